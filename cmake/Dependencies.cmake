@@ -1,0 +1,48 @@
+# The system libraries the project builds on, found once for every folder.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(SQLite3 REQUIRED)
+pkg_check_modules(ODBC REQUIRED IMPORTED_TARGET odbc)
+# firebird-dev and libshp-dev ship no pkg-config files.
+find_library(FBCLIENT_LIBRARY NAMES fbclient REQUIRED)
+find_path(FIREBIRD_INCLUDE_DIR NAMES firebird/Interface.h REQUIRED)
+add_library(Firebird::fbclient UNKNOWN IMPORTED)
+set_target_properties(Firebird::fbclient PROPERTIES IMPORTED_LOCATION ${FBCLIENT_LIBRARY}
+    INTERFACE_INCLUDE_DIRECTORIES ${FIREBIRD_INCLUDE_DIR})
+find_library(SHP_LIBRARY NAMES shp REQUIRED)
+find_path(SHP_INCLUDE_DIR NAMES shapefil.h REQUIRED)
+add_library(Shapelib::shp UNKNOWN IMPORTED)
+set_target_properties(Shapelib::shp PROPERTIES IMPORTED_LOCATION ${SHP_LIBRARY}
+    INTERFACE_INCLUDE_DIRECTORIES ${SHP_INCLUDE_DIR})
+pkg_check_modules(PXLIB REQUIRED IMPORTED_TARGET pxlib)
+pkg_check_modules(FREEXL REQUIRED IMPORTED_TARGET freexl)
+pkg_check_modules(MDBTOOLS REQUIRED IMPORTED_TARGET libmdb)
+pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0)
+if(QUORVANE_BUILD_UI)
+    find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
+endif()
+if(QUORVANE_BUILD_TESTS)
+    find_package(GTest REQUIRED)
+endif()
+if(QUORVANE_BUILD_BENCH)
+    find_package(benchmark REQUIRED)
+endif()
+
+# Adds every direct subfolder of the current folder that has a CMakeLists.txt.
+function(quorvane_add_subfolders)
+    file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+    list(SORT children)
+    foreach(child IN LISTS children)
+        if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+            add_subdirectory(${child})
+        endif()
+    endforeach()
+endfunction()
+
+# quorvane_add_test(NAME SOURCES a.cpp b.cpp LIBS quorvane_core ...): one GoogleTest executable.
+function(quorvane_add_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} quorvane_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+endfunction()

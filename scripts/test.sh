@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Everything the tests need, from a fresh Debian 12 machine: packages, servers, the normal
+# build and the sanitizer build, every test of both, and a short run of every fuzz target.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+bash scripts/install-deps.sh
+bash scripts/start-servers.sh
+set -a
+# shellcheck disable=SC1091
+. build/test-servers.env
+set +a
+
+bash scripts/build.sh build
+bash scripts/build.sh build-asan -DQUORVANE_SANITIZE=address,undefined -DQUORVANE_BUILD_BENCH=OFF
+
+export QT_QPA_PLATFORM=offscreen
+status=0
+(cd build && ctest --output-on-failure -j 2) || status=1
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --output-on-failure -j 2) || status=1
+bash scripts/fuzz.sh quick || status=1
+bash scripts/bench.sh quick || status=1
+exit $status

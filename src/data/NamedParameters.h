@@ -1,0 +1,21 @@
+// Finds the :NAME placeholders of a statement, as both the Firebird and the ADO side bind them
+// by name, and produces the positional form with ? that the client libraries prepare.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvane {
+
+struct ParsedStatement {
+    std::string Positional;           // the statement with every placeholder replaced by ?
+    std::vector<std::string> Names;   // one entry per placeholder, in order, repeats kept
+};
+
+// Placeholders are a colon followed by a letter, digit, '_' or '$' run (or a double-quoted
+// name), outside string literals, double-quoted identifiers and -- or /* */ comments. "::"
+// (a cast on some servers) is left alone.
+ParsedStatement ParseNamedParameters(std::string_view sql);
+
+}  // namespace quorvane

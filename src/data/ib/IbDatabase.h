@@ -1,0 +1,38 @@
+// A connection to a Firebird database through the Firebird 3 client library. A local path is
+// opened with the embedded engine; "host:path" and "host/port:path" go to a server.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quorvane::ib {
+
+class IbDatabase {
+public:
+    IbDatabase();
+    ~IbDatabase();
+    IbDatabase(const IbDatabase&) = delete;
+    IbDatabase& operator=(const IbDatabase&) = delete;
+
+    void SetLoginPrompt(bool on);  // kept for the configuration's meaning; never prompts
+    void SetDatabaseName(std::string name);
+    const std::string& DatabaseName() const;
+
+    // Connection parameters as "name=value" lines: user_name, password, lc_ctype and any
+    // other line passed on as a connection parameter. Setting an empty value removes the line.
+    void SetParam(const std::string& name, const std::string& value);
+    const std::vector<std::string>& Params() const;
+
+    void Open();   // raises EIBError with Firebird's message
+    void Close();
+    bool Connected() const;
+
+    struct Impl;
+    Impl& impl();  // for IbTransaction and IbQuery
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace quorvane::ib

@@ -1,0 +1,39 @@
+#include "data/NamedParameters.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvane {
+namespace {
+
+struct Case {
+    const char* sql;
+    const char* positional;
+    std::vector<std::string> names;
+};
+
+class NamedParametersTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(NamedParametersTest, FindsPlaceholdersOutsideLiteralsAndComments) {
+    const Case& c = GetParam();
+    const ParsedStatement parsed = ParseNamedParameters(c.sql);
+    EXPECT_EQ(parsed.Positional, c.positional);
+    EXPECT_EQ(parsed.Names, c.names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NamedParametersTest,
+    ::testing::Values(
+        Case{"INSERT INTO t VALUES (:ID, :NAME)", "INSERT INTO t VALUES (?, ?)", {"ID", "NAME"}},
+        Case{"UPDATE t SET a=:A WHERE a<>:A", "UPDATE t SET a=? WHERE a<>?", {"A", "A"}},
+        Case{"SELECT ':X', \":Y\" FROM t WHERE z=:Z", "SELECT ':X', \":Y\" FROM t WHERE z=?", {"Z"}},
+        Case{"SELECT 'it''s :not' || :P", "SELECT 'it''s :not' || ?", {"P"}},
+        Case{"SELECT 1 -- :C\n, :D", "SELECT 1 -- :C\n, ?", {"D"}},
+        Case{"SELECT /* :C */ :E", "SELECT /* :C */ ?", {"E"}},
+        Case{"SELECT x::int, :F", "SELECT x::int, ?", {"F"}},
+        Case{"SELECT :\"My Name\"", "SELECT ?", {"My Name"}},
+        Case{"SELECT ':unterminated", "SELECT ':unterminated", {}},
+        Case{"SELECT a :", "SELECT a :", {}},
+        Case{"VALUES(:a1,:_b$)", "VALUES(?,?)", {"a1", "_b$"}}));
+
+}  // namespace
+}  // namespace quorvane

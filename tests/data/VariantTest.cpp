@@ -1,0 +1,121 @@
+#include "data/Variant.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdint>
+#include <limits>
+
+#include "data/Errors.h"
+
+namespace quorvane {
+namespace {
+
+struct TextCase {
+    Variant value;
+    const char* text;
+};
+
+class VariantTextTest : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(VariantTextTest, HasOneTextForm) {
+    EXPECT_EQ(GetParam().value.AsString(), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, VariantTextTest,
+    ::testing::Values(
+        TextCase{Variant(), ""}, TextCase{Variant(42), "42"},
+        TextCase{Variant(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808"},
+        TextCase{Variant(Decimal{12345, 2}), "123.45"}, TextCase{Variant(Decimal{-5, 2}), "-0.05"},
+        TextCase{Variant(Decimal{7, 0}), "7"},
+        TextCase{Variant(Decimal{std::numeric_limits<std::int64_t>::min(), 4}),
+                 "-922337203685477.5808"},
+        TextCase{Variant(0.1), "0.1"}, TextCase{Variant(1e300), "1e+300"},
+        TextCase{Variant(Date{2026, 12, 5}), "2026-12-05"},
+        TextCase{Variant(Time{9, 5, 7, 0}), "09:05:07"},
+        TextCase{Variant(Time{9, 5, 7, 42000}), "09:05:07.042"},
+        TextCase{Variant(Time{9, 5, 7, 100}), "09:05:07.0001"},
+        TextCase{Variant(Timestamp{{2026, 1, 2}, {3, 4, 5, 0}}), "2026-01-02 03:04:05"},
+        TextCase{Variant(Timestamp{{2026, 1, 2}, {3, 4, 5, 500000}}), "2026-01-02 03:04:05.500"},
+        TextCase{Variant(true), "True"}, TextCase{Variant("O'Brien"), "O'Brien"}));
+
+TEST(VariantTest, TextFormIgnoresTheLocale) {
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = previous == nullptr ? "C" : previous;
+    if (std::setlocale(LC_NUMERIC, "ru_RU.UTF-8") == nullptr &&
+        std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) {
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    }
+    EXPECT_EQ(Variant(2.5).AsString(), "2.5");
+    EXPECT_EQ(Variant("2.5").AsDouble(), 2.5);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+TEST(VariantTest, TextFormReadsBackToTheSameValue) {
+    const Variant values[] = {Variant(Decimal{-12345, 3}), Variant(Date{1999, 2, 28}),
+                              Variant(Time{23, 59, 59, 999000}),
+                              Variant(Timestamp{{2000, 2, 29}, {0, 0, 1, 250}})};
+    EXPECT_EQ(Variant(values[0].AsString()).AsDecimal(3), values[0].Get<Decimal>());
+    EXPECT_EQ(Variant(values[1].AsString()).AsDate(), values[1].Get<Date>());
+    EXPECT_EQ(Variant(values[2].AsString()).AsTime(), values[2].Get<Time>());
+    EXPECT_EQ(Variant(values[3].AsString()).AsTimestamp(), values[3].Get<Timestamp>());
+}
+
+TEST(VariantTest, ConvertsForTypedParameters) {
+    EXPECT_EQ(Variant(" 17 ").AsInt64(), 17);
+    EXPECT_EQ(Variant("2.5").AsInt64(), 3);
+    EXPECT_EQ(Variant(Decimal{-25, 1}).AsInt64(), -3);
+    EXPECT_EQ(Variant(7).AsDecimal(2), (Decimal{700, 2}));
+    EXPECT_EQ(Variant(Decimal{12345, 3}).AsDecimal(2), (Decimal{1235, 2}));
+    EXPECT_EQ(Variant(1.005).AsDecimal(1), (Decimal{10, 1}));
+    EXPECT_EQ(Variant("05.12.2026").AsDate(), (Date{2026, 12, 5}));
+    EXPECT_EQ(Variant("2026-12-05 10:11:12").AsDate(), (Date{2026, 12, 5}));
+    EXPECT_EQ(Variant(Date{2026, 12, 5}).AsTimestamp(), (Timestamp{{2026, 12, 5}, {}}));
+    EXPECT_TRUE(Variant("yes").AsBoolean());
+    EXPECT_FALSE(Variant("False").AsBoolean());
+}
+
+struct BadCase {
+    const char* text;
+    const char* kind;
+};
+
+class VariantBadTextTest : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(VariantBadTextTest, RaisesConvertErrorNamingTheText) {
+    const Variant v(GetParam().text);
+    const std::string kind = GetParam().kind;
+    try {
+        if (kind == "integer") {
+            (void)v.AsInt64();
+        } else if (kind == "number") {
+            (void)v.AsDouble();
+        } else if (kind == "date") {
+            (void)v.AsDate();
+        } else if (kind == "time") {
+            (void)v.AsTime();
+        } else {
+            (void)v.AsBoolean();
+        }
+        FAIL() << "no error for " << GetParam().text;
+    } catch (const EConvertError& e) {
+        EXPECT_NE(std::string(e.what()).find(GetParam().text), std::string::npos) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, VariantBadTextTest,
+                         ::testing::Values(BadCase{"abc", "integer"}, BadCase{"", "integer"},
+                                           BadCase{"99999999999999999999", "integer"},
+                                           BadCase{"1,5", "number"}, BadCase{"2026-02-30", "date"},
+                                           BadCase{"2026-13-01", "date"}, BadCase{"25:00", "time"},
+                                           BadCase{"12:00x", "time"}, BadCase{"maybe", "boolean"}));
+
+TEST(VariantTest, NullConvertsToNothing) {
+    EXPECT_THROW((void)Variant().AsInt64(), EConvertError);
+    EXPECT_TRUE(Variant().IsNull());
+    EXPECT_EQ(Variant().AsString(), "");
+}
+
+}  // namespace
+}  // namespace quorvane
