@@ -1,0 +1,29 @@
+// The file-database provider's tables inside SQLite: every table of a data source (the CSV
+// files of a Text folder, the .dbf files of a dBase folder, ...) becomes a virtual table of
+// one SQLite connection, so that statements on them are SQLite's SQL.
+#pragma once
+
+#include <string>
+
+struct sqlite3;
+
+namespace quorvane::data::filedb {
+
+struct FileDatabaseOptions {
+    // The format, as "Extended Properties" names it before its first ';': "Text", "dBase 5.0",
+    // "Excel 8.0", "Paradox 7.x", or empty for Access.
+    std::string Format;
+    // The whole "Extended Properties" value, for options such as HDR=No.
+    std::string ExtendedProperties;
+    std::string DataSource;  // the folder or file
+    std::string Password;    // "Jet OLEDB:Database Password"
+    bool ReadOnly = false;   // Mode with Read and without Write
+};
+
+// Registers the table modules on db and creates one virtual table per table of the data
+// source in its main schema. Raises EOleException naming the folder or file when the data
+// source cannot be opened or the format is unknown. Everything it creates belongs to db and
+// is released by sqlite3_close(); rows written inside a transaction reach the files at COMMIT.
+void AttachFileDatabase(sqlite3* db, const FileDatabaseOptions& options);
+
+}  // namespace quorvane::data::filedb
