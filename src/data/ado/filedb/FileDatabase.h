@@ -7,7 +7,7 @@
 
 struct sqlite3;
 
-namespace quorvane::data::filedb {
+namespace quorvane::ado::filedb {
 
 struct FileDatabaseOptions {
     // The format, as "Extended Properties" names it before its first ';': "Text", "dBase 5.0",
@@ -26,4 +26,4 @@ struct FileDatabaseOptions {
 // is released by sqlite3_close(); rows written inside a transaction reach the files at COMMIT.
 void AttachFileDatabase(sqlite3* db, const FileDatabaseOptions& options);
 
-}  // namespace quorvane::data::filedb
+}  // namespace quorvane::ado::filedb
