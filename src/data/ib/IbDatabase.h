@@ -25,6 +25,9 @@ public:
     const std::vector<std::string>& Params() const;
 
     void Open();   // raises EIBError with Firebird's message
+    // Creates the database file DatabaseName names (with the parameters, e.g. page_size,
+    // set_db_charset) and stays connected to it.
+    void Create();
     void Close();
     bool Connected() const;
 
