@@ -127,6 +127,8 @@ TEST(IbDatabaseParams, EmptyValueRemovesTheLine) {
 
 TEST(IbDatabaseParams, RoleAndDialectArePassedOn) {
     IbTestDatabase db;
+    db.Exec("create role READER");
+    db.Exec("grant READER to SYSDBA");
     IbDatabase other;
     other.SetDatabaseName(db.Path());
     other.SetParam("user_name", "SYSDBA");
