@@ -19,7 +19,9 @@ std::string Lower(std::string_view text) {
     return result;
 }
 
-std::string_view NameOf(std::string_view line) { return line.substr(0, line.find('=')); }
+std::string_view NameOf(std::string_view line) {
+    return line.substr(0, line.find('='));
+}
 
 enum class ItemKind { Text, Number };
 
@@ -63,7 +65,8 @@ int ParseNumber(std::string_view name, std::string_view value) {
     int number = 0;
     const auto result = std::from_chars(value.data(), value.data() + value.size(), number);
     if (result.ec != std::errc() || result.ptr != value.data() + value.size()) {
-        throw EConvertError("'" + std::string(value) + "' is not a valid number for connection parameter '" +
+        throw EConvertError("'" + std::string(value) +
+                            "' is not a valid number for connection parameter '" +
                             std::string(name) + "'");
     }
     return number;

@@ -12,7 +12,7 @@
 namespace quorvane::ib {
 
 class ConnectionParams {
-public:
+  public:
     // An empty value removes the line; a name is matched without regard to letter case.
     void Set(const std::string& name, const std::string& value);
     std::string Get(const std::string& name) const;  // empty when absent
@@ -22,7 +22,7 @@ public:
     // parameter for raises EDatabaseError naming it.
     FbRef<Firebird::IXpbBuilder> BuildDpb() const;
 
-private:
+  private:
     std::vector<std::string> lines_;
 };
 

@@ -6,12 +6,12 @@
 namespace quorvane::ib {
 
 class DatabaseClient {
-public:
+  public:
     virtual void DatabaseClosing() noexcept = 0;
     // The database object itself is being destroyed: forget the pointer to it.
     virtual void DatabaseDestroyed() noexcept = 0;
 
-protected:
+  protected:
     ~DatabaseClient() = default;
 };
 

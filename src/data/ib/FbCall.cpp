@@ -12,7 +12,9 @@ Firebird::IMaster* Master() {
     return master;
 }
 
-Firebird::IUtil* Util() { return Master()->getUtilInterface(); }
+Firebird::IUtil* Util() {
+    return Master()->getUtilInterface();
+}
 
 Firebird::IProvider* Provider() {
     // The dispatcher lives as long as the process; it is never released.
@@ -22,7 +24,9 @@ Firebird::IProvider* Provider() {
 
 FbStatus::FbStatus() : wrapper_(Master()->getStatus()) {}
 
-FbStatus::~FbStatus() { wrapper_.dispose(); }
+FbStatus::~FbStatus() {
+    wrapper_.dispose();
+}
 
 void ThrowIbError(Firebird::IStatus* status) {
     std::array<char, 4096> buffer{};

@@ -15,14 +15,14 @@ Firebird::IProvider* Provider();
 
 // A status object for calls that raise Firebird::FbException on failure.
 class FbStatus {
-public:
+  public:
     FbStatus();
     ~FbStatus();
     FbStatus(const FbStatus&) = delete;
     FbStatus& operator=(const FbStatus&) = delete;
     Firebird::ThrowStatusWrapper* operator&() { return &wrapper_; }
 
-private:
+  private:
     Firebird::ThrowStatusWrapper wrapper_;
 };
 

@@ -33,8 +33,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kNamed =
     {"CYRL", "CP866"},
 }};
 
-constexpr std::array<std::string_view, 6> kUnconverted = {"", "NONE", "OCTETS", "ASCII", "UTF8",
-                                                          "UNICODE_FSS"};
+constexpr std::array<std::string_view, 6> kUnconverted = {"",      "NONE", "OCTETS",
+                                                          "ASCII", "UTF8", "UNICODE_FSS"};
 
 }  // namespace
 

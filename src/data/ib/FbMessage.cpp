@@ -10,8 +10,8 @@
 namespace quorvane::ib {
 namespace {
 
-constexpr unsigned kOctets = 1;                // the character set of raw bytes
-constexpr unsigned kMaxVarchar = 32765;        // the longest VARCHAR a message can carry
+constexpr unsigned kOctets = 1;          // the character set of raw bytes
+constexpr unsigned kMaxVarchar = 32765;  // the longest VARCHAR a message can carry
 constexpr unsigned kBlobSegment = 32768;
 
 template <typename T>
@@ -120,7 +120,8 @@ void FbMessage::Describe(Firebird::IMessageMetadata* metadata) {
         for (unsigned i = 0; i < count; ++i) {
             FbColumn& column = columns_[i];
             const char* alias = metadata->getAlias(&status, i);
-            column.name = alias != nullptr && *alias != '\0' ? alias : metadata->getField(&status, i);
+            column.name =
+                alias != nullptr && *alias != '\0' ? alias : metadata->getField(&status, i);
             column.type = metadata->getType(&status, i) & ~1u;
             column.subType = metadata->getSubType(&status, i);
             column.length = metadata->getLength(&status, i);
@@ -155,8 +156,8 @@ Variant FbMessage::Read(unsigned index, const ValueContext& context) const {
         case SQL_VARYING: {
             const auto length = Load<ISC_USHORT>(at);
             return FromDatabase(
-                std::string(reinterpret_cast<const char*>(at + sizeof(ISC_USHORT)), length),
-                column, context);
+                std::string(reinterpret_cast<const char*>(at + sizeof(ISC_USHORT)), length), column,
+                context);
         }
         case SQL_SHORT:
             return Scaled(Load<ISC_SHORT>(at), column.scale);
@@ -206,8 +207,8 @@ void FbMessage::Write(unsigned index, const Variant& value, const ValueContext& 
             WriteText(index, TextBytes(index, value, context));
             break;
         case SQL_INT64:
-            Store<ISC_INT64>(at, column.scale < 0 ? value.AsDecimal(-column.scale).Unscaled
-                                                  : value.AsInt64());
+            Store<ISC_INT64>(
+                at, column.scale < 0 ? value.AsDecimal(-column.scale).Unscaled : value.AsInt64());
             break;
         case SQL_DOUBLE:
             Store<double>(at, value.AsDouble());
@@ -262,7 +263,7 @@ void FbMessage::WriteText(unsigned index, std::string_view bytes) {
 }
 
 FbRef<Firebird::IMessageMetadata> InputMetadata(Firebird::IMessageMetadata* described,
-                                               const std::vector<unsigned>& textLengths) {
+                                                const std::vector<unsigned>& textLengths) {
     FbStatus status;
     return FbCall([&] {
         FbRef<Firebird::IMetadataBuilder> builder(described->getBuilder(&status));
@@ -284,9 +285,9 @@ FbRef<Firebird::IMessageMetadata> InputMetadata(Firebird::IMessageMetadata* desc
                 case SQL_VARYING: {
                     const unsigned wanted = i < textLengths.size() ? textLengths[i] : 0;
                     builder->setType(&status, i, SQL_VARYING);
-                    builder->setLength(&status, i,
-                                       std::min(kMaxVarchar,
-                                                std::max(described->getLength(&status, i), wanted)));
+                    builder->setLength(
+                        &status, i,
+                        std::min(kMaxVarchar, std::max(described->getLength(&status, i), wanted)));
                     break;
                 }
                 default:

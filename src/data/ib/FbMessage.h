@@ -36,7 +36,7 @@ struct FbColumn {
 };
 
 class FbMessage {
-public:
+  public:
     void Describe(Firebird::IMessageMetadata* metadata);
     Firebird::IMessageMetadata* Metadata() const { return metadata_.Get(); }
     unsigned char* Buffer() { return reinterpret_cast<unsigned char*>(storage_.data()); }
@@ -52,7 +52,7 @@ public:
     std::string TextBytes(unsigned index, const Variant& value, const ValueContext& context) const;
     void WriteText(unsigned index, std::string_view bytes);  // a VARCHAR column, not null
 
-private:
+  private:
     const unsigned char* At(unsigned offset) const;
     unsigned char* At(unsigned offset);
 
@@ -66,6 +66,6 @@ private:
 // the same scale, FLOAT as DOUBLE PRECISION, CHAR as VARCHAR), with each text parameter at
 // least as long as textLengths asks (0 keeps the length).
 FbRef<Firebird::IMessageMetadata> InputMetadata(Firebird::IMessageMetadata* described,
-                                               const std::vector<unsigned>& textLengths);
+                                                const std::vector<unsigned>& textLengths);
 
 }  // namespace quorvane::ib

@@ -8,7 +8,7 @@ namespace quorvane::ib {
 
 template <typename T>
 class FbRef {
-public:
+  public:
     FbRef() = default;
     explicit FbRef(T* object) : object_(object) {}
     ~FbRef() { Reset(); }
@@ -41,7 +41,7 @@ public:
     // succeeds; then the owner must forget it without releasing it again.
     void Forget() { object_ = nullptr; }
 
-private:
+  private:
     T* object_ = nullptr;
 };
 

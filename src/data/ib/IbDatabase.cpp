@@ -22,7 +22,9 @@ void IbDatabase::Impl::AddClient(DatabaseClient* client) {
     }
 }
 
-void IbDatabase::Impl::RemoveClient(DatabaseClient* client) { std::erase(clients, client); }
+void IbDatabase::Impl::RemoveClient(DatabaseClient* client) {
+    std::erase(clients, client);
+}
 
 IbDatabase::IbDatabase() : impl_(std::make_unique<Impl>()) {}
 
@@ -39,17 +41,25 @@ IbDatabase::~IbDatabase() {
 
 void IbDatabase::SetLoginPrompt(bool) {}
 
-void IbDatabase::SetDatabaseName(std::string name) { impl_->name = std::move(name); }
+void IbDatabase::SetDatabaseName(std::string name) {
+    impl_->name = std::move(name);
+}
 
-const std::string& IbDatabase::DatabaseName() const { return impl_->name; }
+const std::string& IbDatabase::DatabaseName() const {
+    return impl_->name;
+}
 
 void IbDatabase::SetParam(const std::string& name, const std::string& value) {
     impl_->params.Set(name, value);
 }
 
-const std::vector<std::string>& IbDatabase::Params() const { return impl_->params.Lines(); }
+const std::vector<std::string>& IbDatabase::Params() const {
+    return impl_->params.Lines();
+}
 
-IbDatabase::Impl& IbDatabase::impl() { return *impl_; }
+IbDatabase::Impl& IbDatabase::impl() {
+    return *impl_;
+}
 
 void IbDatabase::Open() {
     if (Connected()) {
@@ -96,6 +106,8 @@ void IbDatabase::Close() {
     }
 }
 
-bool IbDatabase::Connected() const { return static_cast<bool>(impl_->attachment); }
+bool IbDatabase::Connected() const {
+    return static_cast<bool>(impl_->attachment);
+}
 
 }  // namespace quorvane::ib

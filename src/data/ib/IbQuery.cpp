@@ -20,9 +20,8 @@ namespace {
 constexpr unsigned kDialect = 3;
 
 bool SameName(const std::string& a, const std::string& b) {
-    return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) {
-        return std::toupper(x) == std::toupper(y);
-    });
+    return std::ranges::equal(
+        a, b, [](unsigned char x, unsigned char y) { return std::toupper(x) == std::toupper(y); });
 }
 
 class IbField;
@@ -35,9 +34,9 @@ struct IbQuery::Impl final : DatabaseClient {
     bool unidirectional = false;  // the cursor only moves forward either way
 
     std::vector<std::string> lines;
-    std::string positional;            // the text with ? in place of each :NAME
-    std::vector<Parameter> params;     // one per distinct name, in order of first use
-    std::vector<size_t> paramOfMarker; // for each ?, its entry in params
+    std::string positional;             // the text with ? in place of each :NAME
+    std::vector<Parameter> params;      // one per distinct name, in order of first use
+    std::vector<size_t> paramOfMarker;  // for each ?, its entry in params
 
     FbRef<Firebird::IStatement> statement;
     std::string preparedText;
@@ -73,13 +72,13 @@ struct IbQuery::Impl final : DatabaseClient {
 namespace {
 
 class IbField final : public Field {
-public:
+  public:
     IbField(const IbQuery::Impl& query, unsigned index, std::string name)
         : query_(query), index_(index), name_(std::move(name)) {}
     const std::string& Name() const override { return name_; }
     Variant AsVariant() const override { return query_.Value(index_); }
 
-private:
+  private:
     const IbQuery::Impl& query_;
     unsigned index_;
     std::string name_;
@@ -109,10 +108,12 @@ void IbQuery::Impl::SetText(std::vector<std::string> newLines) {
     std::vector<Parameter> found;
     paramOfMarker.clear();
     for (const std::string& name : parsed.Names) {
-        auto it = std::ranges::find_if(found, [&](const Parameter& p) { return SameName(p.Name(), name); });
+        auto it = std::ranges::find_if(
+            found, [&](const Parameter& p) { return SameName(p.Name(), name); });
         if (it == found.end()) {
             found.emplace_back(name);
-            auto old = std::ranges::find_if(params, [&](const Parameter& p) { return SameName(p.Name(), name); });
+            auto old = std::ranges::find_if(
+                params, [&](const Parameter& p) { return SameName(p.Name(), name); });
             if (old != params.end()) {
                 found.back().SetValue(old->Value());
             }
@@ -151,8 +152,8 @@ void IbQuery::Impl::Prepare() {
         const FbRef<Firebird::IMessageMetadata> described(statement->getOutputMetadata(&status));
         output.Describe(described.Get());
     });
-    textLengths.assign(describedInput ? FbCall([&] { return describedInput->getCount(&status); }) : 0,
-                       0);
+    textLengths.assign(
+        describedInput ? FbCall([&] { return describedInput->getCount(&status); }) : 0, 0);
     input.Describe(InputMetadata(describedInput.Get(), textLengths).Get());
     if (input.Count() != paramOfMarker.size()) {
         const size_t markers = paramOfMarker.size();
@@ -201,7 +202,8 @@ void IbQuery::Impl::Bind() {
 void IbQuery::Impl::FetchNext() {
     std::ranges::fill(row, std::nullopt);
     FbStatus status;
-    FbCall([&] { eof = cursor->fetchNext(&status, output.Buffer()) != Firebird::IStatus::RESULT_OK; });
+    FbCall(
+        [&] { eof = cursor->fetchNext(&status, output.Buffer()) != Firebird::IStatus::RESULT_OK; });
 }
 
 void IbQuery::Impl::CloseCursor() {
@@ -261,13 +263,21 @@ void IbQuery::SetDatabase(IbDatabase* database) {
     }
 }
 
-void IbQuery::SetTransaction(IbTransaction* transaction) { impl_->transaction = transaction; }
+void IbQuery::SetTransaction(IbTransaction* transaction) {
+    impl_->transaction = transaction;
+}
 
-void IbQuery::SetUnidirectional(bool on) { impl_->unidirectional = on; }
+void IbQuery::SetUnidirectional(bool on) {
+    impl_->unidirectional = on;
+}
 
-void IbQuery::SetSQL(std::vector<std::string> lines) { impl_->SetText(std::move(lines)); }
+void IbQuery::SetSQL(std::vector<std::string> lines) {
+    impl_->SetText(std::move(lines));
+}
 
-const std::vector<std::string>& IbQuery::SQL() const { return impl_->lines; }
+const std::vector<std::string>& IbQuery::SQL() const {
+    return impl_->lines;
+}
 
 std::string IbQuery::SqlText() const {
     std::string text;
@@ -278,13 +288,17 @@ std::string IbQuery::SqlText() const {
     return text;
 }
 
-void IbQuery::Prepare() { impl_->Prepare(); }
+void IbQuery::Prepare() {
+    impl_->Prepare();
+}
 
 bool IbQuery::Prepared() const {
     return impl_->statement && impl_->preparedText == impl_->positional;
 }
 
-int IbQuery::ParamCount() const { return static_cast<int>(impl_->params.size()); }
+int IbQuery::ParamCount() const {
+    return static_cast<int>(impl_->params.size());
+}
 
 Parameter& IbQuery::Params(int index) {
     if (index < 0 || index >= ParamCount()) {
@@ -311,9 +325,9 @@ void IbQuery::ExecSQL() {
     FbCall([&] {
         const unsigned type = impl_->statement->getType(&status);
         if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
-            FbRef<Firebird::IResultSet> result(impl_->statement->openCursor(
-                &status, context.transaction, impl_->input.Metadata(), impl_->input.Buffer(),
-                impl_->output.Metadata(), 0));
+            FbRef<Firebird::IResultSet> result(
+                impl_->statement->openCursor(&status, context.transaction, impl_->input.Metadata(),
+                                             impl_->input.Buffer(), impl_->output.Metadata(), 0));
             result->close(&status);
             result.Forget();
         } else {
@@ -321,11 +335,14 @@ void IbQuery::ExecSQL() {
                                       impl_->input.Buffer(), impl_->output.Metadata(),
                                       impl_->output.Buffer());
         }
-        impl_->rowsAffected = static_cast<std::int64_t>(impl_->statement->getAffectedRecords(&status));
+        impl_->rowsAffected =
+            static_cast<std::int64_t>(impl_->statement->getAffectedRecords(&status));
     });
 }
 
-std::int64_t IbQuery::RowsAffected() const { return impl_->rowsAffected; }
+std::int64_t IbQuery::RowsAffected() const {
+    return impl_->rowsAffected;
+}
 
 void IbQuery::Open() {
     impl_->CloseCursor();
@@ -337,14 +354,16 @@ void IbQuery::Open() {
     const ValueContext context = impl_->Context();
     FbStatus status;
     FbCall([&] {
-        impl_->cursor.Reset(impl_->statement->openCursor(&status, context.transaction,
-                                                         impl_->input.Metadata(), impl_->input.Buffer(),
-                                                         impl_->output.Metadata(), 0));
+        impl_->cursor.Reset(
+            impl_->statement->openCursor(&status, context.transaction, impl_->input.Metadata(),
+                                         impl_->input.Buffer(), impl_->output.Metadata(), 0));
     });
     impl_->FetchNext();
 }
 
-bool IbQuery::Eof() const { return impl_->eof; }
+bool IbQuery::Eof() const {
+    return impl_->eof;
+}
 
 void IbQuery::Next() {
     if (!impl_->cursor) {
@@ -355,11 +374,17 @@ void IbQuery::Next() {
     }
 }
 
-void IbQuery::Close() { impl_->CloseCursor(); }
+void IbQuery::Close() {
+    impl_->CloseCursor();
+}
 
-bool IbQuery::Active() const { return static_cast<bool>(impl_->cursor); }
+bool IbQuery::Active() const {
+    return static_cast<bool>(impl_->cursor);
+}
 
-int IbQuery::FieldCount() const { return static_cast<int>(impl_->fields.size()); }
+int IbQuery::FieldCount() const {
+    return static_cast<int>(impl_->fields.size());
+}
 
 const Field& IbQuery::Fields(int index) const {
     if (index < 0 || index >= FieldCount()) {

@@ -107,13 +107,21 @@ void IbTransaction::SetDefaultDatabase(IbDatabase* database) {
     }
 }
 
-IbDatabase* IbTransaction::DefaultDatabase() const { return impl_->database; }
+IbDatabase* IbTransaction::DefaultDatabase() const {
+    return impl_->database;
+}
 
-bool IbTransaction::InTransaction() const { return static_cast<bool>(impl_->transaction); }
+bool IbTransaction::InTransaction() const {
+    return static_cast<bool>(impl_->transaction);
+}
 
-void IbTransaction::StartTransaction() { impl_->Start(); }
+void IbTransaction::StartTransaction() {
+    impl_->Start();
+}
 
-void IbTransaction::Commit() { impl_->End(true); }
+void IbTransaction::Commit() {
+    impl_->End(true);
+}
 
 void IbTransaction::CommitRetaining() {
     if (!impl_->transaction) {
@@ -123,8 +131,12 @@ void IbTransaction::CommitRetaining() {
     FbCall([&] { impl_->transaction->commitRetaining(&status); });
 }
 
-void IbTransaction::Rollback() { impl_->End(false); }
+void IbTransaction::Rollback() {
+    impl_->End(false);
+}
 
-IbTransaction::Impl& IbTransaction::impl() { return *impl_; }
+IbTransaction::Impl& IbTransaction::impl() {
+    return *impl_;
+}
 
 }  // namespace quorvane::ib

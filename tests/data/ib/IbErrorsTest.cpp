@@ -20,7 +20,9 @@ struct ErrorCase {
     const char* fragment;
 };
 
-void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const ErrorCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class IbErrors : public ::testing::TestWithParam<ErrorCase> {};
 
@@ -64,8 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ErrorCase{"WrongPath", [](IbTestDatabase&) { OpenOther("/nonexistent/folder/x.fdb"); },
                   Kind::IbError, "/nonexistent/folder/x.fdb"},
-        ErrorCase{"ServerDown",
-                  [](IbTestDatabase&) { OpenOther("127.0.0.1/1:/tmp/nowhere.fdb"); },
+        ErrorCase{"ServerDown", [](IbTestDatabase&) { OpenOther("127.0.0.1/1:/tmp/nowhere.fdb"); },
                   Kind::IbError, "Unable to complete network request to host \"127.0.0.1\""},
         ErrorCase{"UnknownConnectionParameter",
                   [](IbTestDatabase& db) { OpenOther(db.Path(), "no_such_thing"); },
@@ -74,8 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                   [](IbTestDatabase& db) { db.Query("selec * from T")->Prepare(); }, Kind::IbError,
                   "Token unknown"},
         ErrorCase{"UnknownTable",
-                  [](IbTestDatabase& db) { db.Query("select * from NOPE")->Open(); },
-                  Kind::IbError, "NOPE"},
+                  [](IbTestDatabase& db) { db.Query("select * from NOPE")->Open(); }, Kind::IbError,
+                  "NOPE"},
         ErrorCase{"TextTooLong", [](IbTestDatabase& db) { Insert(db, "V", Variant("abcd")); },
                   Kind::IbError, "string right truncation"},
         ErrorCase{"NumberTooBig", [](IbTestDatabase& db) { Insert(db, "S", Variant(100000)); },
@@ -94,8 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"MissingParameter",
                   [](IbTestDatabase& db) { db.Query("select I from T")->ParamByName("NOPE"); },
                   Kind::DatabaseError, "NOPE"},
-        ErrorCase{"OpenWithoutRows",
-                  [](IbTestDatabase& db) { db.Query("delete from T")->Open(); },
+        ErrorCase{"OpenWithoutRows", [](IbTestDatabase& db) { db.Query("delete from T")->Open(); },
                   Kind::DatabaseError, "ExecSQL"}),
     [](const auto& testInfo) { return std::string(testInfo.param.label); });
 

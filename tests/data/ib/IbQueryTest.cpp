@@ -8,7 +8,7 @@ namespace quorvane::ib::test {
 namespace {
 
 class IbQueryTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         db.Exec("create table T (ID integer, NAME varchar(20))");
         db.Exec("insert into T values (1, 'one')");
@@ -21,7 +21,8 @@ protected:
     Variant PreparedStatementId(const std::string& textStart) {
         return db.Scalar(
             "select max(mon$statement_id) from mon$statements where mon$attachment_id = "
-            "current_connection and mon$sql_text starting with '" + textStart + "'");
+            "current_connection and mon$sql_text starting with '" +
+            textStart + "'");
     }
 
     IbTestDatabase db;
@@ -82,7 +83,8 @@ TEST_F(IbQueryTest, CursorStandsOnTheFirstRowAndMovesForward) {
     EXPECT_EQ(select->Fields(1).Name(), "LABEL");
     std::vector<std::string> seen;
     for (; !select->Eof(); select->Next()) {
-        seen.push_back(select->FieldByName("id").AsString() + "=" + select->FieldByName("label").AsString());
+        seen.push_back(select->FieldByName("id").AsString() + "=" +
+                       select->FieldByName("label").AsString());
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"2=two", "3=three"}));
     EXPECT_TRUE(select->FieldByName("ID").IsNull());
@@ -119,7 +121,8 @@ TEST(IbDatabaseParams, EmptyValueRemovesTheLine) {
     database.SetParam("password", "secret");
     database.SetParam("lc_ctype", "WIN1251");
     database.SetParam("PASSWORD", "");
-    EXPECT_EQ(database.Params(), (std::vector<std::string>{"user_name=SYSDBA", "lc_ctype=WIN1251"}));
+    EXPECT_EQ(database.Params(),
+              (std::vector<std::string>{"user_name=SYSDBA", "lc_ctype=WIN1251"}));
     database.SetParam("user_name", "OTHER");
     EXPECT_EQ(database.Params(), (std::vector<std::string>{"lc_ctype=WIN1251", "user_name=OTHER"}));
     EXPECT_FALSE(database.Connected());

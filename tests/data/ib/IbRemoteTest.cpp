@@ -2,9 +2,9 @@
 // "host/port:path" name it. Needs the server of scripts/servers/firebird.sh.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 #include "data/Errors.h"
 #include "data/ib/IbDatabase.h"
@@ -20,7 +20,7 @@ std::string Env(const char* name) {
 }
 
 class IbRemoteTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         host = Env("QUORVANE_TEST_FB_HOST");
         if (host.empty()) {

@@ -15,7 +15,7 @@
 namespace quorvane::ib::test {
 
 class IbTestDatabase {
-public:
+  public:
     // lcCtype: the connection's character set; none when empty.
     explicit IbTestDatabase(const std::string& lcCtype = {});
 
@@ -30,7 +30,7 @@ public:
     // The first column of the first row, read in a transaction of its own.
     Variant Scalar(const std::string& sql);
 
-private:
+  private:
     quorvane::test::TempDir dir_;
     std::string path_;
     IbDatabase database_;

@@ -9,7 +9,7 @@ namespace quorvane::ib::test {
 namespace {
 
 class IbTransactionTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { db.Exec("create table T (I integer)"); }
 
     void InsertIn(IbTransaction& transaction, int value) {

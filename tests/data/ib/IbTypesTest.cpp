@@ -18,10 +18,12 @@ struct TypeCase {
     std::string text;
 };
 
-void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const TypeCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class IbTypeRoundTrip : public ::testing::TestWithParam<TypeCase> {
-protected:
+  protected:
     IbTestDatabase db;
 };
 
@@ -55,8 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{"IntegerFromText", "integer", Variant("42"), Variant(42), "42"},
         TypeCase{"Bigint", "bigint", Variant(std::numeric_limits<std::int64_t>::min()),
                  Variant(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808"},
-        TypeCase{"Numeric92", "numeric(9,2)", Variant(Decimal{12345, 2}), Variant(Decimal{12345, 2}),
-                 "123.45"},
+        TypeCase{"Numeric92", "numeric(9,2)", Variant(Decimal{12345, 2}),
+                 Variant(Decimal{12345, 2}), "123.45"},
         TypeCase{"Numeric184FromText", "numeric(18,4)", Variant("-1.5"),
                  Variant(Decimal{-15000, 4}), "-1.5000"},
         TypeCase{"Numeric184Exact", "numeric(18,4)", Variant(Decimal{922337203685477580, 4}),
@@ -90,10 +92,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(IbNulls, NullTravelsAsNullInEveryType) {
     IbTestDatabase db;
-    const std::vector<std::string> types = {
-        "smallint", "integer",   "bigint",    "numeric(9,2)", "numeric(18,4)",      "float",
-        "double precision", "date", "time", "timestamp", "char(3)", "varchar(3)",
-        "blob sub_type text", "blob sub_type binary", "boolean"};
+    const std::vector<std::string> types = {"smallint",
+                                            "integer",
+                                            "bigint",
+                                            "numeric(9,2)",
+                                            "numeric(18,4)",
+                                            "float",
+                                            "double precision",
+                                            "date",
+                                            "time",
+                                            "timestamp",
+                                            "char(3)",
+                                            "varchar(3)",
+                                            "blob sub_type text",
+                                            "blob sub_type binary",
+                                            "boolean"};
     std::string columns;
     std::string values;
     for (size_t i = 0; i < types.size(); ++i) {
