@@ -18,10 +18,21 @@ namespace quorvane::ib {
 namespace {
 
 constexpr unsigned kDialect = 3;
+constexpr size_t kMaxVarchar = 32765;  // the longest text a VARCHAR parameter carries
 
 bool SameName(const std::string& a, const std::string& b) {
     return std::ranges::equal(
         a, b, [](unsigned char x, unsigned char y) { return std::toupper(x) == std::toupper(y); });
+}
+
+// The statement text: every line followed by a line break.
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line;
+        text += '\n';
+    }
+    return text;
 }
 
 class IbField;
@@ -54,7 +65,8 @@ struct IbQuery::Impl final : DatabaseClient {
 
     ~Impl();
     void SetText(std::vector<std::string> newLines);
-    ValueContext Context();
+    // The connection and the active transaction (started when none is) a call works in.
+    ValueContext Context() const;
     void Prepare();
     void Bind();
     void FetchNext();
@@ -98,12 +110,7 @@ void IbQuery::Impl::SetText(std::vector<std::string> newLines) {
         return;
     }
     lines = std::move(newLines);
-    std::string text;
-    for (const std::string& line : lines) {
-        text += line;
-        text += '\n';
-    }
-    ParsedStatement parsed = ParseNamedParameters(text);
+    ParsedStatement parsed = ParseNamedParameters(JoinLines(lines));
     positional = std::move(parsed.Positional);
     std::vector<Parameter> found;
     paramOfMarker.clear();
@@ -124,7 +131,7 @@ void IbQuery::Impl::SetText(std::vector<std::string> newLines) {
     params = std::move(found);
 }
 
-ValueContext IbQuery::Impl::Context() {
+ValueContext IbQuery::Impl::Context() const {
     if (database == nullptr) {
         throw EDatabaseError("Query has no database");
     }
@@ -149,11 +156,10 @@ void IbQuery::Impl::Prepare() {
             &status, context.transaction, static_cast<unsigned>(positional.size()),
             positional.c_str(), kDialect, Firebird::IStatement::PREPARE_PREFETCH_METADATA));
         describedInput.Reset(statement->getInputMetadata(&status));
+        textLengths.assign(describedInput->getCount(&status), 0);
         const FbRef<Firebird::IMessageMetadata> described(statement->getOutputMetadata(&status));
         output.Describe(described.Get());
     });
-    textLengths.assign(
-        describedInput ? FbCall([&] { return describedInput->getCount(&status); }) : 0, 0);
     input.Describe(InputMetadata(describedInput.Get(), textLengths).Get());
     if (input.Count() != paramOfMarker.size()) {
         const size_t markers = paramOfMarker.size();
@@ -178,6 +184,12 @@ void IbQuery::Impl::Bind() {
         texts[i].clear();
         if (input.Column(i).type == SQL_VARYING && !value.IsNull()) {
             texts[i] = input.TextBytes(i, value, context);
+            if (texts[i].size() > kMaxVarchar) {
+                throw EDatabaseError("Parameter '" + params[paramOfMarker[i]].Name() +
+                                     "': " + std::to_string(texts[i].size()) +
+                                     " bytes are more than a text parameter can take (" +
+                                     std::to_string(kMaxVarchar) + ")");
+            }
             if (texts[i].size() > input.Column(i).length) {
                 textLengths[i] = static_cast<unsigned>(texts[i].size());
                 grow = true;
@@ -240,7 +252,7 @@ Variant IbQuery::Impl::Value(unsigned index) const {
     }
     if (!row[index]) {
         // Blobs are read in this query's transaction and the connection's code page.
-        row[index] = output.Read(index, const_cast<Impl*>(this)->Context());
+        row[index] = output.Read(index, Context());
     }
     return *row[index];
 }
@@ -279,14 +291,7 @@ const std::vector<std::string>& IbQuery::SQL() const {
     return impl_->lines;
 }
 
-std::string IbQuery::SqlText() const {
-    std::string text;
-    for (const std::string& line : impl_->lines) {
-        text += line;
-        text += '\n';
-    }
-    return text;
-}
+std::string IbQuery::SqlText() const { return JoinLines(impl_->lines); }
 
 void IbQuery::Prepare() {
     impl_->Prepare();
