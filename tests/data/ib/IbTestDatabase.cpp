@@ -1,5 +1,8 @@
 #include "IbTestDatabase.h"
 
+#include <gtest/gtest.h>
+#include <ibase.h>
+
 namespace quorvane::ib::test {
 
 void Connect(IbDatabase& database, const std::string& path, const std::string& lcCtype) {
@@ -52,3 +55,16 @@ Variant IbTestDatabase::Scalar(const std::string& sql) {
 }
 
 }  // namespace quorvane::ib::test
+
+namespace {
+
+// Ends the client library when the tests are done, as a program does on its way out, so that
+// its engine threads stop and its caches are given back before leaks are counted.
+class FirebirdShutdown : public ::testing::Environment {
+  public:
+    void TearDown() override { fb_shutdown(0, fb_shutrsn_app_stopped); }
+};
+
+const auto* const kShutdown = ::testing::AddGlobalTestEnvironment(new FirebirdShutdown);
+
+}  // namespace
