@@ -291,7 +291,9 @@ const std::vector<std::string>& IbQuery::SQL() const {
     return impl_->lines;
 }
 
-std::string IbQuery::SqlText() const { return JoinLines(impl_->lines); }
+std::string IbQuery::SqlText() const {
+    return JoinLines(impl_->lines);
+}
 
 void IbQuery::Prepare() {
     impl_->Prepare();

@@ -105,6 +105,7 @@ TEST_F(IbQueryTest, RowsAffectedCountsTheRowsOfTheLastExecution) {
     update->ParamByName("N").SetValue(Variant(5));
     update->ExecSQL();
     EXPECT_EQ(update->RowsAffected(), 0);
+    EXPECT_NO_THROW(db.Query("select * from T")->ExecSQL());
 }
 
 TEST_F(IbQueryTest, AQueryStartsItsTransaction) {

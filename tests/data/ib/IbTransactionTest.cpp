@@ -13,8 +13,12 @@ class IbTransactionTest : public ::testing::Test {
     void SetUp() override { db.Exec("create table T (I integer)"); }
 
     void InsertIn(IbTransaction& transaction, int value) {
+        InsertInto(db.Database(), transaction, value);
+    }
+
+    static void InsertInto(IbDatabase& database, IbTransaction& transaction, int value) {
         IbQuery insert;
-        insert.SetDatabase(&db.Database());
+        insert.SetDatabase(&database);
         insert.SetTransaction(&transaction);
         insert.SetSQL({"insert into T values (:I)"});
         insert.ParamByName("I").SetValue(Variant(value));
@@ -73,6 +77,27 @@ TEST_F(IbTransactionTest, ClosingTheDatabaseCommitsItsTransactions) {
     insert.ExecSQL();
     other.Close();
     EXPECT_FALSE(transaction.InTransaction());
+    EXPECT_EQ(Count(), Variant(1));
+}
+
+TEST_F(IbTransactionTest, DestroyingTheDatabaseFirstCommitsAndLeavesNoDanglingUse) {
+    IbTransaction transaction;
+    IbQuery select;
+    {
+        IbDatabase other;
+        Connect(other, db.Path());
+        transaction.SetDefaultDatabase(&other);
+        InsertInto(other, transaction, 9);
+        select.SetDatabase(&other);
+        select.SetTransaction(&transaction);
+        select.SetSQL({"select I from T"});
+        select.Open();
+        EXPECT_FALSE(select.Eof());
+    }
+    EXPECT_FALSE(transaction.InTransaction());
+    EXPECT_EQ(transaction.DefaultDatabase(), nullptr);
+    EXPECT_FALSE(select.Active());
+    EXPECT_THROW(select.Open(), EDatabaseError);
     EXPECT_EQ(Count(), Variant(1));
 }
 
