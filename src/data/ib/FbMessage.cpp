@@ -10,8 +10,7 @@
 namespace quorvane::ib {
 namespace {
 
-constexpr unsigned kOctets = 1;          // the character set of raw bytes
-constexpr unsigned kMaxVarchar = 32765;  // the longest VARCHAR a message can carry
+constexpr unsigned kOctets = 1;  // the character set of raw bytes
 constexpr unsigned kBlobSegment = 32768;
 
 template <typename T>
@@ -287,7 +286,8 @@ FbRef<Firebird::IMessageMetadata> InputMetadata(Firebird::IMessageMetadata* desc
                     builder->setType(&status, i, SQL_VARYING);
                     builder->setLength(
                         &status, i,
-                        std::min(kMaxVarchar, std::max(described->getLength(&status, i), wanted)));
+                        std::min(kMaxVarcharBytes,
+                                 std::max(described->getLength(&status, i), wanted)));
                     break;
                 }
                 default:

@@ -16,6 +16,8 @@
 
 namespace quorvane::ib {
 
+constexpr unsigned kMaxVarcharBytes = 32765;  // the longest text a VARCHAR can carry
+
 // What reading or writing a value needs besides the buffer: blobs live in the database and
 // its transaction, and text travels in the connection's code page.
 struct ValueContext {

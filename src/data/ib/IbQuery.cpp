@@ -18,7 +18,6 @@ namespace quorvane::ib {
 namespace {
 
 constexpr unsigned kDialect = 3;
-constexpr size_t kMaxVarchar = 32765;  // the longest text a VARCHAR parameter carries
 
 bool SameName(const std::string& a, const std::string& b) {
     return std::ranges::equal(
@@ -184,11 +183,11 @@ void IbQuery::Impl::Bind() {
         texts[i].clear();
         if (input.Column(i).type == SQL_VARYING && !value.IsNull()) {
             texts[i] = input.TextBytes(i, value, context);
-            if (texts[i].size() > kMaxVarchar) {
+            if (texts[i].size() > kMaxVarcharBytes) {
                 throw EDatabaseError("Parameter '" + params[paramOfMarker[i]].Name() +
                                      "': " + std::to_string(texts[i].size()) +
                                      " bytes are more than a text parameter can take (" +
-                                     std::to_string(kMaxVarchar) + ")");
+                                     std::to_string(kMaxVarcharBytes) + ")");
             }
             if (texts[i].size() > input.Column(i).length) {
                 textLengths[i] = static_cast<unsigned>(texts[i].size());
