@@ -75,4 +75,4 @@ fi
 
 # UseDeclareFetch makes the driver read a large result in blocks instead of all at once;
 # BoolsAsChar=0 reports booleans as bits.
-echo "QUORVANE_TEST_PG_ODBC=Driver=PostgreSQL Unicode;Server=127.0.0.1;Port=$port;Database=$database;Uid=$role;Pwd=$password;UseDeclareFetch=1;Fetch=1000;BoolsAsChar=0" >>"$env_file"
+echo "QUORVANE_TEST_PG_ODBC='Driver=PostgreSQL Unicode;Server=127.0.0.1;Port=$port;Database=$database;Uid=$role;Pwd=$password;UseDeclareFetch=1;Fetch=1000;BoolsAsChar=0'" >>"$env_file"
