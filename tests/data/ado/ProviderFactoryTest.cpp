@@ -75,6 +75,17 @@ TEST(OpenProvider, NamesAnUnknownProvider) {
     }
 }
 
+TEST(OpenProvider, HandsAJetStringToTheFileDatabaseProvider) {
+    const std::string folder = "/nonexistent/quorvane/csv";
+    try {
+        OpenProvider("Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=;Data Source=" +
+                     folder + ";Mode=ReadWrite;Extended Properties=Text;");
+        FAIL() << "no error for a missing folder";
+    } catch (const EOleException& e) {
+        EXPECT_NE(e.Message().find(folder), std::string::npos) << e.Message();
+    }
+}
+
 TEST(OpenProvider, RefusesASqliteStringWithoutADataSource) {
     EXPECT_THROW(OpenProvider("Provider=SQLite"), EOleException);
 }
