@@ -26,10 +26,23 @@ std::string_view Trim(std::string_view text) {
     throw EOleException("Invalid connection string: " + what);
 }
 
+// The character that closes a value opened by c, or 0 when c opens no quoted value.
+char ClosingQuote(char c) {
+    switch (c) {
+        case '\'':
+        case '"':
+            return c;
+        case '{':
+            return '}';
+        default:
+            return 0;
+    }
+}
+
 // Reads one quoted value starting at text[i] (the opening quote); returns the index after the
 // closing quote.
 size_t ReadQuoted(std::string_view text, size_t i, std::string_view key, std::string& value) {
-    const char quote = text[i];
+    const char quote = ClosingQuote(text[i]);
     for (size_t j = i + 1; j < text.size(); ++j) {
         if (text[j] != quote) {
             value += text[j];
@@ -77,7 +90,7 @@ ConnectionString ConnectionString::Parse(std::string_view text) {
             ++j;
         }
         std::string value;
-        if (j < text.size() && (text[j] == '\'' || text[j] == '"')) {
+        if (j < text.size() && ClosingQuote(text[j]) != 0) {
             j = ReadQuoted(text, j, key, value);
             while (j < text.size() && IsBlank(text[j])) {
                 ++j;

@@ -1,6 +1,7 @@
 // An OLE DB connection string: "key=value" pairs separated by ';'. Keys are compared without
 // regard to case; blanks around keys and values are dropped; a value in ' or " quotes keeps its
-// ';' and blanks, and a doubled quote inside stands for one.
+// ';' and blanks, and a doubled quote inside stands for one. Braces quote a value as well, as
+// in ODBC connection strings ("Driver={SQLite3};PWD={a;b}"), with "}}" standing for '}'.
 #pragma once
 
 #include <string>

@@ -47,7 +47,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"Password", "say \"hi\""}, {"User ID", "me"}}},
         ParseCase{"Password='a\"b'", {{"Password", "a\"b"}}},
         ParseCase{"Extended Properties=DSN=x", {{"Extended Properties", "DSN=x"}}},
-        ParseCase{"Value=x'y", {{"Value", "x'y"}}}));
+        ParseCase{"Value=x'y", {{"Value", "x'y"}}},
+        ParseCase{"Driver={SQLite3};PWD={a;b}}c} ;UID=u",
+                  {{"Driver", "SQLite3"}, {"PWD", "a;b}c"}, {"UID", "u"}}}));
 
 class ConnectionStringError : public ::testing::TestWithParam<std::pair<const char*, const char*>> {
 };
@@ -68,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                       std::pair{"=value", "a value without a key"},
                       std::pair{"Password='open;User ID=x", "'Password' has no closing '"},
                       std::pair{"Password=\"open", "has no closing \""},
+                      std::pair{"PWD={open", "has no closing }"},
                       std::pair{"Password='a'b;x=y",
                                 "text after the closing quote of 'Password'"}));
 

@@ -20,6 +20,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, OdbcString,
     ::testing::Values(
         std::pair{"Driver=SQLite3;Database=/tmp/a b.db", "Driver=SQLite3;Database=/tmp/a b.db;"},
+        std::pair{"Driver={PostgreSQL Unicode};Pwd={x;y}", "Driver=PostgreSQL Unicode;Pwd={x;y};"},
         std::pair{"Provider=MSDASQL.1;Persist Security Info=False;Data Source=sales;"
                   "User ID=me;Password='a;b}'",
                   "DSN=sales;UID=me;PWD={a;b}}};"},
