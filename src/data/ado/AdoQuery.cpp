@@ -72,7 +72,16 @@ struct AdoQuery::Impl final : AdoConnection::Client {
 
     ProviderStatement& Statement() {
         if (!statement) {
-            statement = Connection().Provider().Prepare(positionalSql);
+            std::unique_ptr<ProviderStatement> made =
+                Connection().Provider().Prepare(positionalSql);
+            // A '?' written into the text itself would take a named parameter's place.
+            if (made->ParameterCount() != static_cast<int>(parameterAtPosition.size())) {
+                throw EOleException("The statement has " + std::to_string(made->ParameterCount()) +
+                                    " parameter markers for " +
+                                    std::to_string(parameterAtPosition.size()) +
+                                    " named parameters: " + positionalSql);
+            }
+            statement = std::move(made);
         }
         for (size_t i = 0; i < parameterAtPosition.size(); ++i) {
             statement->Bind(static_cast<int>(i),

@@ -75,6 +75,11 @@ TEST_F(AdoQueryLife, RefusesASecondStatementInOneText) {
     EXPECT_EQ(query_.Fields(0).AsString(), "2");
 }
 
+TEST_F(AdoQueryLife, RefusesAPositionalMarkerBesideNamedParameters) {
+    query_.SetSQL({"SELECT id FROM t WHERE id >= :MIN AND id < ?"});
+    EXPECT_THROW(query_.Open(), EOleException);
+}
+
 TEST_F(AdoQueryLife, RefusesANestedOrMissingTransaction) {
     EXPECT_THROW(connection_->CommitTrans(), EOleException);
     connection_->BeginTrans();
