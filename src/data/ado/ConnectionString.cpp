@@ -12,16 +12,6 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 [[noreturn]] void Fail(const std::string& what) {
     throw EOleException("Invalid connection string: " + what);
 }
@@ -60,6 +50,16 @@ size_t ReadQuoted(std::string_view text, size_t i, std::string_view key, std::st
 
 }  // namespace
 
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) ==
@@ -74,14 +74,14 @@ ConnectionString ConnectionString::Parse(std::string_view text) {
         const size_t pairEnd = std::min(text.find(';', i), text.size());
         const size_t equals = text.find('=', i);
         if (equals == std::string_view::npos || equals > pairEnd) {
-            const std::string_view piece = Trim(text.substr(i, pairEnd - i));
+            const std::string_view piece = TrimBlanks(text.substr(i, pairEnd - i));
             if (!piece.empty()) {
                 Fail("'" + std::string(piece) + "' is no key=value pair");
             }
             i = pairEnd + 1;
             continue;
         }
-        const std::string_view key = Trim(text.substr(i, equals - i));
+        const std::string_view key = TrimBlanks(text.substr(i, equals - i));
         if (key.empty()) {
             Fail("a value without a key at position " + std::to_string(i + 1));
         }
@@ -100,7 +100,7 @@ ConnectionString ConnectionString::Parse(std::string_view text) {
             }
         } else {
             j = std::min(text.find(';', j), text.size());
-            value = Trim(text.substr(equals + 1, j - equals - 1));
+            value = TrimBlanks(text.substr(equals + 1, j - equals - 1));
         }
         result.Add(std::string(key), std::move(value));
         i = j + 1;

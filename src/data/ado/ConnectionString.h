@@ -37,5 +37,7 @@ class ConnectionString {
 };
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+// The text without the blanks (spaces, tabs, line breaks) at its ends.
+std::string_view TrimBlanks(std::string_view text);
 
 }  // namespace quorvane::ado

@@ -39,16 +39,6 @@ std::string DecodeText(std::string_view bytes) {
     return std::string(bytes);
 }
 
-std::string_view TrimLine(std::string_view line) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
-        line.remove_suffix(1);
-    }
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
-        line.remove_prefix(1);
-    }
-    return line;
-}
-
 }  // namespace
 
 std::string ParseDataLinkBytes(std::string_view bytes) {
@@ -56,7 +46,7 @@ std::string ParseDataLinkBytes(std::string_view bytes) {
     std::string_view rest = text;
     while (!rest.empty()) {
         const size_t end = std::min(rest.find('\n'), rest.size());
-        const std::string_view line = TrimLine(rest.substr(0, end));
+        const std::string_view line = TrimBlanks(rest.substr(0, end));
         rest.remove_prefix(std::min(end + 1, rest.size()));
         if (line.empty() || line.front() == ';' || EqualsIgnoringCase(line, "[oledb]")) {
             continue;

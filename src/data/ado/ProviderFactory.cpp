@@ -82,13 +82,7 @@ bool IsReadOnlyMode(const std::string& mode) {
     size_t start = 0;
     while (start <= mode.size()) {
         const size_t end = std::min(mode.find('|', start), mode.size());
-        std::string_view flag = std::string_view(mode).substr(start, end - start);
-        while (!flag.empty() && flag.front() == ' ') {
-            flag.remove_prefix(1);
-        }
-        while (!flag.empty() && flag.back() == ' ') {
-            flag.remove_suffix(1);
-        }
+        const std::string_view flag = TrimBlanks(std::string_view(mode).substr(start, end - start));
         read = read || EqualsIgnoringCase(flag, "Read") || EqualsIgnoringCase(flag, "ReadWrite");
         write = write || EqualsIgnoringCase(flag, "Write") || EqualsIgnoringCase(flag, "ReadWrite");
         start = end + 1;
@@ -156,11 +150,8 @@ filedb::FileDatabaseOptions FileDatabaseOptionsFrom(const ConnectionString& prop
     filedb::FileDatabaseOptions options;
     options.ExtendedProperties = properties.Value("Extended Properties");
     const size_t semicolon = options.ExtendedProperties.find(';');
-    std::string_view format = std::string_view(options.ExtendedProperties).substr(0, semicolon);
-    while (!format.empty() && format.back() == ' ') {
-        format.remove_suffix(1);
-    }
-    options.Format = std::string(format);
+    options.Format =
+        std::string(TrimBlanks(std::string_view(options.ExtendedProperties).substr(0, semicolon)));
     options.DataSource = properties.Value("Data Source");
     options.Password = properties.Value("Jet OLEDB:Database Password");
     options.ReadOnly = IsReadOnlyMode(properties.Value("Mode"));
