@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
-#include <regex>
 #include <thread>
 
 #include "support/TempDir.h"
@@ -122,13 +122,22 @@ TEST_F(LogTest, LinesOfTwoThreadsNeverInterleave) {
     a.join();
     b.join();
     const std::string content = Read("shared.log");
-    const std::regex line(R"(\d\d:\d\d:\d\d ([ab])\d+\1{200}\r\n)");
-    std::size_t lines = 0;
-    for (std::sregex_iterator it(content.begin(), content.end(), line), end; it != end; ++it) {
-        ++lines;
+    std::array<int, 2> next = {0, 0};  // each writer's lines arrive in its own order
+    std::size_t start = 0;
+    for (auto end = content.find("\r\n"); end != std::string::npos;
+         end = content.find("\r\n", start)) {
+        const std::string text = content.substr(start + 9, end - start - 9);
+        const char letter = text.at(0);
+        ASSERT_TRUE(letter == 'a' || letter == 'b') << text;
+        int& expected = next[letter - 'a'];
+        EXPECT_EQ(text,
+                  std::string(1, letter) + std::to_string(expected) + std::string(200, letter));
+        ++expected;
+        start = end + 2;
     }
-    EXPECT_EQ(lines, 2u * kLines);
-    EXPECT_TRUE(std::regex_replace(content, line, "").empty());
+    EXPECT_EQ(start, content.size());
+    EXPECT_EQ(next[0], kLines);
+    EXPECT_EQ(next[1], kLines);
 }
 
 TEST(GlobalLogTest, WriteSectionLogPutsTheSectionInBrackets) {
