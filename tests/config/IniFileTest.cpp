@@ -53,6 +53,14 @@ TEST_F(IniFileTest, EveryWriteReachesTheFileAndKeepsItsMode) {
               1);
 }
 
+TEST_F(IniFileTest, AWriteThroughALinkReplacesTheFileItLeadsTo) {
+    test::WriteFile(dir_.File("real.ini"), "[S]\r\n");
+    std::filesystem::create_symlink("real.ini", Path());
+    IniFile(Path()).WriteString("S", "k", "v");
+    EXPECT_TRUE(std::filesystem::is_symlink(Path()));
+    EXPECT_EQ(test::ReadFile(dir_.File("real.ini")), "[S]\r\nk=v\r\n");
+}
+
 TEST_F(IniFileTest, UpdateWritesSeveralChangesAtOnce) {
     IniFile ini(Path());
     ini.Update([](IniDocument& document) {
