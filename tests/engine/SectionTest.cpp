@@ -72,6 +72,13 @@ TEST_F(SectionTest, ReadsEverySetting) {
     EXPECT_EQ(section.TargetSQL, std::vector<std::string>{"insert into t values (:A)"});
 }
 
+TEST_F(SectionTest, AnEmptyKindIsReadAsEmptyNotAsTheDefault) {
+    const auto ini = Ini("[S]\r\nSourceType=\r\nTargetType=  \r\n");
+    const TSection section(ini, "S");
+    EXPECT_EQ(section.SourceType, "");
+    EXPECT_EQ(section.TargetType, "");
+}
+
 TEST_F(SectionTest, KeepsRunningInBatchModeOnlyUntilTheEditorRunsIt) {
     const auto ini = Ini("[S]\r\n");
     EXPECT_TRUE(TSection(ini, "S").KeepRunning);
