@@ -1,0 +1,76 @@
+// One configured transfer: the settings of one section of the INI file, with the state and the
+// synchronisation objects a run of it needs. Built from the INI file by the section list and by
+// the editor; run on a section thread. Strings are UTF-8.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ElapsedTimer.h"
+#include "platform/AutoResetEvent.h"
+
+namespace quorvane {
+
+namespace config {
+class IniFile;
+}
+
+class TExecuting;
+
+// Values of TSection::ErrorState.
+constexpr int kNoError = 0;
+constexpr int kStepFailed = 1;
+constexpr int kExceptionCaught = 666;
+
+class TSection {
+  public:
+    // Reads the section. Never raises: a reading error is logged under the section's name and
+    // leaves the fields of the failing and later steps empty (KeepRunning false).
+    TSection(const config::IniFile& ini, const std::string& name);
+    virtual ~TSection();
+    TSection(const TSection&) = delete;
+    TSection& operator=(const TSection&) = delete;
+
+    // The thread that runs the section now; set by whoever starts it, cleared when it ends.
+    std::atomic<TExecuting*> RunningThread{nullptr};
+
+    // The database objects of a run (the InterBase and ADO connections, transactions and
+    // queries of each side, from PrepareConnections to FreeConnections) come with the transfer
+    // engine.
+
+    std::atomic<int> ErrorState{kNoError};
+    std::string Name;
+    std::string SourcePath;
+    std::string TargetPath;
+    bool AutoCommit = false;
+    int AutoCommitRecs = 0;
+    std::string SourceType;
+    std::string TargetType;
+    std::vector<std::string> SourceSQL;
+    std::vector<std::string> TargetSQL;
+    std::string SourcePassword;
+    std::string SourceUser;
+    std::string TargetPassword;
+    std::string TargetUser;
+    std::string SourceUdl;
+    std::string TargetUdl;
+    // The transfer loops go on only while this holds; cleared by other threads to stop a run.
+    std::atomic<bool> KeepRunning{false};
+    std::unique_ptr<TElapsedTimer> ElapsedTimer;
+    std::chrono::system_clock::time_point StartTime{};
+    // The section's row in the progress window.
+    int ListIndex = 0;
+    // Set when the section thread has finished.
+    platform::AutoResetEvent DoneEvent;
+    std::string SourceLcCtype;
+    std::string TargetLcCtype;
+
+  private:
+    // Releases what the section owns; may raise, which the destructor logs.
+    void Release();
+};
+
+}  // namespace quorvane
