@@ -25,8 +25,7 @@ namespace {
 // The picture a state image stands for, to compare a row's icon with.
 QImage StatePicture(StateImage image) {
     static const char* const kFiles[] = {":/images/state-failed.png", ":/images/state-running.png",
-                                         ":/images/state-idle.png",
-                                         ":/images/state-computer.png"};
+                                         ":/images/state-idle.png", ":/images/state-computer.png"};
     return QImage(kFiles[static_cast<int>(image)]).convertToFormat(QImage::Format_ARGB32);
 }
 
@@ -86,20 +85,17 @@ TEST_P(ProgressStateTest, SetsCaptionAndStateImageOfTheSectionsRow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, ProgressStateTest,
-    ::testing::Values(
-        StateCase{"Started", ProgressMessage::SectionStarted, 0,
-                  u"S2:  Конвертация началась ...", StateImage::Running, 0},
-        StateCase{"Stopped", ProgressMessage::SectionStopped, 0, u"S2:  Stop", StateImage::Idle,
-                  0},
-        StateCase{"Failed", ProgressMessage::SectionFailed, 0, u"S2:  Error ...",
-                  StateImage::Failed, 1},
-        StateCase{"FailedCount", ProgressMessage::SectionFailedCount, 42,
-                  u"S2:  Error !!! Обработано  42", StateImage::Failed, 1},
-        StateCase{"DoneCount", ProgressMessage::SectionDoneCount, 1234567890123LL,
-                  u"S2:  Ok!!! Обработано  1234567890123", StateImage::Idle, 0}),
-    [](const ::testing::TestParamInfo<StateCase>& param) {
-        return std::string(param.param.name);
-    });
+    ::testing::Values(StateCase{"Started", ProgressMessage::SectionStarted, 0,
+                                u"S2:  Конвертация началась ...", StateImage::Running, 0},
+                      StateCase{"Stopped", ProgressMessage::SectionStopped, 0, u"S2:  Stop",
+                                StateImage::Idle, 0},
+                      StateCase{"Failed", ProgressMessage::SectionFailed, 0, u"S2:  Error ...",
+                                StateImage::Failed, 1},
+                      StateCase{"FailedCount", ProgressMessage::SectionFailedCount, 42,
+                                u"S2:  Error !!! Обработано  42", StateImage::Failed, 1},
+                      StateCase{"DoneCount", ProgressMessage::SectionDoneCount, 1234567890123LL,
+                                u"S2:  Ok!!! Обработано  1234567890123", StateImage::Idle, 0}),
+    [](const ::testing::TestParamInfo<StateCase>& param) { return std::string(param.param.name); });
 
 TEST_F(TfmExeTest, FinalStateReplacesTheCountAndUnknownRowsAreIgnored) {
     window_->AddRow("S1", "S1", StateImage::Idle);
@@ -123,8 +119,8 @@ TEST_F(TfmExeTest, RunnerThreadHandsRowsOverAndWaits) {
         window_->HideWindow();
         window_->ClearRows();
         for (const char* name : {"A", "B", "C"}) {
-            indexes.push_back(window_->AddRow(name, std::string(name) + ": Ожидание",
-                                              StateImage::Idle));
+            indexes.push_back(
+                window_->AddRow(name, std::string(name) + ": Ожидание", StateImage::Idle));
         }
         done = true;
     });
@@ -253,25 +249,23 @@ TEST_P(BatchEndTest, FreesTheRunnerLogsTheEndAndQuitsWithTheStatus) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, BatchEndTest,
-    ::testing::Values(
-        BatchCase{"AllWell",
-                  0,
-                  {ProgressMessage::SectionStarted, ProgressMessage::SectionDoneCount,
-                   ProgressMessage::SectionStopped},
-                  false,
-                  false,
-                  0},
-        BatchCase{"SectionFailed",
-                  1,
-                  {ProgressMessage::SectionStarted, ProgressMessage::SectionFailedCount,
-                   ProgressMessage::SectionFailed},
-                  false,
-                  true,
-                  1},
-        BatchCase{"NoConfiguration", 1, {}, true, true, 2}),
-    [](const ::testing::TestParamInfo<BatchCase>& param) {
-        return std::string(param.param.name);
-    });
+    ::testing::Values(BatchCase{"AllWell",
+                                0,
+                                {ProgressMessage::SectionStarted, ProgressMessage::SectionDoneCount,
+                                 ProgressMessage::SectionStopped},
+                                false,
+                                false,
+                                0},
+                      BatchCase{
+                          "SectionFailed",
+                          1,
+                          {ProgressMessage::SectionStarted, ProgressMessage::SectionFailedCount,
+                           ProgressMessage::SectionFailed},
+                          false,
+                          true,
+                          1},
+                      BatchCase{"NoConfiguration", 1, {}, true, true, 2}),
+    [](const ::testing::TestParamInfo<BatchCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace quorvane

@@ -122,8 +122,7 @@ struct CharSetCase {
     int charSet;
 };
 
-class CharSetTest : public TranslateFormTest,
-                    public ::testing::WithParamInterface<CharSetCase> {};
+class CharSetTest : public TranslateFormTest, public ::testing::WithParamInterface<CharSetCase> {};
 
 TEST_P(CharSetTest, KeepsTheLowEightBitsOnTheWindow) {
     Open(std::string("[Common]\n") + GetParam().common + "\n[fmTest]\n");
@@ -133,18 +132,18 @@ TEST_P(CharSetTest, KeepsTheLowEightBitsOnTheWindow) {
     EXPECT_EQ(window.property("charSet").toInt(), GetParam().charSet);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, CharSetTest,
-    ::testing::Values(CharSetCase{"Missing", "", 1}, CharSetCase{"Decimal", "CharSet=204", 204},
-                      CharSetCase{"HexWithZeroX", "CharSet=0xCC", 204},
-                      CharSetCase{"HexWithUpperX", "CharSet=0XcC", 204},
-                      CharSetCase{"HexWithDollar", "CharSet=$A2", 162},
-                      CharSetCase{"NotANumber", "CharSet=Cyrillic", 1},
-                      CharSetCase{"Empty", "CharSet=", 1},
-                      CharSetCase{"LowEightBits", "CharSet=0x1CC", 204}),
-    [](const ::testing::TestParamInfo<CharSetCase>& param) {
-        return std::string(param.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(Values, CharSetTest,
+                         ::testing::Values(CharSetCase{"Missing", "", 1},
+                                           CharSetCase{"Decimal", "CharSet=204", 204},
+                                           CharSetCase{"HexWithZeroX", "CharSet=0xCC", 204},
+                                           CharSetCase{"HexWithUpperX", "CharSet=0XcC", 204},
+                                           CharSetCase{"HexWithDollar", "CharSet=$A2", 162},
+                                           CharSetCase{"NotANumber", "CharSet=Cyrillic", 1},
+                                           CharSetCase{"Empty", "CharSet=", 1},
+                                           CharSetCase{"LowEightBits", "CharSet=0x1CC", 204}),
+                         [](const ::testing::TestParamInfo<CharSetCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 }  // namespace
 }  // namespace quorvane
