@@ -11,6 +11,8 @@
 #include <QThread>
 #include <QTreeWidgetItem>
 #include <cstdio>
+#include <exception>
+#include <utility>
 
 #include "batch/ImageList.h"
 #include "batch/ProgressEvent.h"
@@ -113,7 +115,7 @@ int TfmExe::ExitStatus() const {
     if (configurationFailed_) {
         return 2;
     }
-    return anySectionFailed_ ? 1 : 0;
+    return anyFailure_ ? 1 : 0;
 }
 
 void TfmExe::Open1Click() {
@@ -166,9 +168,7 @@ void TfmExe::HandleProgress(const ProgressEvent& event) {
             if (trayIcon_ != nullptr) {
                 trayIcon_->show();
             }
-            if (runnerFactory_) {
-                batchRunner_ = runnerFactory_(*this);
-            }
+            StartRunner();
             break;
         case ProgressMessage::RunnerFinished:
             batchRunner_.reset();
@@ -185,11 +185,11 @@ void TfmExe::HandleProgress(const ProgressEvent& event) {
             ShowSectionState(row, QStringLiteral(":  Stop"), StateImage::Idle);
             break;
         case ProgressMessage::SectionFailed:
-            anySectionFailed_ = true;
+            anyFailure_ = true;
             ShowSectionState(row, QStringLiteral(":  Error ..."), StateImage::Failed);
             break;
         case ProgressMessage::SectionFailedCount:
-            anySectionFailed_ = true;
+            anyFailure_ = true;
             ShowSectionState(
                 row, QStringLiteral(":  Error !!! Обработано  ") + QString::number(event.LParam()),
                 StateImage::Failed);
@@ -199,6 +199,20 @@ void TfmExe::HandleProgress(const ProgressEvent& event) {
                 row, QStringLiteral(":  Ok!!! Обработано  ") + QString::number(event.LParam()),
                 StateImage::Idle);
             break;
+    }
+}
+
+void TfmExe::StartRunner() {
+    if (!runnerFactory_) {
+        return;
+    }
+    try {
+        batchRunner_ = runnerFactory_(*this);
+    } catch (const std::exception& error) {
+        // Without a runner nothing would ever end the program: end the batch as failed.
+        WriteLog(error.what());
+        anyFailure_ = true;
+        Post(ProgressMessage::RunnerFinished, 0, 0);
     }
 }
 

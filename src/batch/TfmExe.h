@@ -44,8 +44,8 @@ class TfmExe : public QWidget, public BatchWindow {
                StateImage image) override;
     void SetConfigurationFailed() override { configurationFailed_ = true; }
 
-    // 0 when every section ended without error, 1 when one failed, 2 when the configuration
-    // could not be loaded or held no section.
+    // 0 when every section ended without error, 1 when one failed (or the runner could not be
+    // started), 2 when the configuration could not be loaded or held no section.
     int ExitStatus() const;
 
     // Whether each change of a row's caption is also printed on standard output; on by
@@ -67,6 +67,7 @@ class TfmExe : public QWidget, public BatchWindow {
   private:
     void FormCreate();
     void HandleProgress(const ProgressEvent& event);
+    void StartRunner();
     void ShowSectionState(long long row, const QString& suffix, StateImage image);
     void SetRowCaption(QTreeWidgetItem* row, const QString& caption);
     void SetRowImage(QTreeWidgetItem* row, StateImage image);
@@ -85,7 +86,8 @@ class TfmExe : public QWidget, public BatchWindow {
     std::unique_ptr<BatchRunner> batchRunner_;
     std::atomic<bool> parallel_{false};
     std::atomic<bool> configurationFailed_{false};
-    bool anySectionFailed_ = false;
+    // A section failed, or the runner could not be started.
+    bool anyFailure_ = false;
     bool echoCaptions_;
 };
 

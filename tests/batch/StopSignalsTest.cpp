@@ -26,6 +26,8 @@ TEST_P(StopSignalsTest, FirstSignalAsksToStopOnTheEventLoop) {
 }
 
 TEST_P(StopSignalsTest, SecondSignalEndsTheProcessAtOnce) {
+    // The Qt application already runs threads: re-run the program for the child.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const int signalNumber = GetParam();
     EXPECT_EXIT(
         {

@@ -267,5 +267,13 @@ INSTANTIATE_TEST_SUITE_P(
                       BatchCase{"NoConfiguration", 1, {}, true, true, 2}),
     [](const ::testing::TestParamInfo<BatchCase>& param) { return std::string(param.param.name); });
 
+TEST_F(TfmExeTest, RunnerThatCannotStartEndsTheBatchAsFailed) {
+    TfmExe window([](BatchWindow&) -> std::unique_ptr<BatchRunner> {
+        throw std::runtime_error("no thread");
+    });
+    window.Post(ProgressMessage::StartBatch, 0, 0);
+    EXPECT_EQ(QCoreApplication::exec(), 1);
+}
+
 }  // namespace
 }  // namespace quorvane
