@@ -3,8 +3,8 @@
 //
 // The window creates the runner on WM_START_BATCH through a BatchRunnerFactory; the runner
 // starts its own thread, and its last step there is to post WM_RUNNER_FINISHED. On that
-// message the window destroys the runner (its destructor frees the sections and joins its
-// thread, on the user-interface thread) and then posts WM_RUNNER_DESTROYED to itself.
+// message the window asks NothingRun() and destroys the runner, whose destructor (on the
+// user-interface thread) frees the sections, joins its thread and posts WM_RUNNER_DESTROYED.
 #pragma once
 
 #include <functional>
@@ -32,18 +32,18 @@ class BatchWindow : public ProgressSink {
     virtual bool Parallel() const = 0;
     virtual void HideWindow() = 0;
     virtual void ClearRows() = 0;
-    // Adds a row for the section of that name and returns its index (the section's ListIndex).
-    virtual int AddRow(const std::string& sectionName, const std::string& caption,
-                       StateImage image) = 0;
-    // The configuration could not be loaded or holds no section: the program ends with
-    // exit status 2.
-    virtual void SetConfigurationFailed() = 0;
+    // Adds a row and returns its index, the ListIndex of the section of the same index in
+    // SectionList.
+    virtual int AddRow(const std::string& caption, StateImage image) = 0;
 };
 
 // The batch runner, owned by the progress window from WM_START_BATCH to WM_RUNNER_FINISHED.
 class BatchRunner {
   public:
     virtual ~BatchRunner() = default;
+    // True when the batch could not run: the configuration could not be loaded or held no
+    // section. The program then ends with exit status 2. Asked on WM_RUNNER_FINISHED.
+    virtual bool NothingRun() const = 0;
 };
 
 using BatchRunnerFactory = std::function<std::unique_ptr<BatchRunner>(BatchWindow& window)>;

@@ -8,10 +8,14 @@ namespace {
 
 class PendingBatchRunner : public BatchRunner {
   public:
-    explicit PendingBatchRunner(BatchWindow& window) {
-        window.SetConfigurationFailed();
-        window.Post(ProgressMessage::RunnerFinished, 0, 0);
+    explicit PendingBatchRunner(BatchWindow& window) : window_(window) {
+        window_.Post(ProgressMessage::RunnerFinished, 0, 0);
     }
+    ~PendingBatchRunner() override { window_.Post(ProgressMessage::RunnerDestroyed, 0, 0); }
+    bool NothingRun() const override { return true; }
+
+  private:
+    BatchWindow& window_;
 };
 
 }  // namespace

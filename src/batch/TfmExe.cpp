@@ -26,13 +26,6 @@
 
 namespace quorvane {
 
-namespace {
-
-// Where each row keeps the name of its section.
-constexpr int kSectionNameRole = Qt::UserRole;
-
-}  // namespace
-
 TfmExe::TfmExe(BatchRunnerFactory runnerFactory, QWidget* parent)
     : QWidget(parent),
       ui_(std::make_unique<Ui::TfmExe>()),
@@ -99,11 +92,10 @@ void TfmExe::ClearRows() {
     OnUiThread([this] { ui_->ListViewSection->clear(); });
 }
 
-int TfmExe::AddRow(const std::string& sectionName, const std::string& caption, StateImage image) {
+int TfmExe::AddRow(const std::string& caption, StateImage image) {
     int index = -1;
     OnUiThread([&] {
         auto* row = new QTreeWidgetItem(ui_->ListViewSection);
-        row->setData(0, kSectionNameRole, QString::fromStdString(sectionName));
         SetRowImage(row, image);
         SetRowCaption(row, QString::fromStdString(caption));
         index = ui_->ListViewSection->indexOfTopLevelItem(row);
@@ -112,7 +104,7 @@ int TfmExe::AddRow(const std::string& sectionName, const std::string& caption, S
 }
 
 int TfmExe::ExitStatus() const {
-    if (configurationFailed_) {
+    if (nothingRun_) {
         return 2;
     }
     return anyFailure_ ? 1 : 0;
@@ -171,8 +163,10 @@ void TfmExe::HandleProgress(const ProgressEvent& event) {
             StartRunner();
             break;
         case ProgressMessage::RunnerFinished:
-            batchRunner_.reset();
-            Post(ProgressMessage::RunnerDestroyed, 0, 0);
+            if (batchRunner_) {
+                nothingRun_ = batchRunner_->NothingRun();
+                batchRunner_.reset();
+            }
             break;
         case ProgressMessage::RunnerDestroyed:
             FinishBatch();
@@ -212,17 +206,19 @@ void TfmExe::StartRunner() {
         // Without a runner nothing would ever end the program: end the batch as failed.
         WriteLog(error.what());
         anyFailure_ = true;
-        Post(ProgressMessage::RunnerFinished, 0, 0);
+        Post(ProgressMessage::RunnerDestroyed, 0, 0);
     }
 }
 
+// Row i shows section i of SectionList.
 void TfmExe::ShowSectionState(long long row, const QString& suffix, StateImage image) {
-    if (row < 0 || row >= ui_->ListViewSection->topLevelItemCount()) {
+    if (row < 0 || row >= ui_->ListViewSection->topLevelItemCount() ||
+        static_cast<std::size_t>(row) >= SectionList.size()) {
         return;
     }
     QTreeWidgetItem* item = ui_->ListViewSection->topLevelItem(static_cast<int>(row));
     SetRowImage(item, image);
-    SetRowCaption(item, item->data(0, kSectionNameRole).toString() + suffix);
+    SetRowCaption(item, QString::fromStdString(SectionList[row]->Name) + suffix);
 }
 
 void TfmExe::SetRowCaption(QTreeWidgetItem* row, const QString& caption) {

@@ -40,9 +40,7 @@ class TfmExe : public QWidget, public BatchWindow {
     bool Parallel() const override { return parallel_; }
     void HideWindow() override;
     void ClearRows() override;
-    int AddRow(const std::string& sectionName, const std::string& caption,
-               StateImage image) override;
-    void SetConfigurationFailed() override { configurationFailed_ = true; }
+    int AddRow(const std::string& caption, StateImage image) override;
 
     // 0 when every section ended without error, 1 when one failed (or the runner could not be
     // started), 2 when the configuration could not be loaded or held no section.
@@ -85,7 +83,7 @@ class TfmExe : public QWidget, public BatchWindow {
     BatchRunnerFactory runnerFactory_;
     std::unique_ptr<BatchRunner> batchRunner_;
     std::atomic<bool> parallel_{false};
-    std::atomic<bool> configurationFailed_{false};
+    bool nothingRun_ = false;
     // A section failed, or the runner could not be started.
     bool anyFailure_ = false;
     bool echoCaptions_;

@@ -33,11 +33,27 @@ QImage RowPicture(QTreeWidgetItem* row) {
     return row->icon(0).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
+// Fills SectionList with sections of these names, read from an INI file of their own.
+void LoadSectionList(const std::vector<std::string>& names) {
+    test::TempDir temp;
+    std::string text;
+    for (const std::string& name : names) {
+        text += "[" + name + "]\r\nSourceType=Text\r\n";
+    }
+    test::WriteFile(temp.Path() / "Quorvane.ini", text);
+    const config::IniFile ini((temp.Path() / "Quorvane.ini").string());
+    SectionList.clear();
+    for (const std::string& name : names) {
+        SectionList.push_back(std::make_shared<TSection>(ini, name));
+    }
+}
+
 class TfmExeTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { test::EnsureQtApp(); }
 
     TfmExeTest() : window_(std::make_unique<TfmExe>(nullptr)) { window_->SetEchoCaptions(false); }
+    ~TfmExeTest() override { SectionList.clear(); }
 
     QTreeWidget* List() const { return window_->findChild<QTreeWidget*>("ListViewSection"); }
     QTreeWidgetItem* Row(int index) const { return List()->topLevelItem(index); }
@@ -73,8 +89,9 @@ class ProgressStateTest : public TfmExeTest, public ::testing::WithParamInterfac
 
 TEST_P(ProgressStateTest, SetsCaptionAndStateImageOfTheSectionsRow) {
     const StateCase& c = GetParam();
-    window_->AddRow("First", "First: Ожидание", StateImage::Idle);
-    window_->AddRow("S2", "S2: Ожидание", StateImage::Idle);
+    LoadSectionList({"First", "S2"});
+    window_->AddRow("First: Ожидание", StateImage::Idle);
+    window_->AddRow("S2: Ожидание", StateImage::Idle);
     window_->Post(c.message, 1, c.lParam);
     Deliver();
     EXPECT_EQ(Row(1)->text(0), QString::fromUtf16(c.caption));
@@ -98,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<StateCase>& param) { return std::string(param.param.name); });
 
 TEST_F(TfmExeTest, FinalStateReplacesTheCountAndUnknownRowsAreIgnored) {
-    window_->AddRow("S1", "S1", StateImage::Idle);
+    LoadSectionList({"S1", "S2"});
+    window_->AddRow("S1", StateImage::Idle);
     window_->Post(ProgressMessage::SectionStarted, 0, 0);
     window_->Post(ProgressMessage::SectionDoneCount, 0, 10);
     window_->Post(ProgressMessage::SectionFailed, 0, 0);
@@ -112,15 +130,14 @@ TEST_F(TfmExeTest, FinalStateReplacesTheCountAndUnknownRowsAreIgnored) {
 
 TEST_F(TfmExeTest, RunnerThreadHandsRowsOverAndWaits) {
     window_->show();
-    window_->AddRow("old", "old", StateImage::Idle);
+    window_->AddRow("old", StateImage::Idle);
     std::atomic<bool> done{false};
     std::vector<int> indexes;
     std::thread runner([&] {
         window_->HideWindow();
         window_->ClearRows();
         for (const char* name : {"A", "B", "C"}) {
-            indexes.push_back(
-                window_->AddRow(name, std::string(name) + ": Ожидание", StateImage::Idle));
+            indexes.push_back(window_->AddRow(std::string(name) + ": Ожидание", StateImage::Idle));
         }
         done = true;
     });
@@ -143,9 +160,10 @@ TEST_F(TfmExeTest, ClosingOnlyHidesTheWindow) {
 }
 
 TEST_F(TfmExeTest, EchoesEveryCaptionChange) {
+    LoadSectionList({"S1"});
     window_->SetEchoCaptions(true);
     testing::internal::CaptureStdout();
-    window_->AddRow("S1", "S1", StateImage::Idle);
+    window_->AddRow("S1", StateImage::Idle);
     window_->Post(ProgressMessage::SectionStarted, 0, 0);
     window_->Post(ProgressMessage::SectionDoneCount, 0, 3);
     Deliver();
@@ -154,10 +172,7 @@ TEST_F(TfmExeTest, EchoesEveryCaptionChange) {
 }
 
 TEST_F(TfmExeTest, CloseStopsEverySectionAndRetiresTheMenu) {
-    test::TempDir temp;
-    test::WriteFile(temp.Path() / "Quorvane.ini", "[A]\r\nSourceType=Text\r\n[B]\r\n");
-    const config::IniFile ini((temp.Path() / "Quorvane.ini").string());
-    SectionList = {std::make_shared<TSection>(ini, "A"), std::make_shared<TSection>(ini, "B")};
+    LoadSectionList({"A", "B"});
     for (const auto& section : SectionList) {
         section->KeepRunning = true;
     }
@@ -170,7 +185,6 @@ TEST_F(TfmExeTest, CloseStopsEverySectionAndRetiresTheMenu) {
     }
     EXPECT_EQ(window_->findChild<QAction*>("Open1")->text(), "Closing...");
     EXPECT_EQ(window_->findChild<QAction*>("Close1")->text(), "Closing...");
-    SectionList.clear();
 }
 
 // A runner that reports from a thread of its own, as the batch runner does.
@@ -178,13 +192,15 @@ class ScriptedRunner : public BatchRunner {
   public:
     ScriptedRunner(BatchWindow& window, std::vector<ProgressMessage> script, bool noSections,
                    std::atomic<bool>& destroyed)
-        : destroyed_(destroyed), thread_([&window, script, noSections] {
+        : window_(window),
+          noSections_(noSections),
+          destroyed_(destroyed),
+          thread_([&window, script, noSections] {
               window.HideWindow();
               window.ClearRows();
-              if (noSections) {
-                  window.SetConfigurationFailed();
-              } else {
-                  window.AddRow("S1", "S1", StateImage::Idle);
+              if (!noSections) {
+                  LoadSectionList({"S1"});
+                  window.AddRow("S1", StateImage::Idle);
               }
               for (ProgressMessage message : script) {
                   window.Post(message, 0, 7);
@@ -193,10 +209,15 @@ class ScriptedRunner : public BatchRunner {
           }) {}
     ~ScriptedRunner() override {
         thread_.join();
+        SectionList.clear();
         destroyed_ = true;
+        window_.Post(ProgressMessage::RunnerDestroyed, 0, 0);
     }
+    bool NothingRun() const override { return noSections_; }
 
   private:
+    BatchWindow& window_;
+    bool noSections_;
     std::atomic<bool>& destroyed_;
     std::thread thread_;
 };
