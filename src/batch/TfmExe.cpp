@@ -52,7 +52,6 @@ TfmExe::TfmExe(BatchRunnerFactory runnerFactory, QWidget* parent)
 
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         trayIcon_ = new QSystemTrayIcon(ApplicationIcon(QStringLiteral("PROCESS")), this);
-        trayIcon_->setToolTip(windowTitle());
         trayIcon_->setContextMenu(popupMenu_);
         connect(trayIcon_, &QSystemTrayIcon::activated, this,
                 [this](QSystemTrayIcon::ActivationReason reason) {
@@ -158,6 +157,7 @@ void TfmExe::HandleProgress(const ProgressEvent& event) {
         case ProgressMessage::StartBatch:
             parallel_ = row != 0;
             if (trayIcon_ != nullptr) {
+                trayIcon_->setToolTip(windowTitle());
                 trayIcon_->show();
             }
             StartRunner();
