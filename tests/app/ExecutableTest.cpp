@@ -19,10 +19,14 @@ struct Outcome {
 };
 
 // Runs the program with the arguments in `home` (also its QUORVANE_HOME), without a display.
+// In the sanitizer build the program's leaks are checked too, except those of the font library.
 Outcome RunProgram(const std::filesystem::path& home, const std::string& arguments) {
+    const std::filesystem::path suppressions = home / "lsan.supp";
+    test::WriteFile(suppressions, "leak:libfontconfig\n");
     const std::string command = "cd '" + home.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY" +
                                 " -u QT_QPA_PLATFORM QUORVANE_HOME='" + home.string() +
                                 "' QUORVANE_REGISTRY='" + (home / "registry.reg").string() +
+                                "' LSAN_OPTIONS='suppressions=" + suppressions.string() +
                                 "' timeout 60 '" QUORVANE_EXECUTABLE "' " + arguments + " 2>&1";
     Outcome outcome{-1, {}};
     FILE* pipe = popen(command.c_str(), "r");
