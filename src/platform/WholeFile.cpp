@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <filesystem>
 #include <system_error>
 
 namespace quorvane::platform {
@@ -123,7 +124,12 @@ FileContent ReadWholeFile(const std::string& path) {
     return content;
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes) {
+void WriteFileAtomically(const std::string& name, std::string_view bytes) {
+    // A link keeps pointing at the file it names: the file it leads to is replaced, not the link.
+    std::error_code error;
+    const std::string path = std::filesystem::is_symlink(name, error)
+                                 ? std::filesystem::weakly_canonical(name, error).string()
+                                 : name;
     const std::string temporary = TemporaryNameFor(path);
     FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (fd.Get() < 0) {
