@@ -34,7 +34,10 @@ int RunBatch(QApplication& app, bool parallel) {
     QCoreApplication::postEvent(
         progressWindow.ProgressTarget(),
         new quorvane::ProgressEvent(quorvane::ProgressMessage::StartBatch, parallel ? 1 : 0, 0));
-    progressWindow.show();
+    // On the offscreen platform nobody can see the window; it is shown only through "Open".
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        progressWindow.show();
+    }
     return app.exec();
 }
 
