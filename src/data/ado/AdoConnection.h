@@ -11,7 +11,7 @@ namespace quorvane::ado {
 class ProviderConnection;
 
 class AdoConnection {
-public:
+  public:
     AdoConnection();
     ~AdoConnection();  // closes; an open transaction is rolled back
     AdoConnection(const AdoConnection&) = delete;
@@ -39,7 +39,20 @@ public:
     void DatasetOpened();
     void DatasetClosed();
 
-private:
+    // A query on this connection. It is told before the provider connection closes, so that
+    // it drops its provider statement first, and when the connection object goes away.
+    class Client {
+      public:
+        virtual void ConnectionClosing() = 0;
+        virtual void ConnectionDestroyed() = 0;
+
+      protected:
+        ~Client() = default;
+    };
+    void AddClient(Client* client);
+    void RemoveClient(Client* client);
+
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -15,7 +15,7 @@ namespace quorvane::ado {
 class AdoConnection;
 
 class AdoQuery {
-public:
+  public:
     AdoQuery();
     ~AdoQuery();
     AdoQuery(const AdoQuery&) = delete;
@@ -45,7 +45,7 @@ public:
     const Field& Fields(int index) const;
     const Field& FieldByName(const std::string& name) const;  // ignores case; EDatabaseError
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

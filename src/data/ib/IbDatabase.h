@@ -9,7 +9,7 @@
 namespace quorvane::ib {
 
 class IbDatabase {
-public:
+  public:
     IbDatabase();
     ~IbDatabase();
     IbDatabase(const IbDatabase&) = delete;
@@ -24,14 +24,17 @@ public:
     void SetParam(const std::string& name, const std::string& value);
     const std::vector<std::string>& Params() const;
 
-    void Open();   // raises EIBError with Firebird's message
+    void Open();  // raises EIBError with Firebird's message
+    // Creates the database file DatabaseName names (with the parameters, e.g. page_size,
+    // set_db_charset) and stays connected to it.
+    void Create();
     void Close();
     bool Connected() const;
 
     struct Impl;
     Impl& impl();  // for IbTransaction and IbQuery
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 

@@ -17,7 +17,7 @@ class IbDatabase;
 class IbTransaction;
 
 class IbQuery {
-public:
+  public:
     IbQuery();
     ~IbQuery();
     IbQuery(const IbQuery&) = delete;
@@ -56,7 +56,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 

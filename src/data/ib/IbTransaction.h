@@ -9,7 +9,7 @@ namespace quorvane::ib {
 class IbDatabase;
 
 class IbTransaction {
-public:
+  public:
     IbTransaction();
     ~IbTransaction();  // commits an active transaction; never throws
     IbTransaction(const IbTransaction&) = delete;
@@ -27,7 +27,7 @@ public:
     struct Impl;
     Impl& impl();
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 

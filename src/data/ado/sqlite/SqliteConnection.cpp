@@ -1,0 +1,92 @@
+#include "data/ado/sqlite/SqliteConnection.h"
+
+#include <sqlite3.h>
+
+#include "data/Errors.h"
+#include "data/ado/sqlite/SqliteStatement.h"
+
+namespace quorvane::ado::sqlite {
+namespace {
+
+// Writers of other sections may hold the database file for a moment.
+constexpr int kBusyTimeoutMs = 10000;
+
+class SqliteConnection final : public ProviderConnection {
+  public:
+    explicit SqliteConnection(Sqlite3Handle db) : db_(std::move(db)) {}
+
+    ~SqliteConnection() override {
+        if (inTransaction_) {
+            sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+    }
+
+    std::unique_ptr<ProviderStatement> Prepare(const std::string& sql) override {
+        return std::make_unique<SqliteStatement>(db_.get(), sql);
+    }
+
+    void BeginTransaction() override {
+        Run("BEGIN");
+        inTransaction_ = true;
+    }
+    void Commit() override {
+        Run("COMMIT");
+        inTransaction_ = false;
+    }
+    void Rollback() override {
+        inTransaction_ = false;
+        // SQLite may already have rolled back by itself after some errors.
+        if (sqlite3_get_autocommit(db_.get()) == 0) {
+            Run("ROLLBACK");
+        }
+    }
+
+  private:
+    void Run(const char* sql) {
+        CheckSqlite(db_.get(), sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr), sql);
+    }
+
+    Sqlite3Handle db_;
+    bool inTransaction_ = false;
+};
+
+Sqlite3Handle Open(const std::string& path, int flags) {
+    sqlite3* raw = nullptr;
+    const int code = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+    Sqlite3Handle db(raw);
+    if (code != SQLITE_OK) {
+        const std::string message = raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(code);
+        throw EOleException("SQLite: cannot open '" + path + "': " + message, {}, code);
+    }
+    sqlite3_extended_result_codes(db.get(), 1);
+    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    return db;
+}
+
+}  // namespace
+
+void Sqlite3Closer::operator()(sqlite3* db) const {
+    sqlite3_close_v2(db);
+}
+
+Sqlite3Handle OpenDatabaseFile(const std::string& path) {
+    return Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX);
+}
+
+Sqlite3Handle OpenMemoryDatabase() {
+    return Open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX);
+}
+
+std::unique_ptr<ProviderConnection> MakeSqliteConnection(Sqlite3Handle db) {
+    return std::make_unique<SqliteConnection>(std::move(db));
+}
+
+void CheckSqlite(sqlite3* db, int code, const std::string& context) {
+    if (code == SQLITE_OK || code == SQLITE_DONE || code == SQLITE_ROW) {
+        return;
+    }
+    throw EOleException("SQLite: " + std::string(sqlite3_errmsg(db)) + " (" + context + ")", {},
+                        sqlite3_extended_errcode(db));
+}
+
+}  // namespace quorvane::ado::sqlite

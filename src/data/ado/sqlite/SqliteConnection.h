@@ -1,0 +1,36 @@
+// The SQLite provider: statements run on one sqlite3 connection. It serves both a SQLite
+// database file (Provider=SQLite) and the file-database provider, whose tables are virtual
+// tables of an in-memory SQLite connection.
+//
+// Values come back by their stored SQLite type (integer, real, text, blob, null): a column
+// declared DATE or TIMESTAMP holds whatever was written, so dates written as text come back as
+// text ("2024-05-01"). Parameters bind integers, doubles, text and blobs natively; decimals,
+// dates, times and timestamps as their text form; booleans as 1 and 0.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "data/ado/ProviderConnection.h"
+
+struct sqlite3;
+
+namespace quorvane::ado::sqlite {
+
+struct Sqlite3Closer {
+    void operator()(sqlite3* db) const;
+};
+using Sqlite3Handle = std::unique_ptr<sqlite3, Sqlite3Closer>;
+
+// Opens a database file for reading and writing; raises EOleException when it cannot.
+Sqlite3Handle OpenDatabaseFile(const std::string& path);
+// Opens an empty in-memory database.
+Sqlite3Handle OpenMemoryDatabase();
+
+// The provider connection over an open handle, which it takes over.
+std::unique_ptr<ProviderConnection> MakeSqliteConnection(Sqlite3Handle db);
+
+// Raises EOleException with SQLite's message for db when code is an error.
+void CheckSqlite(sqlite3* db, int code, const std::string& context);
+
+}  // namespace quorvane::ado::sqlite

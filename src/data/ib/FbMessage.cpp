@@ -1,0 +1,301 @@
+#include "data/ib/FbMessage.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "data/Errors.h"
+#include "data/ib/FbCall.h"
+#include "platform/CodePage.h"
+
+namespace quorvane::ib {
+namespace {
+
+constexpr unsigned kOctets = 1;  // the character set of raw bytes
+constexpr unsigned kBlobSegment = 32768;
+
+template <typename T>
+T Load(const unsigned char* at) {
+    T value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+template <typename T>
+void Store(unsigned char* at, T value) {
+    std::memcpy(at, &value, sizeof value);
+}
+
+bool Converts(const FbColumn& column, const ValueContext& context) {
+    return column.charSet != kOctets && !context.codePage->empty();
+}
+
+std::string FromDatabase(std::string bytes, const FbColumn& column, const ValueContext& context) {
+    return Converts(column, context) ? platform::ConvertToUtf8(bytes, *context.codePage) : bytes;
+}
+
+Variant Scaled(std::int64_t value, int scale) {
+    if (scale < 0) {
+        return Decimal{value, -scale};
+    }
+    return value;
+}
+
+Date DecodeDate(ISC_DATE date) {
+    unsigned year = 0;
+    unsigned month = 0;
+    unsigned day = 0;
+    Util()->decodeDate(date, &year, &month, &day);
+    return {static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)};
+}
+
+Time DecodeTime(ISC_TIME time) {
+    unsigned hours = 0;
+    unsigned minutes = 0;
+    unsigned seconds = 0;
+    unsigned fractions = 0;  // ten-thousandths of a second
+    Util()->decodeTime(time, &hours, &minutes, &seconds, &fractions);
+    return {static_cast<int>(hours), static_cast<int>(minutes), static_cast<int>(seconds),
+            static_cast<int>(fractions) * 100};
+}
+
+ISC_DATE EncodeDate(const Date& date) {
+    return Util()->encodeDate(static_cast<unsigned>(date.Year), static_cast<unsigned>(date.Month),
+                              static_cast<unsigned>(date.Day));
+}
+
+ISC_TIME EncodeTime(const Time& time) {
+    return Util()->encodeTime(static_cast<unsigned>(time.Hour), static_cast<unsigned>(time.Minute),
+                              static_cast<unsigned>(time.Second),
+                              static_cast<unsigned>(time.Microsecond / 100));
+}
+
+std::string ReadBlob(ISC_QUAD id, const ValueContext& context) {
+    FbStatus status;
+    return FbCall([&] {
+        FbRef<Firebird::IBlob> blob(
+            context.attachment->openBlob(&status, context.transaction, &id, 0, nullptr));
+        std::string bytes;
+        std::vector<char> segment(kBlobSegment);
+        for (;;) {
+            unsigned length = 0;
+            const int result = blob->getSegment(&status, kBlobSegment, segment.data(), &length);
+            if (result != Firebird::IStatus::RESULT_OK &&
+                result != Firebird::IStatus::RESULT_SEGMENT) {
+                break;
+            }
+            bytes.append(segment.data(), length);
+        }
+        blob->close(&status);
+        blob.Forget();
+        return bytes;
+    });
+}
+
+ISC_QUAD WriteBlob(std::string_view bytes, const ValueContext& context) {
+    FbStatus status;
+    return FbCall([&] {
+        ISC_QUAD id{};
+        FbRef<Firebird::IBlob> blob(
+            context.attachment->createBlob(&status, context.transaction, &id, 0, nullptr));
+        for (size_t at = 0; at < bytes.size(); at += kBlobSegment) {
+            const size_t length = std::min<size_t>(kBlobSegment, bytes.size() - at);
+            blob->putSegment(&status, static_cast<unsigned>(length), bytes.data() + at);
+        }
+        blob->close(&status);
+        blob.Forget();
+        return id;
+    });
+}
+
+}  // namespace
+
+void FbMessage::Describe(Firebird::IMessageMetadata* metadata) {
+    FbStatus status;
+    FbCall([&] {
+        metadata->addRef();
+        metadata_.Reset(metadata);
+        const unsigned count = metadata->getCount(&status);
+        columns_.resize(count);
+        for (unsigned i = 0; i < count; ++i) {
+            FbColumn& column = columns_[i];
+            const char* alias = metadata->getAlias(&status, i);
+            column.name =
+                alias != nullptr && *alias != '\0' ? alias : metadata->getField(&status, i);
+            column.type = metadata->getType(&status, i) & ~1u;
+            column.subType = metadata->getSubType(&status, i);
+            column.length = metadata->getLength(&status, i);
+            column.scale = metadata->getScale(&status, i);
+            column.charSet = metadata->getCharSet(&status, i);
+            column.offset = metadata->getOffset(&status, i);
+            column.nullOffset = metadata->getNullOffset(&status, i);
+        }
+        const unsigned length = metadata->getMessageLength(&status);
+        storage_.assign((length + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t), 0);
+    });
+}
+
+const unsigned char* FbMessage::At(unsigned offset) const {
+    return reinterpret_cast<const unsigned char*>(storage_.data()) + offset;
+}
+
+unsigned char* FbMessage::At(unsigned offset) {
+    return reinterpret_cast<unsigned char*>(storage_.data()) + offset;
+}
+
+Variant FbMessage::Read(unsigned index, const ValueContext& context) const {
+    const FbColumn& column = columns_[index];
+    if (Load<short>(At(column.nullOffset)) != 0) {
+        return {};
+    }
+    const unsigned char* at = At(column.offset);
+    switch (column.type) {
+        case SQL_TEXT:
+            return FromDatabase(std::string(reinterpret_cast<const char*>(at), column.length),
+                                column, context);
+        case SQL_VARYING: {
+            const auto length = Load<ISC_USHORT>(at);
+            return FromDatabase(
+                std::string(reinterpret_cast<const char*>(at + sizeof(ISC_USHORT)), length), column,
+                context);
+        }
+        case SQL_SHORT:
+            return Scaled(Load<ISC_SHORT>(at), column.scale);
+        case SQL_LONG:
+            return Scaled(Load<ISC_LONG>(at), column.scale);
+        case SQL_INT64:
+            return Scaled(Load<ISC_INT64>(at), column.scale);
+        case SQL_FLOAT:
+            return static_cast<double>(Load<float>(at));
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT:
+            return Load<double>(at);
+        case SQL_TYPE_DATE:
+            return DecodeDate(Load<ISC_DATE>(at));
+        case SQL_TYPE_TIME:
+            return DecodeTime(Load<ISC_TIME>(at));
+        case SQL_TIMESTAMP: {
+            const auto stamp = Load<ISC_TIMESTAMP>(at);
+            return Timestamp{DecodeDate(stamp.timestamp_date), DecodeTime(stamp.timestamp_time)};
+        }
+        case SQL_BOOLEAN:
+            return Load<FB_BOOLEAN>(at) != FB_FALSE;
+        case SQL_BLOB: {
+            std::string bytes = ReadBlob(Load<ISC_QUAD>(at), context);
+            if (column.subType == isc_blob_text) {
+                return FromDatabase(std::move(bytes), column, context);
+            }
+            return Binary{std::move(bytes)};
+        }
+        case SQL_NULL:
+            return {};
+        default:
+            throw EDatabaseError("Column '" + column.name + "' has a type (" +
+                                 std::to_string(column.type) + ") that cannot be read");
+    }
+}
+
+void FbMessage::Write(unsigned index, const Variant& value, const ValueContext& context) {
+    const FbColumn& column = columns_[index];
+    Store<short>(At(column.nullOffset), value.IsNull() ? -1 : 0);
+    if (value.IsNull()) {
+        return;
+    }
+    unsigned char* at = At(column.offset);
+    switch (column.type) {
+        case SQL_VARYING:
+            WriteText(index, TextBytes(index, value, context));
+            break;
+        case SQL_INT64:
+            Store<ISC_INT64>(
+                at, column.scale < 0 ? value.AsDecimal(-column.scale).Unscaled : value.AsInt64());
+            break;
+        case SQL_DOUBLE:
+            Store<double>(at, value.AsDouble());
+            break;
+        case SQL_TYPE_DATE:
+            Store<ISC_DATE>(at, EncodeDate(value.AsDate()));
+            break;
+        case SQL_TYPE_TIME:
+            Store<ISC_TIME>(at, EncodeTime(value.AsTime()));
+            break;
+        case SQL_TIMESTAMP: {
+            const Timestamp stamp = value.AsTimestamp();
+            Store<ISC_TIMESTAMP>(at, {EncodeDate(stamp.Date), EncodeTime(stamp.Time)});
+            break;
+        }
+        case SQL_BOOLEAN:
+            Store<FB_BOOLEAN>(at, value.AsBoolean() ? FB_TRUE : FB_FALSE);
+            break;
+        case SQL_BLOB:
+            Store<ISC_QUAD>(at, WriteBlob(TextBytes(index, value, context), context));
+            break;
+        case SQL_NULL:
+            break;
+        default:
+            throw EDatabaseError("Parameter " + std::to_string(index + 1) + " has a type (" +
+                                 std::to_string(column.type) + ") that cannot be written");
+    }
+}
+
+std::string FbMessage::TextBytes(unsigned index, const Variant& value,
+                                 const ValueContext& context) const {
+    if (value.Kind() == VariantKind::Binary) {
+        return value.Get<Binary>().Bytes;
+    }
+    const FbColumn& column = columns_[index];
+    const bool text = column.type != SQL_BLOB || column.subType == isc_blob_text;
+    return text && Converts(column, context)
+               ? platform::ConvertFromUtf8(value.AsString(), *context.codePage)
+               : value.AsString();
+}
+
+void FbMessage::WriteText(unsigned index, std::string_view bytes) {
+    const FbColumn& column = columns_[index];
+    if (bytes.size() > column.length) {
+        throw EDatabaseError("Parameter '" + column.name + "' is longer than " +
+                             std::to_string(column.length) + " bytes");
+    }
+    Store<short>(At(column.nullOffset), 0);
+    unsigned char* at = At(column.offset);
+    Store<ISC_USHORT>(at, static_cast<ISC_USHORT>(bytes.size()));
+    std::memcpy(at + sizeof(ISC_USHORT), bytes.data(), bytes.size());
+}
+
+FbRef<Firebird::IMessageMetadata> InputMetadata(Firebird::IMessageMetadata* described,
+                                                const std::vector<unsigned>& textLengths) {
+    FbStatus status;
+    return FbCall([&] {
+        FbRef<Firebird::IMetadataBuilder> builder(described->getBuilder(&status));
+        const unsigned count = described->getCount(&status);
+        for (unsigned i = 0; i < count; ++i) {
+            const unsigned type = described->getType(&status, i) & ~1u;
+            switch (type) {
+                case SQL_SHORT:
+                case SQL_LONG:
+                    builder->setType(&status, i, SQL_INT64);
+                    builder->setLength(&status, i, sizeof(ISC_INT64));
+                    break;
+                case SQL_FLOAT:
+                case SQL_D_FLOAT:
+                    builder->setType(&status, i, SQL_DOUBLE);
+                    builder->setLength(&status, i, sizeof(double));
+                    break;
+                case SQL_TEXT:
+                case SQL_VARYING: {
+                    const unsigned wanted = i < textLengths.size() ? textLengths[i] : 0;
+                    builder->setType(&status, i, SQL_VARYING);
+                    builder->setLength(
+                        &status, i,
+                        std::min(kMaxVarcharBytes,
+                                 std::max(described->getLength(&status, i), wanted)));
+                    break;
+                }
+                default:
+                    break;
+            }
+        }
+        return FbRef<Firebird::IMessageMetadata>(builder->getMetadata(&status));
+    });
+}
+
+}  // namespace quorvane::ib

@@ -1,0 +1,73 @@
+// A message buffer laid out by Firebird's IMessageMetadata: the row a cursor fetches into or
+// the parameters a statement is executed with, and the conversions between its columns and
+// Variant. One buffer is reused for every row, so memory stays constant however many rows
+// pass.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <firebird/Interface.h>
+
+#include "data/Variant.h"
+#include "data/ib/FbRef.h"
+
+namespace quorvane::ib {
+
+constexpr unsigned kMaxVarcharBytes = 32765;  // the longest text a VARCHAR can carry
+
+// What reading or writing a value needs besides the buffer: blobs live in the database and
+// its transaction, and text travels in the connection's code page.
+struct ValueContext {
+    Firebird::IAttachment* attachment = nullptr;
+    Firebird::ITransaction* transaction = nullptr;
+    const std::string* codePage = nullptr;  // iconv name; empty when bytes pass unchanged
+};
+
+struct FbColumn {
+    std::string name;
+    unsigned type = 0;  // SQL_TEXT, SQL_LONG, ... without the nullable bit
+    int subType = 0;
+    unsigned length = 0;
+    int scale = 0;
+    unsigned charSet = 0;
+    unsigned offset = 0;
+    unsigned nullOffset = 0;
+};
+
+class FbMessage {
+  public:
+    void Describe(Firebird::IMessageMetadata* metadata);
+    Firebird::IMessageMetadata* Metadata() const { return metadata_.Get(); }
+    unsigned char* Buffer() { return reinterpret_cast<unsigned char*>(storage_.data()); }
+    unsigned Count() const { return static_cast<unsigned>(columns_.size()); }
+    const FbColumn& Column(unsigned index) const { return columns_[index]; }
+
+    Variant Read(unsigned index, const ValueContext& context) const;
+    // Converts the value to the column's type; raises EConvertError for a value that does not
+    // convert. A VARCHAR column must be long enough for the value's TextBytes.
+    void Write(unsigned index, const Variant& value, const ValueContext& context);
+    // The bytes a value is sent as to a text column or a blob: a Binary as it is, anything
+    // else as its text form, in the connection's code page for text.
+    std::string TextBytes(unsigned index, const Variant& value, const ValueContext& context) const;
+    void WriteText(unsigned index, std::string_view bytes);  // a VARCHAR column, not null
+
+  private:
+    const unsigned char* At(unsigned offset) const;
+    unsigned char* At(unsigned offset);
+
+    FbRef<Firebird::IMessageMetadata> metadata_;
+    std::vector<FbColumn> columns_;
+    std::vector<std::uint64_t> storage_;  // 8-byte aligned, as the metadata's offsets assume
+};
+
+// The parameter message a statement is executed with: the described types, widened so that
+// Firebird itself checks ranges and lengths and reports its own errors (integers as BIGINT of
+// the same scale, FLOAT as DOUBLE PRECISION, CHAR as VARCHAR), with each text parameter at
+// least as long as textLengths asks (0 keeps the length).
+FbRef<Firebird::IMessageMetadata> InputMetadata(Firebird::IMessageMetadata* described,
+                                                const std::vector<unsigned>& textLengths);
+
+}  // namespace quorvane::ib

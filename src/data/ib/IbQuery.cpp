@@ -1,0 +1,411 @@
+#include "data/ib/IbQuery.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+#include "data/Errors.h"
+#include "data/NamedParameters.h"
+#include "data/ib/DatabaseClient.h"
+#include "data/ib/FbCall.h"
+#include "data/ib/FbMessage.h"
+#include "data/ib/IbDatabase.h"
+#include "data/ib/IbDatabaseImpl.h"
+#include "data/ib/IbTransaction.h"
+#include "data/ib/IbTransactionImpl.h"
+
+namespace quorvane::ib {
+namespace {
+
+constexpr unsigned kDialect = 3;
+
+bool SameName(const std::string& a, const std::string& b) {
+    return std::ranges::equal(
+        a, b, [](unsigned char x, unsigned char y) { return std::toupper(x) == std::toupper(y); });
+}
+
+// The statement text: every line followed by a line break.
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line;
+        text += '\n';
+    }
+    return text;
+}
+
+class IbField;
+
+}  // namespace
+
+struct IbQuery::Impl final : DatabaseClient {
+    IbDatabase* database = nullptr;
+    IbTransaction* transaction = nullptr;
+    bool unidirectional = false;  // the cursor only moves forward either way
+
+    std::vector<std::string> lines;
+    std::string positional;             // the text with ? in place of each :NAME
+    std::vector<Parameter> params;      // one per distinct name, in order of first use
+    std::vector<size_t> paramOfMarker;  // for each ?, its entry in params
+
+    FbRef<Firebird::IStatement> statement;
+    std::string preparedText;
+    FbRef<Firebird::IMessageMetadata> describedInput;
+    std::vector<unsigned> textLengths;  // per input column, what the longest value needed
+    std::vector<std::string> texts;     // per input column, the bytes of this execution
+    FbMessage input;
+    FbMessage output;
+    std::vector<std::unique_ptr<IbField>> fields;
+    mutable std::vector<std::optional<Variant>> row;  // values read from the current row
+
+    FbRef<Firebird::IResultSet> cursor;
+    bool eof = true;
+    std::int64_t rowsAffected = -1;
+
+    ~Impl();
+    void SetText(std::vector<std::string> newLines);
+    // The connection and the active transaction (started when none is) a call works in.
+    ValueContext Context() const;
+    void Prepare();
+    void Bind();
+    void FetchNext();
+    void CloseCursor();
+    void Unprepare() noexcept;
+    Variant Value(unsigned index) const;
+
+    void DatabaseClosing() noexcept override { Unprepare(); }
+    void DatabaseDestroyed() noexcept override {
+        Unprepare();
+        database = nullptr;
+    }
+};
+
+namespace {
+
+class IbField final : public Field {
+  public:
+    IbField(const IbQuery::Impl& query, unsigned index, std::string name)
+        : query_(query), index_(index), name_(std::move(name)) {}
+    const std::string& Name() const override { return name_; }
+    Variant AsVariant() const override { return query_.Value(index_); }
+
+  private:
+    const IbQuery::Impl& query_;
+    unsigned index_;
+    std::string name_;
+};
+
+}  // namespace
+
+IbQuery::Impl::~Impl() {
+    Unprepare();
+    if (database != nullptr) {
+        database->impl().RemoveClient(this);
+    }
+}
+
+void IbQuery::Impl::SetText(std::vector<std::string> newLines) {
+    if (newLines == lines) {
+        return;
+    }
+    lines = std::move(newLines);
+    ParsedStatement parsed = ParseNamedParameters(JoinLines(lines));
+    positional = std::move(parsed.Positional);
+    std::vector<Parameter> found;
+    paramOfMarker.clear();
+    for (const std::string& name : parsed.Names) {
+        auto it = std::ranges::find_if(
+            found, [&](const Parameter& p) { return SameName(p.Name(), name); });
+        if (it == found.end()) {
+            found.emplace_back(name);
+            auto old = std::ranges::find_if(
+                params, [&](const Parameter& p) { return SameName(p.Name(), name); });
+            if (old != params.end()) {
+                found.back().SetValue(old->Value());
+            }
+            it = found.end() - 1;
+        }
+        paramOfMarker.push_back(static_cast<size_t>(it - found.begin()));
+    }
+    params = std::move(found);
+}
+
+ValueContext IbQuery::Impl::Context() const {
+    if (database == nullptr) {
+        throw EDatabaseError("Query has no database");
+    }
+    if (transaction == nullptr) {
+        throw EDatabaseError("Query has no transaction");
+    }
+    Firebird::IAttachment* attachment = database->impl().Attachment();
+    return {attachment, transaction->impl().Active(), &database->impl().codePage};
+}
+
+void IbQuery::Impl::Prepare() {
+    // The transfer prepares its target statement for every row; only a changed text costs a
+    // round trip to the server.
+    if (statement && preparedText == positional) {
+        return;
+    }
+    const ValueContext context = Context();
+    Unprepare();
+    FbStatus status;
+    FbCall([&] {
+        statement.Reset(context.attachment->prepare(
+            &status, context.transaction, static_cast<unsigned>(positional.size()),
+            positional.c_str(), kDialect, Firebird::IStatement::PREPARE_PREFETCH_METADATA));
+        describedInput.Reset(statement->getInputMetadata(&status));
+        textLengths.assign(describedInput->getCount(&status), 0);
+        const FbRef<Firebird::IMessageMetadata> described(statement->getOutputMetadata(&status));
+        output.Describe(described.Get());
+    });
+    input.Describe(InputMetadata(describedInput.Get(), textLengths).Get());
+    if (input.Count() != paramOfMarker.size()) {
+        const size_t markers = paramOfMarker.size();
+        Unprepare();
+        throw EDatabaseError("Statement has " + std::to_string(markers) +
+                             " named parameters but the server found " +
+                             std::to_string(input.Count()));
+    }
+    for (unsigned i = 0; i < output.Count(); ++i) {
+        fields.push_back(std::make_unique<IbField>(*this, i, output.Column(i).name));
+    }
+    row.assign(output.Count(), std::nullopt);
+    preparedText = positional;
+}
+
+void IbQuery::Impl::Bind() {
+    const ValueContext context = Context();
+    texts.resize(input.Count());
+    bool grow = false;
+    for (unsigned i = 0; i < input.Count(); ++i) {
+        const Variant& value = params[paramOfMarker[i]].Value();
+        texts[i].clear();
+        if (input.Column(i).type == SQL_VARYING && !value.IsNull()) {
+            texts[i] = input.TextBytes(i, value, context);
+            if (texts[i].size() > kMaxVarcharBytes) {
+                throw EDatabaseError("Parameter '" + params[paramOfMarker[i]].Name() +
+                                     "': " + std::to_string(texts[i].size()) +
+                                     " bytes are more than a text parameter can take (" +
+                                     std::to_string(kMaxVarcharBytes) + ")");
+            }
+            if (texts[i].size() > input.Column(i).length) {
+                textLengths[i] = static_cast<unsigned>(texts[i].size());
+                grow = true;
+            }
+        }
+    }
+    if (grow) {
+        // A longer text gets room in the message, so that the server compares it with the
+        // column and reports a value that does not fit in its own words.
+        input.Describe(InputMetadata(describedInput.Get(), textLengths).Get());
+    }
+    for (unsigned i = 0; i < input.Count(); ++i) {
+        const Variant& value = params[paramOfMarker[i]].Value();
+        if (input.Column(i).type == SQL_VARYING && !value.IsNull()) {
+            input.WriteText(i, texts[i]);
+        } else {
+            input.Write(i, value, context);
+        }
+    }
+}
+
+void IbQuery::Impl::FetchNext() {
+    std::ranges::fill(row, std::nullopt);
+    FbStatus status;
+    FbCall(
+        [&] { eof = cursor->fetchNext(&status, output.Buffer()) != Firebird::IStatus::RESULT_OK; });
+}
+
+void IbQuery::Impl::CloseCursor() {
+    eof = true;
+    std::ranges::fill(row, std::nullopt);
+    if (!cursor) {
+        return;
+    }
+    FbStatus status;
+    try {
+        FbCall([&] {
+            cursor->close(&status);
+            cursor.Forget();
+        });
+    } catch (const EIBError&) {
+        cursor.Reset();
+        throw;
+    }
+}
+
+void IbQuery::Impl::Unprepare() noexcept {
+    cursor.Reset();
+    eof = true;
+    statement.Reset();
+    describedInput.Reset();
+    fields.clear();
+    row.clear();
+    preparedText.clear();
+}
+
+Variant IbQuery::Impl::Value(unsigned index) const {
+    if (eof || !cursor) {
+        return {};
+    }
+    if (!row[index]) {
+        // Blobs are read in this query's transaction and the connection's code page.
+        row[index] = output.Read(index, Context());
+    }
+    return *row[index];
+}
+
+IbQuery::IbQuery() : impl_(std::make_unique<Impl>()) {}
+
+IbQuery::~IbQuery() = default;
+
+void IbQuery::SetDatabase(IbDatabase* database) {
+    if (impl_->database == database) {
+        return;
+    }
+    impl_->Unprepare();
+    if (impl_->database != nullptr) {
+        impl_->database->impl().RemoveClient(impl_.get());
+    }
+    impl_->database = database;
+    if (database != nullptr) {
+        database->impl().AddClient(impl_.get());
+    }
+}
+
+void IbQuery::SetTransaction(IbTransaction* transaction) {
+    impl_->transaction = transaction;
+}
+
+void IbQuery::SetUnidirectional(bool on) {
+    impl_->unidirectional = on;
+}
+
+void IbQuery::SetSQL(std::vector<std::string> lines) {
+    impl_->SetText(std::move(lines));
+}
+
+const std::vector<std::string>& IbQuery::SQL() const {
+    return impl_->lines;
+}
+
+std::string IbQuery::SqlText() const {
+    return JoinLines(impl_->lines);
+}
+
+void IbQuery::Prepare() {
+    impl_->Prepare();
+}
+
+bool IbQuery::Prepared() const {
+    return impl_->statement && impl_->preparedText == impl_->positional;
+}
+
+int IbQuery::ParamCount() const {
+    return static_cast<int>(impl_->params.size());
+}
+
+Parameter& IbQuery::Params(int index) {
+    if (index < 0 || index >= ParamCount()) {
+        throw EDatabaseError("Parameter index " + std::to_string(index) + " out of range");
+    }
+    return impl_->params[static_cast<size_t>(index)];
+}
+
+Parameter& IbQuery::ParamByName(const std::string& name) {
+    for (Parameter& param : impl_->params) {
+        if (SameName(param.Name(), name)) {
+            return param;
+        }
+    }
+    throw EDatabaseError("Parameter '" + name + "' not found");
+}
+
+void IbQuery::ExecSQL() {
+    impl_->CloseCursor();
+    impl_->Prepare();
+    impl_->Bind();
+    const ValueContext context = impl_->Context();
+    FbStatus status;
+    FbCall([&] {
+        const unsigned type = impl_->statement->getType(&status);
+        if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
+            FbRef<Firebird::IResultSet> result(
+                impl_->statement->openCursor(&status, context.transaction, impl_->input.Metadata(),
+                                             impl_->input.Buffer(), impl_->output.Metadata(), 0));
+            result->close(&status);
+            result.Forget();
+        } else {
+            impl_->statement->execute(&status, context.transaction, impl_->input.Metadata(),
+                                      impl_->input.Buffer(), impl_->output.Metadata(),
+                                      impl_->output.Buffer());
+        }
+        impl_->rowsAffected =
+            static_cast<std::int64_t>(impl_->statement->getAffectedRecords(&status));
+    });
+}
+
+std::int64_t IbQuery::RowsAffected() const {
+    return impl_->rowsAffected;
+}
+
+void IbQuery::Open() {
+    impl_->CloseCursor();
+    impl_->Prepare();
+    if (impl_->output.Count() == 0) {
+        throw EDatabaseError("Statement returns no rows: use ExecSQL");
+    }
+    impl_->Bind();
+    const ValueContext context = impl_->Context();
+    FbStatus status;
+    FbCall([&] {
+        impl_->cursor.Reset(
+            impl_->statement->openCursor(&status, context.transaction, impl_->input.Metadata(),
+                                         impl_->input.Buffer(), impl_->output.Metadata(), 0));
+    });
+    impl_->FetchNext();
+}
+
+bool IbQuery::Eof() const {
+    return impl_->eof;
+}
+
+void IbQuery::Next() {
+    if (!impl_->cursor) {
+        throw EDatabaseError("Query is not open");
+    }
+    if (!impl_->eof) {
+        impl_->FetchNext();
+    }
+}
+
+void IbQuery::Close() {
+    impl_->CloseCursor();
+}
+
+bool IbQuery::Active() const {
+    return static_cast<bool>(impl_->cursor);
+}
+
+int IbQuery::FieldCount() const {
+    return static_cast<int>(impl_->fields.size());
+}
+
+const Field& IbQuery::Fields(int index) const {
+    if (index < 0 || index >= FieldCount()) {
+        throw EDatabaseError("Field index " + std::to_string(index) + " out of range");
+    }
+    return *impl_->fields[static_cast<size_t>(index)];
+}
+
+const Field& IbQuery::FieldByName(const std::string& name) const {
+    for (const auto& field : impl_->fields) {
+        if (SameName(field->Name(), name)) {
+            return *field;
+        }
+    }
+    throw EDatabaseError("Field '" + name + "' not found");
+}
+
+}  // namespace quorvane::ib

@@ -1,0 +1,290 @@
+// The provider conformance tests; ProviderConformance.h says how a provider joins them.
+#include "ProviderConformance.h"
+
+#include <cstdlib>
+
+#include "data/Errors.h"
+#include "data/ado/AdoQuery.h"
+
+namespace quorvane::ado::test {
+
+std::int64_t Execute(AdoConnection& connection, const std::string& sql) {
+    AdoQuery query;
+    query.SetConnection(&connection);
+    query.SetSQL({sql});
+    return query.ExecSQL();
+}
+
+std::string Scalar(AdoConnection& connection, const std::string& sql) {
+    AdoQuery query;
+    query.SetConnection(&connection);
+    query.SetSQL({sql});
+    query.Open();
+    return query.Eof() ? "<no row>" : query.Fields(0).AsString();
+}
+
+void Recreate(AdoConnection& connection, const std::string& table, const std::string& columns) {
+    Execute(connection, "DROP TABLE IF EXISTS " + table);
+    Execute(connection, "CREATE TABLE " + table + " (" + columns + ")");
+}
+
+void ProviderConformance::SetUp() {
+    const std::optional<std::string> connectionString = GetParam().Prepare(folder_);
+    if (!connectionString) {
+        const char* ci = std::getenv("CI");
+        if (ci != nullptr && std::string(ci) == "true") {
+            FAIL() << GetParam().Unavailable;
+        }
+        GTEST_SKIP() << GetParam().Unavailable;
+    }
+    connectionString_ = *connectionString;
+}
+
+std::unique_ptr<AdoConnection> ProviderConformance::Connect() const {
+    auto connection = std::make_unique<AdoConnection>();
+    connection->SetConnectionString(connectionString_);
+    connection->Open();
+    return connection;
+}
+
+namespace {
+
+// Rows (id, name) with ids first..last and names "name<id>".
+void InsertRows(AdoConnection& connection, const std::string& table, int first, int last) {
+    AdoQuery insert;
+    insert.SetConnection(&connection);
+    insert.SetPrepared(true);
+    insert.SetSQL({"INSERT INTO " + table + " (id, name)", "VALUES (:ID, :NAME)"});
+    for (int id = first; id <= last; ++id) {
+        insert.Parameters(0).SetValue(id);
+        insert.Parameters(1).SetValue("name" + std::to_string(id));
+        ASSERT_EQ(insert.ExecSQL(), 1);
+    }
+}
+
+std::string Count(AdoConnection& connection, const std::string& table) {
+    return Scalar(connection, "SELECT COUNT(*) FROM " + table);
+}
+
+TEST_P(ProviderConformance, WritesAndReadsEveryType) {
+    const auto connection = Connect();
+    const std::vector<TypeCase>& types = GetParam().Types;
+    std::string columns = "id INTEGER";
+    std::string placeholders = ":ID";
+    for (size_t i = 0; i < types.size(); ++i) {
+        columns += ", " + types[i].Column;
+        placeholders += ", :V" + std::to_string(i);
+    }
+    Recreate(*connection, "qv_types", columns);
+
+    AdoQuery insert;
+    insert.SetConnection(connection.get());
+    insert.SetSQL({"INSERT INTO qv_types VALUES (" + placeholders + ")"});
+    ASSERT_EQ(insert.ParameterCount(), static_cast<int>(types.size()) + 1);
+    insert.Parameters(0).SetValue(1);
+    for (size_t i = 0; i < types.size(); ++i) {
+        insert.Parameters(static_cast<int>(i) + 1).SetValue(types[i].Written);
+    }
+    ASSERT_EQ(insert.ExecSQL(), 1);
+    // A second row of nulls: every type reads a null back as null.
+    insert.Parameters(0).SetValue(2);
+    for (size_t i = 0; i < types.size(); ++i) {
+        insert.Parameters(static_cast<int>(i) + 1).SetValue(Variant());
+    }
+    ASSERT_EQ(insert.ExecSQL(), 1);
+
+    AdoQuery select;
+    select.SetConnection(connection.get());
+    select.SetSQL({"SELECT * FROM qv_types ORDER BY id"});
+    select.Open();
+    ASSERT_EQ(select.FieldCount(), static_cast<int>(types.size()) + 1);
+    for (size_t i = 0; i < types.size(); ++i) {
+        const Field& field = select.Fields(static_cast<int>(i) + 1);
+        EXPECT_EQ(field.AsVariant(), types[i].ExpectedRead)
+            << types[i].Column << " read back as '" << field.AsString() << "' (kind "
+            << static_cast<int>(field.AsVariant().Kind()) << ")";
+    }
+    select.Next();
+    ASSERT_FALSE(select.Eof());
+    for (size_t i = 0; i < types.size(); ++i) {
+        EXPECT_TRUE(select.Fields(static_cast<int>(i) + 1).IsNull()) << types[i].Column;
+    }
+    select.Next();
+    EXPECT_TRUE(select.Eof());
+}
+
+TEST_P(ProviderConformance, KeepsTextWithQuotesSeparatorsAndNonLatinLetters) {
+    const auto connection = Connect();
+    Recreate(*connection, "qv_text", "id INTEGER, name " + GetParam().TextType);
+    const std::string text = "Grüße, 'мир'; \"x\" % :NOT_A_PARAM 東京";
+    AdoQuery insert;
+    insert.SetConnection(connection.get());
+    insert.SetSQL({"INSERT INTO qv_text (id, name) VALUES (1, :NAME)"});
+    insert.Parameters(0).SetValue(text);
+    ASSERT_EQ(insert.ExecSQL(), 1);
+    EXPECT_EQ(Scalar(*connection, "SELECT name FROM qv_text"), text);
+}
+
+TEST_P(ProviderConformance, BindsARepeatedNameAtEveryPositionOfAPreparedStatement) {
+    const auto connection = Connect();
+    Recreate(*connection, "qv_pair", "a INTEGER, b INTEGER, c " + GetParam().TextType);
+    AdoQuery insert;
+    insert.SetConnection(connection.get());
+    insert.SetPrepared(true);
+    insert.SetSQL({"INSERT INTO qv_pair (a, c, b)", "VALUES (:N, :Label, :n)"});
+    ASSERT_EQ(insert.ParameterCount(), 2);
+    EXPECT_EQ(insert.Parameters(0).Name(), "N");
+    EXPECT_EQ(insert.Parameters(1).Name(), "Label");
+    for (int n = 1; n <= 50; ++n) {
+        insert.Parameters(0).SetValue(n);
+        insert.Parameters(1).SetValue(n % 2 == 0 ? Variant() : Variant("odd"));
+        ASSERT_EQ(insert.ExecSQL(), 1);
+    }
+    EXPECT_EQ(Count(*connection, "qv_pair"), "50");
+    EXPECT_EQ(Scalar(*connection, "SELECT COUNT(*) FROM qv_pair WHERE a = b"), "50");
+    EXPECT_EQ(Scalar(*connection, "SELECT COUNT(*) FROM qv_pair WHERE c IS NULL"), "25");
+}
+
+TEST_P(ProviderConformance, ReportsRowsAffectedByUpdatesAndDeletes) {
+    const auto connection = Connect();
+    Recreate(*connection, "qv_rows", "id INTEGER, name " + GetParam().TextType);
+    InsertRows(*connection, "qv_rows", 1, 5);
+    AdoQuery update;
+    update.SetConnection(connection.get());
+    update.SetPrepared(true);
+    update.SetSQL({"UPDATE qv_rows SET name = :NAME WHERE id <= :ID"});
+    update.Parameters(0).SetValue("x");
+    update.Parameters(1).SetValue(3);
+    EXPECT_EQ(update.ExecSQL(), 3);
+    update.Parameters(1).SetValue(0);
+    EXPECT_LE(update.ExecSQL(), 0);
+    EXPECT_EQ(Execute(*connection, "DELETE FROM qv_rows WHERE id > 3"), 2);
+    // A statement that changes no rows does not report an earlier statement's count.
+    EXPECT_LE(Execute(*connection, "CREATE TABLE qv_rows2 (id INTEGER)"), 0);
+    Execute(*connection, "DROP TABLE qv_rows2");
+}
+
+TEST_P(ProviderConformance, CommitsAndRollsBackTransactions) {
+    const auto connection = Connect();
+    Recreate(*connection, "qv_tx", "id INTEGER, name " + GetParam().TextType);
+    connection->BeginTrans();
+    EXPECT_TRUE(connection->InTransaction());
+    InsertRows(*connection, "qv_tx", 1, 2);
+    connection->CommitTrans();
+    EXPECT_FALSE(connection->InTransaction());
+
+    connection->BeginTrans();
+    InsertRows(*connection, "qv_tx", 3, 4);
+    connection->RollbackTrans();
+    EXPECT_FALSE(connection->InTransaction());
+
+    // Outside a transaction every statement commits by itself.
+    InsertRows(*connection, "qv_tx", 5, 5);
+    const auto other = Connect();
+    EXPECT_EQ(Scalar(*other, "SELECT SUM(id) FROM qv_tx"), "8");
+}
+
+TEST_P(ProviderConformance, CloseAndDestructionRollBackAnOpenTransaction) {
+    {
+        const auto connection = Connect();
+        Recreate(*connection, "qv_close", "id INTEGER, name " + GetParam().TextType);
+        connection->BeginTrans();
+        InsertRows(*connection, "qv_close", 1, 1);
+        connection->Close();
+        EXPECT_FALSE(connection->InTransaction());
+        EXPECT_FALSE(connection->Connected());
+
+        connection->Open();
+        connection->BeginTrans();
+        InsertRows(*connection, "qv_close", 2, 2);
+    }
+    const auto connection = Connect();
+    EXPECT_EQ(Count(*connection, "qv_close"), "0");
+}
+
+TEST_P(ProviderConformance, StreamsRowsForwardAndFindsFieldsByNameIgnoringCase) {
+    const auto connection = Connect();
+    Recreate(*connection, "qv_stream", "id INTEGER, name " + GetParam().TextType);
+    connection->BeginTrans();
+    InsertRows(*connection, "qv_stream", 1, 1000);
+    connection->CommitTrans();
+
+    AdoQuery select;
+    select.SetConnection(connection.get());
+    select.SetPrepared(true);
+    select.SetSQL(
+        {"SELECT id AS Id, name AS Name", "FROM qv_stream WHERE id >= :FROM_ID ORDER BY id"});
+    select.Parameters(0).SetValue(1);
+    select.Open();
+    std::int64_t sum = 0;
+    int rows = 0;
+    for (; !select.Eof(); select.Next()) {
+        sum += select.FieldByName("ID").AsVariant().AsInt64();
+        EXPECT_EQ(select.FieldByName("name").AsString(), "name" + select.Fields(0).AsString());
+        ++rows;
+    }
+    EXPECT_EQ(rows, 1000);
+    EXPECT_EQ(sum, 500500);
+    select.Next();
+    EXPECT_TRUE(select.Eof());
+    select.Close();
+
+    // The prepared statement opens again with a new value.
+    select.Parameters(0).SetValue(1001);
+    select.Open();
+    EXPECT_TRUE(select.Eof());
+    select.Close();
+}
+
+TEST_P(ProviderConformance, ClosesItselfWhenKeepConnectionIsOffAndTheLastDatasetCloses) {
+    const auto connection = Connect();
+    Recreate(*connection, "qv_keep", "id INTEGER, name " + GetParam().TextType);
+    InsertRows(*connection, "qv_keep", 1, 3);
+    connection->SetKeepConnection(false);
+    AdoQuery select;
+    select.SetConnection(connection.get());
+    select.SetPrepared(true);
+    select.SetSQL({"SELECT id FROM qv_keep ORDER BY id"});
+    select.Open();
+    EXPECT_TRUE(connection->Connected());
+    select.Close();
+    EXPECT_FALSE(connection->Connected());
+    select.Open();
+    EXPECT_TRUE(connection->Connected());
+    EXPECT_EQ(select.Fields(0).AsString(), "1");
+}
+
+TEST_P(ProviderConformance, RaisesTheErrorKindsTheTransferTellsApart) {
+    const auto connection = Connect();
+    Recreate(*connection, "qv_err", "id INTEGER NOT NULL, name " + GetParam().TextType);
+    AdoQuery query;
+    query.SetConnection(connection.get());
+    query.SetSQL({"SELECT id FROM qv_no_such_table"});
+    EXPECT_THROW(query.Open(), EOleException);
+
+    query.SetSQL({"INSERT INTO qv_err (id) VALUES (:ID)"});
+    query.Parameters(0).SetValue(Variant());
+    EXPECT_THROW(query.ExecSQL(), EOleException);
+    connection->BeginTrans();
+    EXPECT_THROW(query.ExecSQL(), EOleException);
+    connection->RollbackTrans();
+
+    query.SetSQL({"SELECT id FROM qv_err"});
+    query.Open();
+    try {
+        query.FieldByName("MISSING_FIELD");
+        FAIL() << "no error for a missing field";
+    } catch (const EDatabaseError& e) {
+        EXPECT_NE(e.Message().find("MISSING_FIELD"), std::string::npos) << e.Message();
+    }
+}
+
+TEST_P(ProviderConformance, RaisesAProviderErrorWhenTheDataSourceCannotBeOpened) {
+    AdoConnection connection;
+    connection.SetConnectionString(GetParam().Unopenable(folder_));
+    EXPECT_THROW(connection.Open(), EOleException);
+    EXPECT_FALSE(connection.Connected());
+}
+
+}  // namespace
+}  // namespace quorvane::ado::test

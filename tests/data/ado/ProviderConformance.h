@@ -1,0 +1,68 @@
+// The conformance suite every ADO provider passes, written once. A provider joins it with a
+// ProviderSetup (how to make a fresh data source and the column types it offers) and
+//   INSTANTIATE_TEST_SUITE_P(Name, ProviderConformance, ::testing::Values(MySetup()),
+//                            ProviderConformance::SetupName);
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "data/Variant.h"
+#include "data/ado/AdoConnection.h"
+#include "support/TempDir.h"
+
+namespace quorvane::ado::test {
+
+// One column type: a value bound to it as a parameter and the value read back.
+struct TypeCase {
+    std::string Column;    // "amount NUMERIC(12,2)"
+    Variant Written;       // bound to the INSERT's parameter
+    Variant ExpectedRead;  // what the provider gives back
+};
+
+struct ProviderSetup {
+    std::string Name;
+    // A connection string for a fresh, empty data source in folder, or nullopt when the
+    // provider's server is not configured; Unavailable then says why.
+    std::function<std::optional<std::string>(const quorvane::test::TempDir& folder)> Prepare;
+    std::string Unavailable;
+    // A connection string of the same provider whose data source cannot be opened.
+    std::function<std::string(const quorvane::test::TempDir& folder)> Unopenable;
+    // Text columns of the shared tables, e.g. "VARCHAR(100)".
+    std::string TextType = "VARCHAR(100)";
+    std::vector<TypeCase> Types;
+};
+
+inline void PrintTo(const ProviderSetup& setup, std::ostream* out) {
+    *out << setup.Name;
+}
+
+// Runs a statement without parameters on connection; its rows affected.
+std::int64_t Execute(AdoConnection& connection, const std::string& sql);
+// The first column of the first row of a query, as text.
+std::string Scalar(AdoConnection& connection, const std::string& sql);
+// Drops table when it exists and creates it with columns.
+void Recreate(AdoConnection& connection, const std::string& table, const std::string& columns);
+
+class ProviderConformance : public ::testing::TestWithParam<ProviderSetup> {
+  public:
+    static std::string SetupName(const ::testing::TestParamInfo<ProviderSetup>& info) {
+        return info.param.Name;
+    }
+
+  protected:
+    void SetUp() override;
+    // A new, open connection to the test's data source.
+    std::unique_ptr<AdoConnection> Connect() const;
+
+    quorvane::test::TempDir folder_;
+    std::string connectionString_;
+};
+
+}  // namespace quorvane::ado::test

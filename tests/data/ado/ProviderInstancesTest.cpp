@@ -1,0 +1,105 @@
+// The provider conformance suite on native SQLite, SQLite through ODBC and PostgreSQL through
+// ODBC (a real server: scripts/servers/postgresql.sh sets QUORVANE_TEST_PG_ODBC).
+#include <cstdlib>
+
+#include "ProviderConformance.h"
+
+namespace quorvane::ado::test {
+namespace {
+
+const std::string kText = "x'y;z";
+const Binary kBytes{std::string("\0\x01\xFEpq", 5)};
+const Date kDate{2024, 2, 29};
+const Time kTime{13, 45, 30, 0};
+const Timestamp kTimestamp{{2024, 2, 29}, {13, 45, 30, 250000}};
+
+ProviderSetup NativeSqlite() {
+    ProviderSetup setup;
+    setup.Name = "NativeSqlite";
+    setup.Prepare = [](const quorvane::test::TempDir& folder) -> std::optional<std::string> {
+        const std::string path = folder.File("native.db");
+        quorvane::test::WriteFile(path, "");
+        return "Provider=SQLite;Data Source=" + path;
+    };
+    setup.Unopenable = [](const quorvane::test::TempDir& folder) {
+        return "Provider=SQLite.1;Data Source=" + folder.File("missing/none.db");
+    };
+    // Values come back by their stored type: dates and times as text, booleans as 0 and 1.
+    setup.Types = {
+        {"i BIGINT", Variant(std::int64_t{9007199254740993}),
+         Variant(std::int64_t{9007199254740993})},
+        {"d DOUBLE", Variant(2.5), Variant(2.5)},
+        {"t TEXT", Variant(kText), Variant(kText)},
+        {"b BLOB", Variant(kBytes), Variant(kBytes)},
+        {"n TEXT", Variant(Decimal{-1250, 2}), Variant("-12.50")},
+        {"dt DATE", Variant(kDate), Variant("2024-02-29")},
+        {"tm TIME", Variant(kTime), Variant("13:45:30")},
+        {"ts TIMESTAMP", Variant(kTimestamp), Variant("2024-02-29 13:45:30.250")},
+        {"f BOOLEAN", Variant(true), Variant(1)},
+    };
+    return setup;
+}
+
+ProviderSetup OdbcSqlite() {
+    ProviderSetup setup;
+    setup.Name = "OdbcSqlite";
+    setup.Prepare = [](const quorvane::test::TempDir& folder) -> std::optional<std::string> {
+        return "Driver=SQLite3;Database=" + folder.File("odbc.db");
+    };
+    setup.Unopenable = [](const quorvane::test::TempDir& folder) {
+        return "Provider=MSDASQL.1;Persist Security Info=False;Extended "
+               "Properties=\"Driver=SQLite3;"
+               "Database=" +
+               folder.File("missing/none.db") + ";NoCreat=1\"";
+    };
+    setup.Types = {
+        {"i BIGINT", Variant(std::int64_t{9007199254740993}),
+         Variant(std::int64_t{9007199254740993})},
+        {"d DOUBLE", Variant(2.5), Variant(2.5)},
+        {"t VARCHAR(20)", Variant(kText), Variant(kText)},
+        {"b BLOB", Variant(kBytes), Variant(kBytes)},
+        {"n NUMERIC(12,2)", Variant(Decimal{-1250, 2}), Variant(-12.5)},
+        {"dt DATE", Variant(kDate), Variant(kDate)},
+        {"tm TIME", Variant(kTime), Variant(kTime)},
+        {"ts TIMESTAMP", Variant(kTimestamp), Variant(kTimestamp)},
+        {"f BIT", Variant(true), Variant(true)},
+    };
+    return setup;
+}
+
+ProviderSetup OdbcPostgresql() {
+    ProviderSetup setup;
+    setup.Name = "OdbcPostgresql";
+    setup.Unavailable =
+        "QUORVANE_TEST_PG_ODBC is not set: start the server with scripts/servers/postgresql.sh";
+    setup.Prepare = [](const quorvane::test::TempDir&) -> std::optional<std::string> {
+        const char* odbc = std::getenv("QUORVANE_TEST_PG_ODBC");
+        if (odbc == nullptr || *odbc == '\0') {
+            return std::nullopt;
+        }
+        return std::string(odbc);
+    };
+    setup.Unopenable = [](const quorvane::test::TempDir&) {
+        return std::string("Driver=PostgreSQL Unicode;Server=127.0.0.1;Port=1;Database=none");
+    };
+    setup.Types = {
+        {"i BIGINT", Variant(std::int64_t{9007199254740993}),
+         Variant(std::int64_t{9007199254740993})},
+        {"d DOUBLE PRECISION", Variant(2.5), Variant(2.5)},
+        {"t VARCHAR(20)", Variant(kText), Variant(kText)},
+        {"b BYTEA", Variant(kBytes), Variant(kBytes)},
+        {"n NUMERIC(12,2)", Variant(Decimal{-1250, 2}), Variant(Decimal{-1250, 2})},
+        {"dt DATE", Variant(kDate), Variant(kDate)},
+        {"tm TIME", Variant(kTime), Variant(kTime)},
+        {"ts TIMESTAMP", Variant(kTimestamp), Variant(kTimestamp)},
+        {"f BOOLEAN", Variant(true), Variant(true)},
+    };
+    return setup;
+}
+
+INSTANTIATE_TEST_SUITE_P(Providers, ProviderConformance,
+                         ::testing::Values(NativeSqlite(), OdbcSqlite(), OdbcPostgresql()),
+                         ProviderConformance::SetupName);
+
+}  // namespace
+}  // namespace quorvane::ado::test

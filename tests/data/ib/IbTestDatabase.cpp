@@ -1,0 +1,70 @@
+#include "IbTestDatabase.h"
+
+#include <gtest/gtest.h>
+#include <ibase.h>
+
+namespace quorvane::ib::test {
+
+void Connect(IbDatabase& database, const std::string& path, const std::string& lcCtype) {
+    database.SetLoginPrompt(false);
+    database.SetDatabaseName(path);
+    database.SetParam("user_name", "SYSDBA");
+    database.SetParam("lc_ctype", lcCtype);
+    database.Open();
+}
+
+IbTestDatabase::IbTestDatabase(const std::string& lcCtype) : path_(dir_.File("test.fdb")) {
+    database_.SetDatabaseName(path_);
+    database_.SetParam("user_name", "SYSDBA");
+    database_.SetParam("lc_ctype", lcCtype);
+    database_.Create();
+    transaction_.SetDefaultDatabase(&database_);
+}
+
+std::unique_ptr<IbQuery> IbTestDatabase::Query(const std::string& sql) {
+    auto query = std::make_unique<IbQuery>();
+    query->SetDatabase(&database_);
+    query->SetTransaction(&transaction_);
+    query->SetSQL({sql});
+    return query;
+}
+
+void IbTestDatabase::Exec(const std::string& sql) {
+    IbTransaction own;
+    own.SetDefaultDatabase(&database_);
+    IbQuery query;
+    query.SetDatabase(&database_);
+    query.SetTransaction(&own);
+    query.SetSQL({sql});
+    query.ExecSQL();
+    own.Commit();
+}
+
+Variant IbTestDatabase::Scalar(const std::string& sql) {
+    IbTransaction own;
+    own.SetDefaultDatabase(&database_);
+    IbQuery query;
+    query.SetDatabase(&database_);
+    query.SetTransaction(&own);
+    query.SetSQL({sql});
+    query.Open();
+    Variant value = query.Eof() ? Variant() : query.Fields(0).AsVariant();
+    query.Close();
+    own.Commit();
+    return value;
+}
+
+}  // namespace quorvane::ib::test
+
+namespace {
+
+// Ends the client library when the tests are done, as a program does on its way out, so that
+// its engine threads stop and its caches are given back before leaks are counted.
+class FirebirdShutdown : public ::testing::Environment {
+  public:
+    void TearDown() override { fb_shutdown(0, fb_shutrsn_app_stopped); }
+};
+
+const auto* const kShutdown = ::testing::AddGlobalTestEnvironment(new FirebirdShutdown);
+
+}  // namespace
