@@ -7,7 +7,7 @@
 namespace quorvane {
 
 std::string Msg(int number) {
-    return MessageText(number);
+    return MessageTable[static_cast<size_t>(number)];
 }
 
 void LogSection(const TSection& section, const std::string& text) {

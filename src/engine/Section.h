@@ -1,5 +1,6 @@
-// One configured transfer: the settings of one INI section, the database objects a run of it
-// needs, and its run state. The transfer engine's steps are its methods.
+// One configured transfer: the settings of one section of the INI file, with the state and the
+// synchronisation objects a run of it needs. Built from the INI file by the section list and by
+// the editor; run on a section thread. Strings are UTF-8.
 #pragma once
 
 #include <atomic>
@@ -8,52 +9,60 @@
 #include <string>
 #include <vector>
 
+#include "engine/ElapsedTimer.h"
 #include "platform/AutoResetEvent.h"
 
 namespace quorvane {
 
-namespace ib {
-class IbDatabase;
-class IbTransaction;
-class IbQuery;
-}  // namespace ib
-namespace ado {
-class AdoConnection;
-class AdoQuery;
-}  // namespace ado
-
+namespace config {
 class IniFile;
+}
+
 class TExecuting;
 
+// Values of TSection::ErrorState.
+constexpr int kNoError = 0;
+constexpr int kStepFailed = 1;
+constexpr int kExceptionCaught = 666;
+
 class TSection {
-public:
-    TSection(IniFile& ini, const std::string& name);
-    ~TSection();
+  public:
+    // Reads the section. Never raises: a reading error is logged under the section's name and
+    // leaves the fields of the failing and later steps empty (KeepRunning false).
+    TSection(const config::IniFile& ini, const std::string& name);
+    virtual ~TSection();
     TSection(const TSection&) = delete;
     TSection& operator=(const TSection&) = delete;
 
-    // Connection setup.
+    // Connection setup: the database objects of both sides are created and configured, then
+    // opened; false when a step failed (already logged under the section's name).
     bool PrepareConnections();
     bool OpenConnections();
+    // Releases the database objects of both sides; an active Firebird transaction commits,
+    // an open ADO transaction rolls back.
     void FreeConnections();
 
-    // The run driver: one whole transfer, reported to the current reporter.
+    // One whole transfer, reported to the current reporter; never raises.
     void Run();
 
-    // The transfer loops.
+    // The transfer loops, one per pair of database kinds.
     void TransferIBToADO();
     void TransferADOToIB();
     void TransferIBToIB();
     void TransferADOToADO();
 
-    // The binders: fill the target statement's parameters from the source row.
+    // The binders: fill the target statement's parameters from the source row; false when a
+    // parameter could not be bound (logged, ErrorState set).
     bool BindADOParamsFromIB();
     bool BindADOParamsFromADO();
     bool BindIBParamsFromADO();
     bool BindIBParamsFromIB();
 
+    // The thread that runs the section now; set by whoever starts it, cleared when it ends.
     std::atomic<TExecuting*> RunningThread{nullptr};
 
+    // The database objects of a run, from PrepareConnections to FreeConnections: for each side
+    // either the Firebird database, transaction and query, or the ADO connection and query.
     std::unique_ptr<ib::IbQuery> SourceIBQuery;
     std::unique_ptr<ib::IbQuery> TargetIBQuery;
     std::unique_ptr<ib::IbDatabase> SourceIBDatabase;
@@ -65,7 +74,8 @@ public:
     std::unique_ptr<ado::AdoQuery> SourceADOQuery;
     std::unique_ptr<ado::AdoQuery> TargetADOQuery;
 
-    std::atomic<int> ErrorState{0};
+
+    std::atomic<int> ErrorState{kNoError};
     std::string Name;
     std::string SourcePath;
     std::string TargetPath;
@@ -81,12 +91,20 @@ public:
     std::string TargetUser;
     std::string SourceUdl;
     std::string TargetUdl;
+    // The transfer loops go on only while this holds; cleared by other threads to stop a run.
     std::atomic<bool> KeepRunning{false};
-    std::chrono::system_clock::time_point StartTime;
+    std::unique_ptr<TElapsedTimer> ElapsedTimer;
+    std::chrono::system_clock::time_point StartTime{};
+    // The section's row in the progress window.
     int ListIndex = 0;
+    // Set when the section thread has finished.
     platform::AutoResetEvent DoneEvent;
     std::string SourceLcCtype;
     std::string TargetLcCtype;
+
+  private:
+    // Releases what the section owns; may raise, which the destructor logs.
+    void Release();
 };
 
 }  // namespace quorvane

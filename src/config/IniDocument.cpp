@@ -1,0 +1,167 @@
+#include "config/IniDocument.h"
+
+namespace quorvane::config {
+namespace {
+
+// Fits names into one buffer of kIniNameListCharacters characters, each followed by a NUL,
+// with room for the NUL that ends the list, as the profile functions fill theirs.
+std::vector<std::string> FitNameList(const std::vector<std::string_view>& names) {
+    std::vector<std::string> fitted;
+    std::size_t room = kIniNameListCharacters - 1;
+    for (const auto name : names) {
+        if (name.empty()) {
+            continue;
+        }
+        const std::size_t needed = CharacterCount(name) + 1;
+        if (needed >= room) {
+            const auto cut = FirstCharacters(name, room - 1);
+            if (!cut.empty()) {
+                fitted.emplace_back(cut);
+            }
+            break;
+        }
+        fitted.emplace_back(name);
+        room -= needed;
+    }
+    return fitted;
+}
+
+}  // namespace
+
+IniLine ReadProfileLine(std::string_view line) {
+    const auto text = TrimBlanks(line);
+    if (text.empty() || text.front() == ';') {
+        return {};
+    }
+    if (text.front() == '[') {
+        if (const auto close = text.find(']'); close != std::string_view::npos) {
+            return {IniLineKind::Section, TrimBlanks(text.substr(1, close - 1)), {}};
+        }
+    }
+    const auto equals = text.find('=');
+    if (equals == std::string_view::npos) {
+        return {};
+    }
+    const auto key = TrimBlanks(text.substr(0, equals));
+    if (key.empty()) {
+        return {};
+    }
+    return {IniLineKind::Entry, key, TrimBlanks(text.substr(equals + 1))};
+}
+
+std::string ProfileValue(std::string_view stored) {
+    if (stored.size() >= 2 && (stored.front() == '"' || stored.front() == '\'') &&
+        stored.back() == stored.front()) {
+        stored = stored.substr(1, stored.size() - 2);
+    }
+    return std::string(FirstCharacters(stored, kIniValueCharacters));
+}
+
+IniDocument::IniDocument() = default;
+
+IniDocument IniDocument::Parse(std::string_view bytes) {
+    IniDocument document;
+    auto decoded = platform::DecodeTextFile(bytes);
+    document.encoding_ = decoded.Encoding;
+    for (const auto line : SplitLines(decoded.Utf8)) {
+        document.lines_.emplace_back(line);
+    }
+    document.Reindex();
+    return document;
+}
+
+std::string IniDocument::Serialize() const {
+    std::string text;
+    for (const auto& line : lines_) {
+        text += line;
+        text += "\r\n";
+    }
+    return platform::EncodeTextFile(text, encoding_);
+}
+
+std::vector<std::string> IniDocument::ReadSections() const {
+    std::vector<std::string_view> names;
+    names.reserve(index_.Sections().size());
+    for (const auto& section : index_.Sections()) {
+        names.emplace_back(section.Name);
+    }
+    return FitNameList(names);
+}
+
+std::vector<std::string> IniDocument::ReadSectionKeys(std::string_view section) const {
+    std::vector<std::string_view> keys;
+    if (const auto* found = index_.Find(section)) {
+        for (const auto& entry : found->Entries) {
+            keys.emplace_back(entry.Key);
+        }
+    }
+    return FitNameList(keys);
+}
+
+std::vector<IniKeyValue> IniDocument::ReadSectionValues(std::string_view section) const {
+    std::vector<IniKeyValue> values;
+    for (auto& key : ReadSectionKeys(section)) {
+        std::string value = ReadString(section, key, "");
+        values.push_back({std::move(key), std::move(value)});
+    }
+    return values;
+}
+
+std::string IniDocument::ReadString(std::string_view section, std::string_view key,
+                                    const std::string& defaultValue) const {
+    const auto* found = index_.Find(section);
+    const auto* entry = found != nullptr ? found->Find(key) : nullptr;
+    return entry != nullptr ? ProfileValue(entry->Value) : defaultValue;
+}
+
+int IniDocument::ReadInteger(std::string_view section, std::string_view key,
+                             int defaultValue) const {
+    return ParseIniInteger(ReadString(section, key, "")).value_or(defaultValue);
+}
+
+bool IniDocument::ReadBool(std::string_view section, std::string_view key,
+                           bool defaultValue) const {
+    return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+void IniDocument::WriteString(std::string_view section, std::string_view key,
+                              std::string_view value) {
+    const auto* found = index_.Find(section);
+    if (found == nullptr) {
+        if (!lines_.empty() && !TrimBlanks(lines_.back()).empty()) {
+            lines_.emplace_back();
+        }
+        lines_.push_back("[" + std::string(section) + "]");
+        lines_.push_back(std::string(key) + "=" + std::string(value));
+    } else if (const auto* entry = found->Find(key)) {
+        lines_[entry->Line] = entry->Key + "=" + std::string(value);
+    } else {
+        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(found->ContentEnd),
+                      std::string(key) + "=" + std::string(value));
+    }
+    Reindex();
+}
+
+void IniDocument::WriteInteger(std::string_view section, std::string_view key, int value) {
+    WriteString(section, key, std::to_string(value));
+}
+
+void IniDocument::WriteBool(std::string_view section, std::string_view key, bool value) {
+    WriteString(section, key, value ? "1" : "0");
+}
+
+void IniDocument::EraseSection(std::string_view section) {
+    const auto* found = index_.Find(section);
+    if (found == nullptr) {
+        return;
+    }
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(found->HeaderLine),
+                 lines_.begin() + static_cast<std::ptrdiff_t>(found->End));
+    Reindex();
+}
+
+void IniDocument::Reindex() {
+    index_ = IniIndex(lines_, ReadProfileLine);
+}
+
+}  // namespace quorvane::config

@@ -1,0 +1,70 @@
+// The INI file's text in memory, read and changed with the rules of the Windows profile-string
+// functions the file has always followed:
+// - a line whose first non-blank character is "[" and that has a "]" opens a section named by
+//   the text between them (blanks around it dropped); a "[" line without "]" opens none and is
+//   an ordinary line of the section it stands in;
+// - key=value lines: key before the first "=", key and value without surrounding blanks;
+//   section and key names compare without regard to letter case; the first of a name wins;
+// - ";" lines, lines without "=" and lines before the first section are never read;
+// - a value enclosed in one pair of matching quotes (double or single) is read without them,
+//   and is cut to 2047 characters;
+// - the list of section names, and that of a section's key names, fit into 16384 characters
+//   with a NUL after each name: names that do not fit are not seen, the last one is cut.
+// The text is kept in the encoding it was read in (UTF-8 with or without a byte-order mark, or
+// Windows-1251; a new text is Windows-1251) and written with CR LF line ends. NUL bytes are
+// ordinary characters.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/IniText.h"
+#include "platform/CodePage.h"
+
+namespace quorvane::config {
+
+constexpr std::size_t kIniValueCharacters = 2047;
+constexpr std::size_t kIniNameListCharacters = 16384;
+
+class IniDocument {
+  public:
+    // An empty text, to be written in Windows-1251.
+    IniDocument();
+    static IniDocument Parse(std::string_view bytes);
+    std::string Serialize() const;
+
+    platform::TextEncoding Encoding() const { return encoding_; }
+
+    std::vector<std::string> ReadSections() const;
+    std::vector<std::string> ReadSectionKeys(std::string_view section) const;
+    // Every key of the section with its value read as ReadString reads it, in file order.
+    std::vector<IniKeyValue> ReadSectionValues(std::string_view section) const;
+    std::string ReadString(std::string_view section, std::string_view key,
+                           const std::string& defaultValue) const;
+    // The default when the key is missing or its value is no integer (the empty value too).
+    int ReadInteger(std::string_view section, std::string_view key, int defaultValue) const;
+    bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
+
+    // Replaces the value of the first key of that name in place; a new key goes after the last
+    // line of its section; a new section goes to the end, after a blank line.
+    void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    void WriteInteger(std::string_view section, std::string_view key, int value);
+    void WriteBool(std::string_view section, std::string_view key, bool value);
+    // Removes the header and every line of the first section of that name.
+    void EraseSection(std::string_view section);
+
+  private:
+    void Reindex();
+
+    std::vector<std::string> lines_;
+    IniIndex index_;
+    platform::TextEncoding encoding_ = platform::TextEncoding::Cp1251;
+};
+
+// How the INI file reads one line (see above); exposed for the tests of the rules.
+IniLine ReadProfileLine(std::string_view line);
+// A read value: one pair of matching quotes off, then cut to 2047 characters.
+std::string ProfileValue(std::string_view stored);
+
+}  // namespace quorvane::config

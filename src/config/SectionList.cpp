@@ -1,0 +1,108 @@
+#include "config/SectionList.h"
+
+#include "config/EditorView.h"
+#include "config/IniTemplate.h"
+#include "data/Errors.h"
+#include "engine/RunMode.h"
+#include "i18n/MessageTable.h"
+#include "log/Log.h"
+#include "platform/Paths.h"
+#include "platform/RegistryFile.h"
+#include "platform/WholeFile.h"
+
+namespace quorvane {
+
+TSectionList SectionList;
+std::unique_ptr<config::IniFile> ConfigIni;
+std::atomic<bool> ProtocolEnabled{false};
+
+namespace config {
+EditorView* EditorViewInstance = nullptr;
+}
+
+namespace {
+
+config::EditorView* Editor() {
+    return RunFromEditor ? config::EditorViewInstance : nullptr;
+}
+
+void ReadProtocolSwitch() {
+    const auto key = platform::RegistryKey::OpenOrCreate(platform::kQuorvaneRegistryKey);
+    if (!key) {
+        WriteLog("Register open error");
+        return;
+    }
+    try {
+        if (key->ValueExists("Protocol")) {
+            ProtocolEnabled = key->ReadString("Protocol") == "1";
+        } else {
+            key->WriteString("Protocol", "0");
+            ProtocolEnabled = false;
+        }
+    } catch (const std::exception& error) {
+        WriteLog("Register [Protocol] read/write error ");
+        WriteLog(error.what());
+    }
+}
+
+}  // namespace
+
+std::string ConfigIniPath() {
+    return platform::HomeFolder() + "Quorvane.ini";
+}
+
+bool LoadSections() {
+    const std::string path = ConfigIniPath();
+    if (!platform::IdentifyFile(path)) {
+        config::WriteIniTemplate(path);
+        if (RunFromEditor) {
+            if (auto* editor = Editor()) {
+                editor->ClearPathFields();
+            }
+        } else {
+            WriteLog(MessageTable[2]);
+        }
+        return false;
+    }
+    try {
+        ConfigIni = std::make_unique<config::IniFile>(path);
+        if (!ReloadSections()) {
+            return false;
+        }
+        if (auto* editor = Editor()) {
+            editor->ShowSectionBox();
+        }
+    } catch (...) {
+        WriteLog(MessageTable[3]);
+        ConfigIni.reset();
+        return false;
+    }
+    ReadProtocolSwitch();
+    return true;
+}
+
+bool ReloadSections() {
+    try {
+        SectionList.clear();
+        if (!ConfigIni) {
+            throw Exception("No configuration file is open");
+        }
+        for (const auto& name : ConfigIni->ReadSections()) {
+            SectionList.push_back(std::make_shared<TSection>(*ConfigIni, name));
+        }
+        return true;
+    } catch (...) {
+        WriteLog(MessageTable[1]);
+        return false;
+    }
+}
+
+void ReportError(const std::string& text) {
+    const std::string line = "!!! Error: " + text;
+    WriteLog(line);
+    if (auto* editor = Editor()) {
+        editor->SetStatusText(line);
+    }
+}
+
+}  // namespace quorvane

@@ -1,0 +1,37 @@
+// The sections of the INI file in file order, the open INI file and the protocol switch.
+// LoadSections opens "Quorvane.ini" in the home folder (writing the template when it is
+// missing), builds one TSection per INI section and reads the registry value "Protocol".
+// The list holds shared pointers: a section dropped by a reload stays alive as long as a
+// thread still runs it.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/IniFile.h"
+#include "engine/Section.h"
+
+namespace quorvane {
+
+using TSectionList = std::vector<std::shared_ptr<TSection>>;
+
+extern TSectionList SectionList;
+// The open INI file, or none.
+extern std::unique_ptr<config::IniFile> ConfigIni;
+// The detailed protocol of connections and transfers is written while this is set.
+extern std::atomic<bool> ProtocolEnabled;
+
+// HomeFolder() + "Quorvane.ini".
+std::string ConfigIniPath();
+
+// True when the file exists and its sections were loaded (whatever the registry said). Raises
+// quorvane::Exception when the template for a missing file cannot be written.
+bool LoadSections();
+// Rebuilds SectionList from ConfigIni; false when an error interrupted it.
+bool ReloadSections();
+// Logs "!!! Error: " + text; in the editor also shows it in the status bar.
+void ReportError(const std::string& text);
+
+}  // namespace quorvane

@@ -1,0 +1,192 @@
+#include "config/IniDocument.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/CodePage.h"
+
+namespace quorvane::config {
+namespace {
+
+using namespace std::string_literals;
+
+struct LineCase {
+    const char* Line;
+    IniLineKind Kind;
+    const char* Name;
+    const char* Value;
+};
+
+class ProfileLineTest : public testing::TestWithParam<LineCase> {};
+
+TEST_P(ProfileLineTest, ReadsOneLine) {
+    const auto line = ReadProfileLine(GetParam().Line);
+    EXPECT_EQ(line.Kind, GetParam().Kind);
+    EXPECT_EQ(line.Name, GetParam().Name);
+    EXPECT_EQ(line.Value, GetParam().Value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileLineTest,
+    testing::Values(LineCase{"[Section]", IniLineKind::Section, "Section", ""},
+                    LineCase{"  [ Two words ] trailing", IniLineKind::Section, "Two words", ""},
+                    LineCase{"[no closing=1", IniLineKind::Entry, "[no closing", "1"},
+                    LineCase{"[no closing", IniLineKind::Other, "", ""},
+                    LineCase{" ; comment=1", IniLineKind::Other, "", ""},
+                    LineCase{"  Source Data Path = C:\\x = y ", IniLineKind::Entry,
+                             "Source Data Path", "C:\\x = y"},
+                    LineCase{"key=", IniLineKind::Entry, "key", ""},
+                    LineCase{"=value", IniLineKind::Other, "", ""},
+                    LineCase{"no equals sign", IniLineKind::Other, "", ""},
+                    LineCase{"", IniLineKind::Other, "", ""}));
+
+struct ValueCase {
+    const char* Stored;
+    const char* Read;
+};
+
+class ProfileValueTest : public testing::TestWithParam<ValueCase> {};
+
+TEST_P(ProfileValueTest, StripsOnePairOfMatchingQuotes) {
+    EXPECT_EQ(ProfileValue(GetParam().Stored), GetParam().Read);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProfileValueTest,
+                         testing::Values(ValueCase{"'abc'", "abc"}, ValueCase{"\"abc\"", "abc"},
+                                         ValueCase{"\"a'", "\"a'"}, ValueCase{"''", ""},
+                                         ValueCase{"'", "'"}, ValueCase{"\"'x'\"", "'x'"},
+                                         ValueCase{"'a' b", "'a' b"}));
+
+TEST(IniDocumentTest, ReadsWithTheProfileRules) {
+    const auto ini = IniDocument::Parse(
+        "Before=never read\r\n"
+        "[First]\r\n"
+        "Key=one\r\n"
+        "KEY=two\r\n"
+        ";Commented=yes\r\n"
+        "  Spaced  =  value  \r\n"
+        "line without equals\r\n"
+        "[Секция]\r\n"
+        "Ключ=значение\r\n"
+        "[first]\r\n"
+        "Key=second section\r\n");
+    EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"First", "Секция", "first"}));
+    EXPECT_EQ(ini.ReadString("FIRST", "key", "-"), "one");
+    EXPECT_EQ(ini.ReadString("First", "Commented", "-"), "-");
+    EXPECT_EQ(ini.ReadString("First", "spaced", "-"), "value");
+    EXPECT_EQ(ini.ReadString("First", "Before", "-"), "-");
+    EXPECT_EQ(ini.ReadString("сЕКЦИЯ", "КЛЮЧ", "-"), "значение");
+    const std::vector<IniKeyValue> lines = {{"Key", "one"}, {"KEY", "one"}, {"Spaced", "value"}};
+    EXPECT_EQ(ini.ReadSectionValues("first"), lines);
+    EXPECT_TRUE(ini.ReadSectionValues("Missing").empty());
+}
+
+struct TypedCase {
+    const char* Line;
+    int Integer;
+    bool Boolean;
+};
+
+class TypedReadTest : public testing::TestWithParam<TypedCase> {};
+
+TEST_P(TypedReadTest, ReadsIntegersAndBooleans) {
+    const auto ini = IniDocument::Parse("[S]\r\n"s + GetParam().Line + "\r\n");
+    EXPECT_EQ(ini.ReadInteger("S", "Target_AutoCommitRecs", 1000), GetParam().Integer);
+    EXPECT_EQ(ini.ReadBool("S", "Target_AutoCommitRecs", false), GetParam().Boolean);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TypedReadTest,
+                         testing::Values(TypedCase{"Target_AutoCommitRecs=0x10", 16, true},
+                                         TypedCase{"Target_AutoCommitRecs=True", 1000, false},
+                                         TypedCase{"Target_AutoCommitRecs=1", 1, true},
+                                         TypedCase{"Target_AutoCommitRecs=0", 0, false},
+                                         TypedCase{"Target_AutoCommitRecs=", 1000, false},
+                                         TypedCase{"Target_AutoCommitRecs='7'", 7, true},
+                                         TypedCase{"Other=5", 1000, false}));
+
+TEST(IniDocumentTest, CutsValuesTo2047Characters) {
+    const auto ini = IniDocument::Parse("[S]\r\nLong=" + std::string(3000, 'x') +
+                                        "\r\nCyrillic=" + std::string(2047, 'x') + "яя\r\n");
+    EXPECT_EQ(ini.ReadString("S", "Long", ""), std::string(2047, 'x'));
+    // The file is UTF-8 (valid), so the cut counts characters, not bytes.
+    EXPECT_EQ(ini.ReadString("S", "Cyrillic", ""), std::string(2047, 'x'));
+}
+
+TEST(IniDocumentTest, SeesOnlyTheSectionNamesThatFitIntoTheBuffer) {
+    std::string text;
+    for (int i = 0; i < 5000; ++i) {
+        text += "[Section" + std::to_string(10000 + i) + "]\r\nKey=" + std::to_string(i) + "\r\n";
+    }
+    const auto ini = IniDocument::Parse(text);
+    const auto names = ini.ReadSections();
+    // 12 characters and a NUL each: 1260 fit into 16383, leaving 3, and the next one is cut
+    // to the 2 characters before the last NUL.
+    ASSERT_EQ(names.size(), 1261u);
+    EXPECT_EQ(names[1259], "Section11259");
+    EXPECT_EQ(names[1260], "Se");
+    EXPECT_EQ(ini.ReadString("Section14999", "Key", ""), "4999");
+}
+
+TEST(IniDocumentTest, SeesOnlyTheKeyNamesThatFitIntoTheBuffer) {
+    std::string text = "[S]\r\n";
+    for (int i = 0; i < 2000; ++i) {
+        text += "Key" + std::to_string(1000 + i) + "=" + std::to_string(i) + "\r\n";
+    }
+    // 7 characters and a NUL each: all 2000 fit into 16383, leaving 383.
+    const auto values = IniDocument::Parse(text).ReadSectionValues("S");
+    ASSERT_EQ(values.size(), 2000u);
+    EXPECT_EQ(values.back(), (IniKeyValue{"Key2999", "1999"}));
+    // A long key is cut to 382 characters, finds no value, and ends the list.
+    text += std::string(1000, 'k') + "=x\r\nLast=y\r\n";
+    const auto cut = IniDocument::Parse(text).ReadSectionValues("S");
+    ASSERT_EQ(cut.size(), 2001u);
+    EXPECT_EQ(cut.back(), (IniKeyValue{std::string(382, 'k'), ""}));
+}
+
+TEST(IniDocumentTest, WritesValuesInPlaceAtTheSectionEndOrInANewSection) {
+    auto ini = IniDocument::Parse("; head\r\n[A]\r\nkey=old\r\nother=1\r\n\r\n[B]\r\nx=1\r\n");
+    ini.WriteString("a", "KEY", "new");
+    ini.WriteString("A", "added", "2");
+    ini.WriteInteger("B", "n", -5);
+    ini.WriteBool("C", "flag", true);
+    EXPECT_EQ(ini.Serialize(),
+              "; head\r\n[A]\r\nkey=new\r\nother=1\r\nadded=2\r\n\r\n[B]\r\nx=1\r\nn=-5\r\n"
+              "\r\n[C]\r\nflag=1\r\n");
+    ini.EraseSection("a");
+    EXPECT_EQ(ini.Serialize(), "; head\r\n[B]\r\nx=1\r\nn=-5\r\n\r\n[C]\r\nflag=1\r\n");
+    ini.EraseSection("missing");
+    EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"B", "C"}));
+}
+
+TEST(IniDocumentTest, KeepsTheEncodingItWasReadIn) {
+    const std::string cp1251 = platform::Utf8ToCp1251("[Секция]\r\nКлюч=1\r\n");
+    auto ansi = IniDocument::Parse(cp1251);
+    EXPECT_EQ(ansi.Encoding(), platform::TextEncoding::Cp1251);
+    EXPECT_EQ(ansi.ReadString("Секция", "Ключ", ""), "1");
+    ansi.WriteString("Секция", "Ключ", "Да");
+    EXPECT_EQ(ansi.Serialize(), platform::Utf8ToCp1251("[Секция]\r\nКлюч=Да\r\n"));
+
+    auto bom = IniDocument::Parse("\xEF\xBB\xBF[S]\nk=я\n");
+    bom.WriteString("S", "k", "ё");
+    EXPECT_EQ(bom.Serialize(), "\xEF\xBB\xBF[S]\r\nk=ё\r\n");
+
+    IniDocument fresh;
+    fresh.WriteString("Новая", "k", "v");
+    EXPECT_EQ(fresh.Serialize(), platform::Utf8ToCp1251("[Новая]\r\nk=v\r\n"));
+}
+
+// Bad text: whatever it holds, it parses without failing, and what can be read is read.
+TEST(IniDocumentTest, SurvivesBinaryNulAndHugeLines) {
+    std::string text = "[S]\r\nnul=a\0b\r\n[unclosed\r\nafter=1\r\n"s;
+    text += "huge=" + std::string(5'000'000, 'z') + "\r\n";
+    for (int i = 0; i < 256; ++i) {
+        text += static_cast<char>(i);
+    }
+    const auto ini = IniDocument::Parse(text);
+    EXPECT_EQ(ini.ReadSections(), std::vector<std::string>{"S"});
+    EXPECT_EQ(ini.ReadString("S", "nul", ""), "a\0b"s);
+    EXPECT_EQ(ini.ReadString("S", "after", ""), "1");
+    EXPECT_EQ(ini.ReadString("S", "huge", "").size(), 2047u);
+}
+
+}  // namespace
+}  // namespace quorvane::config

@@ -1,0 +1,192 @@
+#include "config/SectionList.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "config/EditorView.h"
+#include "config/IniTemplate.h"
+#include "engine/RunMode.h"
+#include "i18n/MessageTable.h"
+#include "support/TestHome.h"
+
+namespace quorvane {
+namespace {
+
+constexpr const char* kKeyHeader = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Ostvik\\Quorvane]\r\n";
+
+// Records what the section list asks of the editor's window.
+class RecordingEditor : public config::EditorView {
+  public:
+    void ClearPathFields() override { Calls.push_back("clear paths"); }
+    void ShowSectionBox() override { Calls.push_back("show section box"); }
+    void SetStatusText(const std::string& text) override { Calls.push_back("status " + text); }
+    std::vector<std::string> Calls;
+};
+
+class SectionListTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        for (int n = 1; n <= 3; ++n) {
+            MessageTable[n] = "message " + std::to_string(n);
+        }
+    }
+    void TearDown() override {
+        SectionList.clear();
+        ConfigIni.reset();
+        ProtocolEnabled = false;
+        RunFromEditor = false;
+        config::EditorViewInstance = nullptr;
+        ResetMessageTable();
+    }
+    void WriteIni(const std::string& text) const { test::WriteFile(home_.IniPath(), text); }
+    void WriteRegistry(const std::string& values) const {
+        test::WriteFile(home_.RegistryPath(), kKeyHeader + values);
+    }
+
+    test::TestHome home_;
+};
+
+TEST_F(SectionListTest, WithoutAFileWritesTheTemplateAndLogsMessage2InBatchMode) {
+    EXPECT_FALSE(LoadSections());
+    EXPECT_EQ(test::ReadFile(home_.IniPath()), config::IniTemplateBytes());
+    EXPECT_TRUE(SectionList.empty());
+    EXPECT_EQ(ConfigIni, nullptr);
+    EXPECT_EQ(home_.LogTexts(), std::vector<std::string>{"message 2"});
+}
+
+TEST_F(SectionListTest, WithoutAFileEmptiesTheEditorsPathFieldsInEditorMode) {
+    RecordingEditor editor;
+    config::EditorViewInstance = &editor;
+    RunFromEditor = true;
+    EXPECT_FALSE(LoadSections());
+    EXPECT_EQ(editor.Calls, std::vector<std::string>{"clear paths"});
+    EXPECT_TRUE(home_.LogTexts().empty());
+}
+
+TEST_F(SectionListTest, AFileWithOnlyTheTemplateHasNoSections) {
+    config::WriteIniTemplate(home_.IniPath());
+    EXPECT_TRUE(LoadSections());
+    EXPECT_TRUE(SectionList.empty());
+    EXPECT_NE(ConfigIni, nullptr);
+}
+
+TEST_F(SectionListTest, LoadsTheSectionsInFileOrderAndShowsTheSectionBox) {
+    RecordingEditor editor;
+    config::EditorViewInstance = &editor;
+    RunFromEditor = true;
+    WriteIni("[Second]\r\nSourceSQL1=select 2\r\n[First]\r\n[first]\r\nSourceSQL1=other\r\n");
+    EXPECT_TRUE(LoadSections());
+    ASSERT_EQ(SectionList.size(), 3u);
+    EXPECT_EQ(SectionList[0]->Name, "Second");
+    EXPECT_EQ(SectionList[1]->Name, "First");
+    EXPECT_EQ(SectionList[2]->Name, "first");
+    // Both spellings find the first section of either name.
+    EXPECT_TRUE(SectionList[1]->SourceSQL.empty());
+    EXPECT_TRUE(SectionList[2]->SourceSQL.empty());
+    EXPECT_EQ(editor.Calls, std::vector<std::string>{"show section box"});
+}
+
+TEST_F(SectionListTest, AReloadDropsSectionsThatStayAliveWhileInUse) {
+    WriteIni("[A]\r\n");
+    ASSERT_TRUE(LoadSections());
+    const std::shared_ptr<TSection> running = SectionList.at(0);
+    WriteIni("[B]\r\n[C]\r\n");
+    EXPECT_TRUE(ReloadSections());
+    ASSERT_EQ(SectionList.size(), 2u);
+    EXPECT_EQ(running->Name, "A");
+    EXPECT_EQ(running.use_count(), 1);
+}
+
+TEST_F(SectionListTest, ReloadWithoutAnOpenFileLogsMessage1) {
+    EXPECT_FALSE(ReloadSections());
+    EXPECT_EQ(home_.LogTexts(), std::vector<std::string>{"message 1"});
+}
+
+struct ProtocolCase {
+    const char* RegistryValues;  // nullptr: no registry file
+    bool Enabled;
+    const char* StoredAfterwards;
+};
+
+class ProtocolSwitchTest : public SectionListTest,
+                           public testing::WithParamInterface<ProtocolCase> {};
+
+TEST_P(ProtocolSwitchTest, ReadsTheRegistryValue) {
+    WriteIni("[S]\r\n");
+    if (GetParam().RegistryValues != nullptr) {
+        WriteRegistry(GetParam().RegistryValues);
+    }
+    ProtocolEnabled = !GetParam().Enabled;
+    EXPECT_TRUE(LoadSections());
+    EXPECT_EQ(ProtocolEnabled, GetParam().Enabled);
+    EXPECT_NE(test::ReadFile(home_.RegistryPath()).find(GetParam().StoredAfterwards),
+              std::string::npos);
+    EXPECT_TRUE(home_.LogTexts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProtocolSwitchTest,
+    testing::Values(ProtocolCase{nullptr, false, "\"Protocol\"=\"0\""},
+                    ProtocolCase{"", false, "\"Protocol\"=\"0\""},
+                    ProtocolCase{"\"Protocol\"=\"1\"\r\n", true, "\"Protocol\"=\"1\""},
+                    ProtocolCase{"\"protocol\"=\"1 \"\r\n", false, "\"protocol\"=\"1 \""},
+                    ProtocolCase{"\"Protocol\"=\"yes\"\r\n", false, "\"Protocol\"=\"yes\""}));
+
+TEST_F(SectionListTest, AProtocolStoredAsANumberLogsBothErrorLinesAndKeepsTheSwitch) {
+    WriteIni("[S]\r\n");
+    WriteRegistry("\"Protocol\"=dword:00000001\r\n");
+    ProtocolEnabled = true;
+    EXPECT_TRUE(LoadSections());
+    EXPECT_TRUE(ProtocolEnabled);
+    const auto lines = home_.LogTexts();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "Register [Protocol] read/write error ");
+    EXPECT_NE(lines[1].find("stored as a number"), std::string::npos);
+}
+
+TEST_F(SectionListTest, ARegistryThatCannotBeOpenedIsLoggedAndTheSectionsStillLoad) {
+    WriteIni("[S]\r\n");
+    test::WriteFile(home_.Dir().File("not-a-folder"), "");
+    ::setenv("QUORVANE_REGISTRY", home_.Dir().File("not-a-folder/registry.reg").c_str(), 1);
+    EXPECT_TRUE(LoadSections());
+    EXPECT_EQ(SectionList.size(), 1u);
+    EXPECT_EQ(home_.LogTexts(), std::vector<std::string>{"Register open error"});
+}
+
+TEST_F(SectionListTest, ReportErrorLogsAndInTheEditorSetsTheStatusText) {
+    ReportError("batch");
+    RecordingEditor editor;
+    config::EditorViewInstance = &editor;
+    RunFromEditor = true;
+    ReportError("editor");
+    EXPECT_EQ(home_.LogTexts(),
+              (std::vector<std::string>{"!!! Error: batch", "!!! Error: editor"}));
+    EXPECT_EQ(editor.Calls, std::vector<std::string>{"status !!! Error: editor"});
+}
+
+}  // namespace
+}  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+class FailingEditor : public config::EditorView {
+  public:
+    void ClearPathFields() override {}
+    void ShowSectionBox() override { throw std::runtime_error("no window"); }
+    void SetStatusText(const std::string&) override {}
+};
+
+TEST_F(SectionListTest, AnErrorWhileLoadingLogsMessage3AndClosesTheFile) {
+    FailingEditor editor;
+    config::EditorViewInstance = &editor;
+    RunFromEditor = true;
+    WriteIni("[S]\r\n");
+    EXPECT_FALSE(LoadSections());
+    EXPECT_EQ(ConfigIni, nullptr);
+    EXPECT_EQ(home_.LogTexts(), std::vector<std::string>{"message 3"});
+}
+
+}  // namespace
+}  // namespace quorvane

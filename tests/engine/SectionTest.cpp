@@ -1,0 +1,121 @@
+#include "engine/Section.h"
+
+#include <gtest/gtest.h>
+
+#include "config/IniFile.h"
+#include "engine/RunMode.h"
+#include "support/TestHome.h"
+
+namespace quorvane {
+namespace {
+
+class SectionTest : public testing::Test {
+  protected:
+    void TearDown() override {
+        RunFromEditor = false;
+        ElapsedTimerFactory = nullptr;
+    }
+    config::IniFile Ini(const std::string& text) const {
+        test::WriteFile(home_.IniPath(), text);
+        return config::IniFile(home_.IniPath());
+    }
+    test::TestHome home_;
+};
+
+TEST_F(SectionTest, AnEmptySectionHasTheDefaults) {
+    const auto ini = Ini("[Empty]\r\n");
+    const TSection section(ini, "Empty");
+    EXPECT_EQ(section.Name, "Empty");
+    EXPECT_EQ(section.SourceType, "InterBase");
+    EXPECT_EQ(section.TargetType, "InterBase");
+    EXPECT_EQ(section.SourceUser, "SYSDBA");
+    EXPECT_EQ(section.TargetUser, "SYSDBA");
+    EXPECT_EQ(section.SourcePassword, "1");
+    EXPECT_EQ(section.TargetPassword, "1");
+    EXPECT_FALSE(section.AutoCommit);
+    EXPECT_EQ(section.AutoCommitRecs, 1000);
+    EXPECT_TRUE(section.SourceSQL.empty());
+    EXPECT_TRUE(section.TargetSQL.empty());
+    EXPECT_EQ(section.SourcePath, "");
+    EXPECT_EQ(section.SourceLcCtype, "");
+    EXPECT_EQ(section.ErrorState, kNoError);
+    EXPECT_EQ(section.ListIndex, 0);
+    EXPECT_EQ(section.RunningThread, nullptr);
+    EXPECT_EQ(section.ElapsedTimer, nullptr);
+}
+
+TEST_F(SectionTest, ReadsEverySetting) {
+    const auto ini = Ini(
+        "[Copy]\r\n"
+        "Source Data Path=/data/source.fdb\r\nSourceType=interbase\r\nlc_ctype_Source=WIN1251\r\n"
+        "user_name_Source=reader\r\nPasswordSource=\r\nSourceUdl=Provider=SQLite;Data Source=x\r\n"
+        "sourcesql1=select a\r\nSourceSQL2='from t'\r\nSourceSQL4=ignored\r\n"
+        "Target Data Path=/data/target\r\nTargetType=UDl\r\nlc_ctype_Target=UTF8\r\n"
+        "Target_AutoCommit=True\r\nTarget_AutoCommitRecs=0x10\r\nuser_name_Target=writer\r\n"
+        "PasswordTarget=pw\r\nTargetUdl=t.udl\r\nTargetSQL1=insert into t values (:A)\r\n");
+    const TSection section(ini, "copy");
+    EXPECT_EQ(section.SourcePath, "/data/source.fdb");
+    EXPECT_EQ(section.SourceType, "interbase");
+    EXPECT_EQ(section.SourceLcCtype, "WIN1251");
+    EXPECT_EQ(section.SourceUser, "reader");
+    EXPECT_EQ(section.SourcePassword, "");
+    EXPECT_EQ(section.SourceUdl, "Provider=SQLite;Data Source=x");
+    EXPECT_EQ(section.SourceSQL, (std::vector<std::string>{"select a", "from t"}));
+    EXPECT_EQ(section.TargetPath, "/data/target");
+    EXPECT_EQ(section.TargetType, "UDl");
+    EXPECT_EQ(section.TargetLcCtype, "UTF8");
+    EXPECT_FALSE(section.AutoCommit);
+    EXPECT_EQ(section.AutoCommitRecs, 16);
+    EXPECT_EQ(section.TargetUser, "writer");
+    EXPECT_EQ(section.TargetPassword, "pw");
+    EXPECT_EQ(section.TargetUdl, "t.udl");
+    EXPECT_EQ(section.TargetSQL, std::vector<std::string>{"insert into t values (:A)"});
+}
+
+TEST_F(SectionTest, KeepsRunningInBatchModeOnlyUntilTheEditorRunsIt) {
+    const auto ini = Ini("[S]\r\n");
+    EXPECT_TRUE(TSection(ini, "S").KeepRunning);
+    RunFromEditor = true;
+    EXPECT_FALSE(TSection(ini, "S").KeepRunning);
+}
+
+class FakeTimer : public TElapsedTimer {
+  public:
+    explicit FakeTimer(bool failToStop) : failToStop_(failToStop) {}
+    void Enable() override {}
+    void Disable() override {
+        if (failToStop_) {
+            throw std::runtime_error("timer");
+        }
+    }
+
+  private:
+    bool failToStop_;
+};
+
+TEST_F(SectionTest, AReadingErrorIsLoggedAndLeavesTheLaterFieldsEmpty) {
+    const auto ini = Ini("[S]\r\nSourceSQL1=select 1\r\nlc_ctype_Target=UTF8\r\n");
+    RunFromEditor = true;
+    ElapsedTimerFactory = [](TSection&) -> std::unique_ptr<TElapsedTimer> {
+        throw std::runtime_error("no timer");
+    };
+    const TSection section(ini, "S");
+    EXPECT_EQ(section.SourceSQL, std::vector<std::string>{"select 1"});
+    EXPECT_EQ(section.TargetLcCtype, "UTF8");
+    EXPECT_FALSE(section.KeepRunning);
+    EXPECT_EQ(home_.LogTexts(),
+              std::vector<std::string>{"[S] Error: Ошибка при чтении Ini-файла;"});
+}
+
+TEST_F(SectionTest, AnErrorWhileDestroyingIsLogged) {
+    const auto ini = Ini("[S]\r\n");
+    ElapsedTimerFactory = [](TSection&) { return std::make_unique<FakeTimer>(false); };
+    { TSection quiet(ini, "S"); }
+    EXPECT_TRUE(home_.LogTexts().empty());
+    ElapsedTimerFactory = [](TSection&) { return std::make_unique<FakeTimer>(true); };
+    { TSection failing(ini, "S"); }
+    EXPECT_EQ(home_.LogTexts(), std::vector<std::string>{"[S] Except-> Destroy TSection"});
+}
+
+}  // namespace
+}  // namespace quorvane
