@@ -3,6 +3,11 @@
 #include "config/DefaultPassword.h"
 #include "config/IniFile.h"
 #include "config/NumberedLines.h"
+#include "data/ado/AdoConnection.h"
+#include "data/ado/AdoQuery.h"
+#include "data/ib/IbDatabase.h"
+#include "data/ib/IbQuery.h"
+#include "data/ib/IbTransaction.h"
 #include "engine/RunMode.h"
 #include "log/Log.h"
 
@@ -53,7 +58,7 @@ TSection::~TSection() {
 }
 
 void TSection::Release() {
-    // FreeConnections comes first here once the section holds database objects.
+    FreeConnections();
     SourceSQL.clear();
     TargetSQL.clear();
     if (ElapsedTimer) {

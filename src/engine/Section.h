@@ -34,12 +34,46 @@ class TSection {
     TSection(const TSection&) = delete;
     TSection& operator=(const TSection&) = delete;
 
+    // Connection setup: the database objects of both sides are created and configured, then
+    // opened; false when a step failed (already logged under the section's name).
+    bool PrepareConnections();
+    bool OpenConnections();
+    // Releases the database objects of both sides; an active Firebird transaction commits,
+    // an open ADO transaction rolls back.
+    void FreeConnections();
+
+    // One whole transfer, reported to the current reporter; never raises.
+    void Run();
+
+    // The transfer loops, one per pair of database kinds.
+    void TransferIBToADO();
+    void TransferADOToIB();
+    void TransferIBToIB();
+    void TransferADOToADO();
+
+    // The binders: fill the target statement's parameters from the source row; false when a
+    // parameter could not be bound (logged, ErrorState set).
+    bool BindADOParamsFromIB();
+    bool BindADOParamsFromADO();
+    bool BindIBParamsFromADO();
+    bool BindIBParamsFromIB();
+
     // The thread that runs the section now; set by whoever starts it, cleared when it ends.
     std::atomic<TExecuting*> RunningThread{nullptr};
 
-    // The database objects of a run (the InterBase and ADO connections, transactions and
-    // queries of each side, from PrepareConnections to FreeConnections) come with the transfer
-    // engine.
+    // The database objects of a run, from PrepareConnections to FreeConnections: for each side
+    // either the Firebird database, transaction and query, or the ADO connection and query.
+    std::unique_ptr<ib::IbQuery> SourceIBQuery;
+    std::unique_ptr<ib::IbQuery> TargetIBQuery;
+    std::unique_ptr<ib::IbDatabase> SourceIBDatabase;
+    std::unique_ptr<ib::IbDatabase> TargetIBDatabase;
+    std::unique_ptr<ib::IbTransaction> SourceIBTransaction;
+    std::unique_ptr<ib::IbTransaction> TargetIBTransaction;
+    std::unique_ptr<ado::AdoConnection> SourceADOConnection;
+    std::unique_ptr<ado::AdoConnection> TargetADOConnection;
+    std::unique_ptr<ado::AdoQuery> SourceADOQuery;
+    std::unique_ptr<ado::AdoQuery> TargetADOQuery;
+
 
     std::atomic<int> ErrorState{kNoError};
     std::string Name;

@@ -1,0 +1,39 @@
+// The batch runner: a thread that loads every section of the INI file and runs each on a
+// section thread, all at once (parallel) or one after another (sequential), then tells the
+// progress window that the batch has finished.
+#pragma once
+
+#include <atomic>
+#include <thread>
+
+namespace quorvane {
+
+class ProgressRows;
+class Reporter;
+
+class TExecutProgramm {
+public:
+    // Logs the start lines and starts the runner thread at once. Messages go to reporter.
+    TExecutProgramm(ProgressRows& rows, Reporter& reporter, bool parallel);
+    // Frees the sections, waits for the thread (which has finished) and posts RunnerDestroyed.
+    ~TExecutProgramm();
+    TExecutProgramm(const TExecutProgramm&) = delete;
+    TExecutProgramm& operator=(const TExecutProgramm&) = delete;
+
+    // True when the batch could not run: the INI file could not be loaded, held no section,
+    // or held more sections than a parallel batch can run. Valid once RunnerFinished arrived.
+    bool NothingRun() const { return nothingRun_; }
+
+private:
+    void Execute();
+    void RunParallel();
+    void RunSequential();
+
+    ProgressRows& rows_;
+    Reporter& reporter_;
+    bool parallel_;
+    std::atomic<bool> nothingRun_{false};
+    std::thread thread_;
+};
+
+}  // namespace quorvane

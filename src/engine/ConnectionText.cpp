@@ -1,0 +1,170 @@
+#include "engine/ConnectionText.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace quorvane {
+namespace {
+
+constexpr const char* kPasswordMask = "***";
+
+struct JetSettings {
+    std::string mode;
+    std::string extendedProperties;
+};
+
+JetSettings JetSettingsFor(ConnectionSide side, const std::string& kind) {
+    if (kind == "Excel 8.0") {
+        return {"Share Deny None|ReadWrite", "Excel 8.0"};
+    }
+    if (kind == "Paradox 7.x") {
+        return {side == ConnectionSide::Source ? "Share Deny None|ReadWrite"
+                                               : "Share Deny None|Read|Write",
+                "Paradox 7.x"};
+    }
+    if (kind == "dBase 5.0") {
+        return {"Share Deny None", "dBase 5.0"};
+    }
+    if (kind == "Text") {
+        return {"ReadWrite", "Text"};
+    }
+    return {"Share Deny None", ""};  // Access, and every kind not named above
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::string Trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool IsPasswordKey(const std::string& key) {
+    const std::string lower = Lower(Trimmed(key));
+    return lower == "password" || lower == "pwd" || lower == "jet oledb:database password";
+}
+
+bool NeedsQuotes(const std::string& line) {
+    if (line.empty()) {
+        return true;
+    }
+    return std::any_of(line.begin(), line.end(), [](char c) {
+        return static_cast<unsigned char>(c) <= ' ' || c == ',' || c == '"';
+    });
+}
+
+}  // namespace
+
+std::string JetConnectionString(ConnectionSide side, const std::string& databaseKind,
+                                const std::string& password, const std::string& path) {
+    const JetSettings settings = JetSettingsFor(side, databaseKind);
+    return "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=" + password +
+           ";Data Source=" + path + ";Mode=" + settings.mode +
+           ";Extended Properties=" + settings.extendedProperties +
+           (side == ConnectionSide::Source ? "; " : ";");
+}
+
+std::string UdlConnectionString(const std::string& udl) {
+    return udl.find(".udl") != std::string::npos ? "FILE NAME=" + udl : udl;
+}
+
+std::string CommaText(const std::vector<std::string>& lines) {
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            text += ',';
+        }
+        const std::string& line = lines[i];
+        if (!NeedsQuotes(line)) {
+            text += line;
+            continue;
+        }
+        text += '"';
+        for (const char c : line) {
+            text += c;
+            if (c == '"') {
+                text += '"';
+            }
+        }
+        text += '"';
+    }
+    return text;
+}
+
+std::string MaskConnectionString(const std::string& connectionString) {
+    // Walks the pairs as the connection-string syntax splits them: a value in quotes (or in
+    // ODBC's braces) keeps its semicolons, so a quoted password is masked whole, and a quoted
+    // value that is itself a connection string (an ODBC string in Extended Properties) is
+    // masked inside.
+    std::string masked;
+    size_t i = 0;
+    const size_t n = connectionString.size();
+    while (i < n) {
+        const size_t equals = connectionString.find('=', i);
+        const size_t semicolon = connectionString.find(';', i);
+        if (equals == std::string::npos || (semicolon != std::string::npos && semicolon < equals)) {
+            const size_t end = semicolon == std::string::npos ? n : semicolon + 1;
+            masked.append(connectionString, i, end - i);
+            i = end;
+            continue;
+        }
+        masked.append(connectionString, i, equals + 1 - i);
+        const bool password = IsPasswordKey(connectionString.substr(i, equals - i));
+        size_t valueStart = equals + 1;
+        while (valueStart < n && connectionString[valueStart] == ' ') {
+            ++valueStart;
+        }
+        const char open = valueStart < n ? connectionString[valueStart] : '\0';
+        const char close = open == '{' ? '}' : open;
+        size_t quotedEnd = valueStart;
+        if (open == '"' || open == '\'' || open == '{') {
+            quotedEnd = valueStart + 1;
+            while (quotedEnd < n) {
+                if (connectionString[quotedEnd] == close) {
+                    if (quotedEnd + 1 < n && connectionString[quotedEnd + 1] == close) {
+                        quotedEnd += 2;
+                        continue;
+                    }
+                    ++quotedEnd;
+                    break;
+                }
+                ++quotedEnd;
+            }
+        }
+        const size_t valueEnd = std::min(n, connectionString.find(';', quotedEnd));
+        if (password) {
+            masked += kPasswordMask;
+        } else if (quotedEnd > valueStart + 1) {
+            masked.append(connectionString, equals + 1, valueStart + 1 - equals - 1);
+            masked += MaskConnectionString(
+                connectionString.substr(valueStart + 1, quotedEnd - valueStart - 2));
+            masked.append(connectionString, quotedEnd - 1, valueEnd - quotedEnd + 1);
+        } else {
+            masked.append(connectionString, equals + 1, valueEnd - equals - 1);
+        }
+        i = valueEnd;
+    }
+    return masked;
+}
+
+std::vector<std::string> MaskParameterLines(const std::vector<std::string>& lines) {
+    std::vector<std::string> masked;
+    masked.reserve(lines.size());
+    for (const std::string& line : lines) {
+        const size_t equals = line.find('=');
+        if (equals != std::string::npos && IsPasswordKey(line.substr(0, equals))) {
+            masked.push_back(line.substr(0, equals + 1) + kPasswordMask);
+        } else {
+            masked.push_back(line);
+        }
+    }
+    return masked;
+}
+
+}  // namespace quorvane

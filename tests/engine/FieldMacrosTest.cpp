@@ -1,0 +1,58 @@
+#include "engine/FieldMacros.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/ElapsedText.h"
+
+namespace quorvane {
+namespace {
+
+struct MacroCase {
+    const char* description;
+    std::vector<std::string> lines;
+    std::vector<MacroValue> values;
+    std::vector<std::string> expected;
+};
+
+class FieldMacrosTest : public ::testing::TestWithParam<MacroCase> {};
+
+TEST_P(FieldMacrosTest, Expands) {
+    std::vector<std::string> lines = GetParam().lines;
+    ExpandFieldMacros(lines, GetParam().values);
+    EXPECT_EQ(lines, GetParam().expected) << GetParam().description;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FieldMacrosTest,
+    ::testing::Values(
+        MacroCase{"outside a literal, verbatim and any case",
+                  {"UPDATE t SET n = %id% WHERE k = %ID%"}, {{"Id", "5"}},
+                  {"UPDATE t SET n = 5 WHERE k = 5"}},
+        MacroCase{"inside a literal, quotes doubled",
+                  {"INSERT INTO t VALUES ('%NAME%')"}, {{"NAME", "O'Brien"}},
+                  {"INSERT INTO t VALUES ('O''Brien')"}},
+        MacroCase{"null gives two adjacent quotes", {"VALUES ('%N%')"}, {{"N", ""}}, {"VALUES ('')"}},
+        MacroCase{"a macro naming no field stays", {"VALUES (%X%)"}, {{"N", "1"}}, {"VALUES (%X%)"}},
+        MacroCase{"a LIKE pattern stays unless it names a field",
+                  {"WHERE a LIKE '%abc%' AND b LIKE '%N%'"}, {{"N", "7"}},
+                  {"WHERE a LIKE '%abc%' AND b LIKE '7'"}},
+        MacroCase{"a macro over two lines is not replaced", {"VALUES (%N", "%)"}, {{"N", "1"}},
+                  {"VALUES (%N", "%)"}},
+        MacroCase{"a value holding a later field's macro is replaced again", {"%A%"},
+                  {{"A", "x%B%"}, {"B", "y"}}, {"xy"}},
+        MacroCase{"an inserted text is not searched again by its own field", {"%A%"},
+                  {{"A", "%A%"}}, {"%A%"}},
+        MacroCase{"a quote in a double-quoted name does not open a literal",
+                  {"SELECT \"it's\" FROM t WHERE x = '%V%'"}, {{"V", "a'b"}},
+                  {"SELECT \"it's\" FROM t WHERE x = 'a''b'"}},
+        MacroCase{"a macro may produce a placeholder", {"VALUES (%P%)"}, {{"P", ":ID"}},
+                  {"VALUES (:ID)"}}));
+
+TEST(ElapsedTextTest, FormatsHoursMinutesSecondsMilliseconds) {
+    EXPECT_EQ(FormatElapsed(std::chrono::milliseconds(62500)), "00:01:02:500 ");
+    EXPECT_EQ(FormatElapsed(std::chrono::hours(25) + std::chrono::milliseconds(7)),
+              "01:00:00:007 ");
+}
+
+}  // namespace
+}  // namespace quorvane
