@@ -11,7 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/ProgressSink.h"
+#include "engine/ProgressMessage.h"
+#include "engine/Reporter.h"
 
 namespace quorvane {
 
@@ -26,8 +27,11 @@ enum class StateImage : int {
 // The progress window as the runner sees it. Every call may come from the runner's thread;
 // the calls that change the window are carried out on the user-interface thread and return
 // only when they are done, so that a row exists before any section can report on it.
-class BatchWindow : public ProgressSink {
+class BatchWindow {
   public:
+    virtual ~BatchWindow() = default;
+    // Posts a progress message to the window; never waits, keeps the order of the calls.
+    virtual void Post(ProgressMessage message, long long wParam, long long lParam) = 0;
     // The mode of the batch, set by WM_START_BATCH: all sections at once when true.
     virtual bool Parallel() const = 0;
     virtual void HideWindow() = 0;
@@ -44,6 +48,23 @@ class BatchRunner {
     // True when the batch could not run: the configuration could not be loaded or held no
     // section. The program then ends with exit status 2. Asked on WM_RUNNER_FINISHED.
     virtual bool NothingRun() const = 0;
+};
+
+// The engine's reports in a batch run: progress messages go to the window; the editor's
+// status display does not exist.
+class BatchReporter final : public Reporter {
+  public:
+    explicit BatchReporter(BatchWindow& window) : window_(window) {}
+    void Post(ProgressMessage message, long long wParam, long long lParam) override {
+        window_.Post(message, wParam, lParam);
+    }
+    void SetIcon(AppIcon) override {}
+    void SetStatusText(const std::string&) override {}
+    void SetElapsedTimer(TSection&, bool) override {}
+    void ConfirmStopped() override {}
+
+  private:
+    BatchWindow& window_;
 };
 
 using BatchRunnerFactory = std::function<std::unique_ptr<BatchRunner>(BatchWindow& window)>;

@@ -3,7 +3,6 @@
 #include <exception>
 #include <string>
 
-#include "batch/ProgressRows.h"
 #include "batch/TExecuting.h"
 #include "config/SectionList.h"
 #include "engine/EngineLog.h"
@@ -17,8 +16,12 @@ constexpr const char* kRunFailed = "Во время выполнения про�
 
 }  // namespace
 
-TExecutProgramm::TExecutProgramm(ProgressRows& rows, Reporter& reporter, bool parallel)
-    : rows_(rows), reporter_(reporter), parallel_(parallel) {
+std::unique_ptr<BatchRunner> MakeBatchRunner(BatchWindow& window) {
+    return std::make_unique<TExecutProgramm>(window);
+}
+
+TExecutProgramm::TExecutProgramm(BatchWindow& window)
+    : window_(window), parallel_(window.Parallel()) {
     Log(std::string(65, '-'));
     Log(Msg(6));
     thread_ = std::thread([this] { Execute(); });
@@ -29,7 +32,7 @@ TExecutProgramm::~TExecutProgramm() {
     if (thread_.joinable()) {
         thread_.join();
     }
-    reporter_.Post(ProgressMessage::RunnerDestroyed, 0, 0);
+    window_.Post(ProgressMessage::RunnerDestroyed, 0, 0);
 }
 
 void TExecutProgramm::Execute() {
@@ -43,16 +46,16 @@ void TExecutProgramm::Execute() {
         // Writing the INI template failed: the batch ends like one whose load failed.
         nothingRun_ = true;
     }
-    reporter_.Post(ProgressMessage::RunnerFinished, 0, 0);
+    window_.Post(ProgressMessage::RunnerFinished, 0, 0);
 }
 
 void TExecutProgramm::RunParallel() {
-    rows_.HideWindow();
+    window_.HideWindow();
     if (!LoadSections()) {
         nothingRun_ = true;
         return;
     }
-    rows_.ClearRows();
+    window_.ClearRows();
     if (SectionList.empty()) {
         Log(Msg(5));
         nothingRun_ = true;
@@ -69,7 +72,7 @@ void TExecutProgramm::RunParallel() {
     try {
         for (size_t i = 0; i < SectionList.size(); ++i) {
             TSection& section = *SectionList[i];
-            section.ListIndex = rows_.AddRow(section.Name, RowImage::Waiting);
+            section.ListIndex = window_.AddRow(section.Name, StateImage::Idle);
             auto thread = std::make_unique<TExecuting>(SectionList[i]);
             section.RunningThread = thread.get();
             SectionThreadHandles[i] = thread->Handle();
@@ -85,12 +88,12 @@ void TExecutProgramm::RunParallel() {
 }
 
 void TExecutProgramm::RunSequential() {
-    rows_.HideWindow();
+    window_.HideWindow();
     if (!LoadSections()) {
         nothingRun_ = true;
         return;
     }
-    rows_.ClearRows();
+    window_.ClearRows();
     if (SectionList.empty()) {
         Log(Msg(5));
         nothingRun_ = true;
@@ -98,7 +101,7 @@ void TExecutProgramm::RunSequential() {
     }
     try {
         for (const auto& section : SectionList) {
-            section->ListIndex = rows_.AddRow(section->Name + ": Ожидание", RowImage::Waiting);
+            section->ListIndex = window_.AddRow(section->Name + ": Ожидание", StateImage::Idle);
         }
         for (const auto& section : SectionList) {
             auto thread = std::make_unique<TExecuting>(section);

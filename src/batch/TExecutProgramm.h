@@ -6,31 +6,29 @@
 #include <atomic>
 #include <thread>
 
+#include "batch/BatchRunner.h"
+
 namespace quorvane {
 
-class ProgressRows;
-class Reporter;
-
-class TExecutProgramm {
+class TExecutProgramm final : public BatchRunner {
 public:
-    // Logs the start lines and starts the runner thread at once. Messages go to reporter.
-    TExecutProgramm(ProgressRows& rows, Reporter& reporter, bool parallel);
+    // Logs the start lines and starts the runner thread at once, in the window's mode.
+    explicit TExecutProgramm(BatchWindow& window);
     // Frees the sections, waits for the thread (which has finished) and posts RunnerDestroyed.
-    ~TExecutProgramm();
+    ~TExecutProgramm() override;
     TExecutProgramm(const TExecutProgramm&) = delete;
     TExecutProgramm& operator=(const TExecutProgramm&) = delete;
 
     // True when the batch could not run: the INI file could not be loaded, held no section,
     // or held more sections than a parallel batch can run. Valid once RunnerFinished arrived.
-    bool NothingRun() const { return nothingRun_; }
+    bool NothingRun() const override { return nothingRun_; }
 
 private:
     void Execute();
     void RunParallel();
     void RunSequential();
 
-    ProgressRows& rows_;
-    Reporter& reporter_;
+    BatchWindow& window_;
     bool parallel_;
     std::atomic<bool> nothingRun_{false};
     std::thread thread_;

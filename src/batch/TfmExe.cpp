@@ -63,11 +63,14 @@ TfmExe::TfmExe(BatchRunnerFactory runnerFactory, QWidget* parent)
     FormCreate();
 }
 
-TfmExe::~TfmExe() = default;
+TfmExe::~TfmExe() {
+    SetCurrentReporter(nullptr);
+}
 
 void TfmExe::FormCreate() {
     TranslateForm(this, QString());
     RunFromEditor = false;
+    SetCurrentReporter(&reporter_);
 }
 
 void TfmExe::Post(ProgressMessage message, long long wParam, long long lParam) {

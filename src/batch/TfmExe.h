@@ -80,6 +80,7 @@ class TfmExe : public QWidget, public BatchWindow {
     QAction* n1_;
     QSystemTrayIcon* trayIcon_ = nullptr;
 
+    BatchReporter reporter_{*this};
     BatchRunnerFactory runnerFactory_;
     std::unique_ptr<BatchRunner> batchRunner_;
     std::atomic<bool> parallel_{false};
