@@ -17,6 +17,15 @@ namespace quorvane {
 namespace config {
 class IniFile;
 }
+namespace ib {
+class IbDatabase;
+class IbTransaction;
+class IbQuery;
+}  // namespace ib
+namespace ado {
+class AdoConnection;
+class AdoQuery;
+}  // namespace ado
 
 class TExecuting;
 
