@@ -52,8 +52,12 @@ std::string PadLeft(const std::string& text, int width) {
 
 class DbaseCursor : public RowCursor {
   public:
-    DbaseCursor(const DbaseTable& table, DBFHandle dbf, int records)
-        : table_(table), dbf_(dbf), records_(records), fields_(DBFGetFieldCount(dbf)) {}
+    DbaseCursor(const DbaseTable& table, DBFHandle dbf, int records, std::vector<bool> wanted)
+        : table_(table),
+          dbf_(dbf),
+          records_(records),
+          fields_(DBFGetFieldCount(dbf)),
+          wanted_(std::move(wanted)) {}
 
     bool Next(Row& row, RowId& rowid) override {
         while (next_ < records_ && DBFIsRecordDeleted(dbf_, next_)) {
@@ -64,7 +68,8 @@ class DbaseCursor : public RowCursor {
         }
         row.resize(static_cast<std::size_t>(fields_));
         for (int i = 0; i < fields_; ++i) {
-            row[static_cast<std::size_t>(i)] = table_.ReadField(next_, i);
+            const auto index = static_cast<std::size_t>(i);
+            row[index] = wanted_[index] ? table_.ReadField(next_, i) : Variant();
         }
         rowid = ++next_;
         return true;
@@ -75,6 +80,7 @@ class DbaseCursor : public RowCursor {
     DBFHandle dbf_;
     int records_;
     int fields_;
+    std::vector<bool> wanted_;
     int next_ = 0;
 };
 
@@ -156,9 +162,10 @@ DbaseTable::~DbaseTable() {
     }
 }
 
-std::unique_ptr<RowCursor> DbaseTable::Scan() {
+std::unique_ptr<RowCursor> DbaseTable::Scan(const std::vector<bool>& wanted) {
     const auto records = static_cast<int>(header_.AvailableRecords(file_->Size()));
-    return std::make_unique<DbaseCursor>(*this, dbf_, std::min(records, DBFGetRecordCount(dbf_)));
+    return std::make_unique<DbaseCursor>(*this, dbf_, std::min(records, DBFGetRecordCount(dbf_)),
+                                         wanted);
 }
 
 Variant DbaseTable::ReadField(int record, int field) const {

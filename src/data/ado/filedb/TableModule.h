@@ -52,7 +52,9 @@ class Table {
   public:
     virtual ~Table() = default;
     virtual const std::vector<Column>& Columns() const = 0;
-    virtual std::unique_ptr<RowCursor> Scan() = 0;
+    // wanted[i] says whether the statement reads column i; a table may leave the others null
+    // (and so skip decoding them, or reading a memo file the statement does not need).
+    virtual std::unique_ptr<RowCursor> Scan(const std::vector<bool>& wanted) = 0;
     // Raises EOleException when the table cannot take this kind of change (a Text table refuses
     // updates and deletes). Called for every change, before it is buffered.
     virtual void CheckWrite(WriteKind kind) const = 0;

@@ -18,12 +18,13 @@ std::string ReadSample(const FileHandle& file, std::uint64_t limit) {
 class TextCursor : public RowCursor {
   public:
     TextCursor(const FileHandle& file, std::uint64_t length, const TextTableSettings& settings,
-               const TextCodec& codec, const std::vector<Column>& columns)
+               const TextCodec& codec, const std::vector<Column>& columns, std::vector<bool> wanted)
         : reader_(std::make_unique<FileByteSource>(file, 0, length), file.Path(), settings.Dialect),
           settings_(settings),
           codec_(codec),
           columns_(columns),
-          path_(file.Path()) {
+          path_(file.Path()),
+          wanted_(std::move(wanted)) {
         if (settings_.HasHeader) {
             reader_.ReadRecord(fields_);
         }
@@ -39,7 +40,7 @@ class TextCursor : public RowCursor {
         }
         row.resize(columns_.size());
         for (std::size_t i = 0; i < columns_.size(); ++i) {
-            if (fields_[i].empty()) {
+            if (fields_[i].empty() || !wanted_[i]) {
                 row[i] = Variant();
                 continue;
             }
@@ -57,6 +58,7 @@ class TextCursor : public RowCursor {
     const TextCodec& codec_;
     const std::vector<Column>& columns_;
     std::string path_;
+    std::vector<bool> wanted_;
     std::vector<std::string> fields_;
     RowId rowCount_ = 0;
 };
@@ -187,8 +189,9 @@ void TextTable::ReadColumns() {
     }
 }
 
-std::unique_ptr<RowCursor> TextTable::Scan() {
-    return std::make_unique<TextCursor>(*file_, committedLength_, settings_, *codec_, columns_);
+std::unique_ptr<RowCursor> TextTable::Scan(const std::vector<bool>& wanted) {
+    return std::make_unique<TextCursor>(*file_, committedLength_, settings_, *codec_, columns_,
+                                        wanted);
 }
 
 void TextTable::CheckWrite(WriteKind kind) const {

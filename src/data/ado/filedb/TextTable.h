@@ -38,7 +38,7 @@ class TextTable : public Table {
     TextTable(std::string path, TextTableSettings settings, bool readOnly);
 
     const std::vector<Column>& Columns() const override { return columns_; }
-    std::unique_ptr<RowCursor> Scan() override;
+    std::unique_ptr<RowCursor> Scan(const std::vector<bool>& wanted) override;
     void CheckWrite(WriteKind kind) const override;
     Row PrepareRow(const Row& values) const override;
     void Apply(const ChangeSet& changes) override;

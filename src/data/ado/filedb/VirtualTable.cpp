@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -214,10 +215,24 @@ int Disconnect(sqlite3_vtab* vtab) {
 }
 
 int BestIndex(sqlite3_vtab*, sqlite3_index_info* info) {
-    // Every scan reads the whole file; SQLite filters the rows itself.
+    // Every scan reads the whole file; SQLite filters the rows itself. The columns the
+    // statement reads (colUsed) travel to Filter in idxStr, as hex.
     info->estimatedCost = 1e9;
     info->estimatedRows = 1000000;
+    info->idxStr = sqlite3_mprintf("%llx", static_cast<unsigned long long>(info->colUsed));
+    info->needToFreeIdxStr = 1;
     return SQLITE_OK;
+}
+
+// colUsed has one bit per column; the last bit stands for every column from 63 on.
+std::vector<bool> WantedColumns(const char* idxStr, std::size_t columns) {
+    const std::uint64_t used =
+        idxStr != nullptr ? std::strtoull(idxStr, nullptr, 16) : ~std::uint64_t{0};
+    std::vector<bool> wanted(columns);
+    for (std::size_t i = 0; i < columns; ++i) {
+        wanted[i] = (used >> std::min<std::size_t>(i, 63)) & 1;
+    }
+    return wanted;
 }
 
 int OpenCursor(sqlite3_vtab*, sqlite3_vtab_cursor** out) {
@@ -255,11 +270,12 @@ void Advance(Cursor& cursor, SharedTable& shared) {
     cursor.AtEnd = true;
 }
 
-int Filter(sqlite3_vtab_cursor* base, int, const char*, int, sqlite3_value**) {
+int Filter(sqlite3_vtab_cursor* base, int, const char* idxStr, int, sqlite3_value**) {
     Cursor& cursor = CursorOf(base);
     return Guarded(base->pVtab, [&] {
         SharedTable& shared = *TableOf(base->pVtab).Shared;
-        cursor.Rows = shared.Get().Scan();
+        Table& table = shared.Get();
+        cursor.Rows = table.Scan(WantedColumns(idxStr, table.Columns().size()));
         cursor.NextSlot = 0;
         cursor.SlotLimit = shared.Pending().InsertSlots();
         cursor.AtEnd = false;

@@ -27,24 +27,28 @@ struct ParseCase {
 
 class CsvReaderParse : public testing::TestWithParam<ParseCase> {};
 
-TEST_P(CsvReaderParse, ReadsRecords) { EXPECT_EQ(ReadAll(GetParam().Input), GetParam().Expected); }
+TEST_P(CsvReaderParse, ReadsRecords) {
+    EXPECT_EQ(ReadAll(GetParam().Input), GetParam().Expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Dialects, CsvReaderParse,
-    testing::Values(
-        ParseCase{"CrLf", "a,b\r\n1,2\r\n", {{"a", "b"}, {"1", "2"}}},
-        ParseCase{"LfWithoutFinalLineEnd", "a,b\n1,2", {{"a", "b"}, {"1", "2"}}},
-        ParseCase{"LoneCr", "a\r1\r", {{"a"}, {"1"}}},
-        ParseCase{"EmptyFields", "a,,b,\n", {{"a", "", "b", ""}}},
-        ParseCase{"QuotedDelimiterAndQuote", "\"x,y\",\"say \"\"hi\"\"\"\n", {{"x,y", "say \"hi\""}}},
-        ParseCase{"LineEndsInsideQuotes", "\"one\r\ntwo\nthree\",4\r\n5,6\r\n",
-                  {{"one\r\ntwo\nthree", "4"}, {"5", "6"}}},
-        ParseCase{"QuoteInsideUnquotedField", "ab\"c,d\n", {{"ab\"c", "d"}}},
-        ParseCase{"TextAfterClosingQuote", "\"ab\"cd,e\n", {{"abcd", "e"}}},
-        ParseCase{"ByteOrderMarkDropped", "\xEF\xBB\xBFid\n1\n", {{"id"}, {"1"}}},
-        ParseCase{"BlankLinesSkipped", "\n\r\na\n\n\nb\n\n", {{"a"}, {"b"}}},
-        ParseCase{"EmptyQuotedField", "\"\",x\n", {{"", "x"}}},
-        ParseCase{"NothingAtAll", "", {}}),
+    testing::Values(ParseCase{"CrLf", "a,b\r\n1,2\r\n", {{"a", "b"}, {"1", "2"}}},
+                    ParseCase{"LfWithoutFinalLineEnd", "a,b\n1,2", {{"a", "b"}, {"1", "2"}}},
+                    ParseCase{"LoneCr", "a\r1\r", {{"a"}, {"1"}}},
+                    ParseCase{"EmptyFields", "a,,b,\n", {{"a", "", "b", ""}}},
+                    ParseCase{"QuotedDelimiterAndQuote",
+                              "\"x,y\",\"say \"\"hi\"\"\"\n",
+                              {{"x,y", "say \"hi\""}}},
+                    ParseCase{"LineEndsInsideQuotes",
+                              "\"one\r\ntwo\nthree\",4\r\n5,6\r\n",
+                              {{"one\r\ntwo\nthree", "4"}, {"5", "6"}}},
+                    ParseCase{"QuoteInsideUnquotedField", "ab\"c,d\n", {{"ab\"c", "d"}}},
+                    ParseCase{"TextAfterClosingQuote", "\"ab\"cd,e\n", {{"abcd", "e"}}},
+                    ParseCase{"ByteOrderMarkDropped", "\xEF\xBB\xBFid\n1\n", {{"id"}, {"1"}}},
+                    ParseCase{"BlankLinesSkipped", "\n\r\na\n\n\nb\n\n", {{"a"}, {"b"}}},
+                    ParseCase{"EmptyQuotedField", "\"\",x\n", {{"", "x"}}},
+                    ParseCase{"NothingAtAll", "", {}}),
     [](const auto& param) { return std::string(param.param.Name); });
 
 TEST(CsvReaderDialect, SemicolonsAndNoQuoting) {
@@ -99,14 +103,16 @@ TEST_P(CsvReaderError, NamesFileRowAndColumn) {
 INSTANTIATE_TEST_SUITE_P(
     Malformed, CsvReaderError,
     testing::Values(
-        ErrorCase{"UnterminatedQuote", "a,b\n1,\"open\nstill open", FileErrorKind::UnterminatedQuote,
+        ErrorCase{"UnterminatedQuote", "a,b\n1,\"open\nstill open",
+                  FileErrorKind::UnterminatedQuote,
                   "t.csv: row 2, column 2: quoted field is not closed before the end of the file"},
         ErrorCase{"NulByte", std::string("a\nx\0y\n", 6), FileErrorKind::NulByte,
                   "t.csv: row 2, column 1: NUL byte in the text"},
         ErrorCase{"NulByteInQuotes", std::string("\"x\0\"\n", 5), FileErrorKind::NulByte,
                   "t.csv: row 1, column 1: NUL byte in the text"},
         ErrorCase{"TenMegabyteField", "a\n" + std::string(10 * 1024 * 1024, 'z') + "\n",
-                  FileErrorKind::FieldTooLong, "t.csv: row 2, column 1: field is longer than 1048576 bytes"},
+                  FileErrorKind::FieldTooLong,
+                  "t.csv: row 2, column 1: field is longer than 1048576 bytes"},
         ErrorCase{"TooManyFields", std::string(CsvReader::kMaxFields + 1, ','),
                   FileErrorKind::TooManyFields, "t.csv: row 1: record has more than 4096 fields"}),
     [](const auto& param) { return std::string(param.param.Name); });

@@ -21,7 +21,9 @@ SqlConnection::SqlConnection(const FileDatabaseOptions& options) {
     }
 }
 
-SqlConnection::~SqlConnection() { sqlite3_close(db_); }
+SqlConnection::~SqlConnection() {
+    sqlite3_close(db_);
+}
 
 Rows SqlConnection::Query(const std::string& sql) {
     sqlite3_stmt* statement = nullptr;

@@ -14,7 +14,7 @@ namespace quorvane::ado::filedb::test {
 using Rows = std::vector<std::vector<std::string>>;
 
 class SqlConnection {
-public:
+  public:
     explicit SqlConnection(const FileDatabaseOptions& options);
     ~SqlConnection();
     SqlConnection(const SqlConnection&) = delete;
@@ -26,7 +26,7 @@ public:
     std::string Exec(const std::string& sql);
     sqlite3* Handle() const { return db_; }
 
-private:
+  private:
     sqlite3* db_ = nullptr;
 };
 
