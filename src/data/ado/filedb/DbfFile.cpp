@@ -95,7 +95,7 @@ bool RepairDbf(FileHandle& file, DbfHeader& header) {
     const std::uint64_t end = header.HeaderLength + std::uint64_t{available} * header.RecordLength;
     char mark = 0;
     const bool marked = size > end && file.ReadAt(end, &mark, 1) == 1 && mark == kEndOfFile;
-    if (available == header.RecordCount && (size == end || (size == end + 1 && marked))) {
+    if (available == header.RecordCount && size == end + 1 && marked) {
         return false;
     }
     if (available != header.RecordCount) {
