@@ -35,7 +35,8 @@ void ReadEverything(const std::string& folder, bool readOnly) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::string folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-dbase-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "fuzz-dbase-XXXXXX").string();
         return std::string(mkdtemp(pattern.data()));
     }();
     const std::string path = folder + "/t.dbf";

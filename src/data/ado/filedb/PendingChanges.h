@@ -3,6 +3,7 @@
 // as it was). Scans inside the transaction see them through Overlay() and the pending inserts.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -34,9 +35,27 @@ class PendingChanges {
     ChangeSet Take();
     void Clear();
 
+    // Savepoints (SQLite opens one around each statement inside a transaction, so that a
+    // statement that fails half-way leaves none of its rows behind).
+    void Savepoint(int id);
+    void Release(int id);
+    void RollbackTo(int id);
+
   private:
+    // How to undo one change; kept only while a savepoint is open.
+    struct Undo {
+        RowId Id = 0;
+        bool Inserted = false;        // the change appended a pending insert
+        std::optional<Row> Previous;  // the pending row or update the change replaced
+        bool WasDeleted = false;      // the row of the file was already deleted
+    };
+    void Remember(RowId rowid, bool inserted);
+    void Revert(const Undo& undo);
+
     ChangeSet changes_;  // updates and deletes of rows in the file
     std::vector<std::optional<Row>> inserts_;
+    std::vector<Undo> undo_;
+    std::map<int, std::size_t> savepoints_;  // savepoint id -> the undo entries before it
 };
 
 }  // namespace quorvane::ado::filedb

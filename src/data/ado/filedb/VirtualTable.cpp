@@ -210,7 +210,8 @@ int Connect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_v
 
 int Disconnect(sqlite3_vtab* vtab) {
     sqlite3_free(vtab->zErrMsg);
-    delete static_cast<VirtualTable*>(vtab);  // owned by SQLite between Connect and here
+    // SQLite held the table from Connect until here; it is ours again to free.
+    std::unique_ptr<VirtualTable>(static_cast<VirtualTable*>(vtab)).reset();
     return SQLITE_OK;
 }
 
@@ -242,7 +243,7 @@ int OpenCursor(sqlite3_vtab*, sqlite3_vtab_cursor** out) {
 }
 
 int CloseCursor(sqlite3_vtab_cursor* cursor) {
-    delete static_cast<Cursor*>(cursor);  // owned by SQLite between OpenCursor and here
+    std::unique_ptr<Cursor>(static_cast<Cursor*>(cursor)).reset();
     return SQLITE_OK;
 }
 
@@ -437,8 +438,20 @@ int Rollback(sqlite3_vtab* vtab) {
     return SQLITE_OK;
 }
 
+int Savepoint(sqlite3_vtab* vtab, int id) {
+    return Guarded(vtab, [&] { TableOf(vtab).Shared->Pending().Savepoint(id); });
+}
+
+int Release(sqlite3_vtab* vtab, int id) {
+    return Guarded(vtab, [&] { TableOf(vtab).Shared->Pending().Release(id); });
+}
+
+int RollbackTo(sqlite3_vtab* vtab, int id) {
+    return Guarded(vtab, [&] { TableOf(vtab).Shared->Pending().RollbackTo(id); });
+}
+
 const sqlite3_module kModule = {
-    /* iVersion */ 1,
+    /* iVersion */ 2,
     /* xCreate */ Connect,
     /* xConnect */ Connect,
     /* xBestIndex */ BestIndex,
@@ -458,14 +471,14 @@ const sqlite3_module kModule = {
     /* xRollback */ Rollback,
     /* xFindFunction */ nullptr,
     /* xRename */ nullptr,
-    /* xSavepoint */ nullptr,
-    /* xRelease */ nullptr,
-    /* xRollbackTo */ nullptr,
+    /* xSavepoint */ Savepoint,
+    /* xRelease */ Release,
+    /* xRollbackTo */ RollbackTo,
     /* xShadowName */ nullptr,
 };
 
 void DestroyContext(void* context) {
-    delete static_cast<ModuleContext*>(context);
+    std::unique_ptr<ModuleContext>(static_cast<ModuleContext*>(context)).reset();
 }
 
 }  // namespace

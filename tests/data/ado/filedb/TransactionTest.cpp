@@ -77,6 +77,24 @@ TEST_P(Transactions, RowsReachTheFileAtCommitAndRollbackLeavesItAsItWas) {
     EXPECT_EQ(Count(other), "4");
 }
 
+TEST_P(Transactions, AFailedStatementInsideATransactionLeavesNoneOfItsRows) {
+    SqlConnection db(Options());
+    ASSERT_EQ(db.Exec("BEGIN"), "");
+    ASSERT_EQ(db.Exec("INSERT INTO " + table + " VALUES " + row), "");
+    const std::string bad =
+        GetParam().Dbase ? "('y', 'many', 1, 1, '2024-01-01', 1)" : "('y', 'many')";
+    EXPECT_NE(db.Exec("INSERT INTO " + table + " VALUES " + row + ", " + bad), "");
+    if (GetParam().Dbase) {
+        ASSERT_EQ(db.Exec("UPDATE t SET QTY = 7"), "");
+        EXPECT_NE(db.Exec("UPDATE t SET QTY = CASE WHEN NAME = 'a' THEN 8 ELSE 'bad' END"), "");
+        ASSERT_EQ(db.Exec("DELETE FROM t WHERE NAME = 'x'"), "");
+        EXPECT_EQ(db.Query("SELECT NAME, QTY FROM t"), (Rows{{"a", "7"}}));
+    }
+    ASSERT_EQ(db.Exec("COMMIT"), "");
+    SqlConnection other(Options());
+    EXPECT_EQ(Count(other), GetParam().Dbase ? "1" : "2");
+}
+
 TEST_P(Transactions, AKilledProcessLeavesOnlyCommittedRows) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
