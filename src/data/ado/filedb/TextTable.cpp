@@ -107,6 +107,7 @@ void TextTable::RepairTail() {
     if (end != size) {
         file_->Truncate(end);
         size = end;
+        written_ = true;
     }
     if (size == 0) {
         return;
@@ -137,13 +138,26 @@ void TextTable::RepairTail() {
         }
     } catch (const FileFormatError& error) {
         if (error.Kind() == FileErrorKind::UnterminatedQuote) {
-            file_->Truncate(previousEnd);
+            CutTornRecord(previousEnd, size);
+        } else {
+            incompleteTail_ = true;
         }
         return;
     }
     if (lastCount != expected) {
-        file_->Truncate(lastStart);
+        CutTornRecord(lastStart, size);
     }
+}
+
+void TextTable::CutTornRecord(std::uint64_t start, std::uint64_t size) {
+    // A torn record is one record; a longer malformed tail is no crash's doing, so it is left for
+    // the reader to report rather than cut away.
+    if (size - start > kMaxTornRecordBytes) {
+        incompleteTail_ = true;
+        return;
+    }
+    file_->Truncate(start);
+    written_ = true;
 }
 
 void TextTable::ReadColumns() {
@@ -195,6 +209,10 @@ std::unique_ptr<RowCursor> TextTable::Scan(const std::vector<bool>& wanted) {
 }
 
 void TextTable::CheckWrite(WriteKind kind) const {
+    if (incompleteTail_) {
+        throw FileFormatError::Refused(
+            path_, "the file ends with an incomplete record, so no rows are appended to it");
+    }
     if (kind != WriteKind::Insert) {
         throw FileFormatError::Refused(
             path_, "Updating and deleting rows is not supported by the Text format");
@@ -237,9 +255,8 @@ void TextTable::Apply(const ChangeSet& changes) {
     if (readOnly_) {
         throw FileFormatError::Refused(path_, "the data source is opened read-only");
     }
-    if (!changes.Updates.empty() || !changes.Deletes.empty()) {
-        CheckWrite(WriteKind::Update);
-    }
+    CheckWrite(changes.Updates.empty() && changes.Deletes.empty() ? WriteKind::Insert
+                                                                  : WriteKind::Update);
     if (changes.Inserts.empty()) {
         return;
     }

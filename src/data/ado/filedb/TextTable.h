@@ -6,9 +6,10 @@
 //
 // Recovery: when the file is opened for writing, NUL bytes at its end (blocks a crash left
 // unwritten) are cut, and a last line without a line end is cut only when it is not a complete
-// record (an unclosed quote, or not as many fields as the first row): a last record written
-// whole by another program without a final line end is kept, and a line end is written before
-// the next row appended to it.
+// record (an unclosed quote, or not as many fields as the first row) and not longer than a
+// record can be (1 MB): a last record written whole by another program without a final line
+// end is kept, and a line end is written before the next row appended to it. A longer malformed
+// end is left as it is, and no rows are appended after it.
 #pragma once
 
 #include <memory>
@@ -45,7 +46,10 @@ class TextTable : public Table {
     void Close() override;
 
   private:
+    static constexpr std::uint64_t kMaxTornRecordBytes = CsvReader::kMaxFieldBytes;
+
     void RepairTail();
+    void CutTornRecord(std::uint64_t start, std::uint64_t size);
     void ReadColumns();
     std::string FormatRecord(const std::vector<std::string>& fields) const;
 
@@ -58,6 +62,7 @@ class TextTable : public Table {
     std::uint64_t committedLength_ = 0;
     std::string lineEnd_ = "\r\n";
     bool needsLineEnd_ = false;
+    bool incompleteTail_ = false;  // a malformed end too long to be a torn record
     bool written_ = false;
 };
 

@@ -158,6 +158,21 @@ INSTANTIATE_TEST_SUITE_P(
                     TornCsvCase{"HeaderOnlyWithoutLineEnd", "a,b", "a,b\r\n5,6\r\n"}),
     [](const auto& param) { return std::string(param.param.Name); });
 
+TEST(TornCsvLong, AMalformedEndLongerThanARecordIsLeftAndNotAppendedTo) {
+    TempDir dir;
+    std::string bytes = "a,b\n";
+    for (int i = 0; i < 30; ++i) {
+        bytes += "1,2\n";
+    }
+    bytes += "3,\"" + std::string(2 * 1024 * 1024, 'x');
+    WriteFile(dir.File("t.csv"), bytes);
+    SqlConnection db(TextFolder(dir.Path().string()));
+    EXPECT_EQ(db.Exec("INSERT INTO [t.csv] VALUES (5, 6)"),
+              dir.File("t.csv") +
+                  ": the file ends with an incomplete record, so no rows are appended to it");
+    EXPECT_EQ(ReadFile(dir.File("t.csv")), bytes);
+}
+
 struct TornDbfCase {
     const char* Name;
     int CutBytes;     // bytes removed from the end of a file of three records and its 0x1A
