@@ -11,17 +11,25 @@
 namespace quorvane::ado::filedb {
 namespace {
 
+// The parts between semicolons, where a semicolon in parentheses ("Delimited(;)") is no separator.
+std::vector<std::string> SplitOptions(const std::string& text) {
+    std::vector<std::string> parts(1);
+    int depth = 0;
+    for (const char c : text) {
+        depth += c == '(' ? 1 : c == ')' && depth > 0 ? -1 : 0;
+        if (c == ';' && depth == 0) {
+            parts.emplace_back();
+        } else {
+            parts.back() += c;
+        }
+    }
+    return parts;
+}
+
 // The options of Extended Properties after the format ("Text;HDR=No;FMT=Delimited(;)").
 TextTableSettings DefaultsFrom(const std::string& extendedProperties) {
     TextTableSettings settings;
-    std::size_t start = 0;
-    while (start <= extendedProperties.size()) {
-        auto end = extendedProperties.find(';', start);
-        if (end == std::string::npos) {
-            end = extendedProperties.size();
-        }
-        const std::string part = extendedProperties.substr(start, end - start);
-        start = end + 1;
+    for (const std::string& part : SplitOptions(extendedProperties)) {
         const auto equals = part.find('=');
         if (equals == std::string::npos) {
             continue;

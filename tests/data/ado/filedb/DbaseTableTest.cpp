@@ -4,6 +4,7 @@
 
 #include "DbfBuilder.h"
 #include "SqlFixture.h"
+#include "data/ado/filedb/DbaseTable.h"
 #include "support/TempDir.h"
 
 namespace quorvane::ado::filedb::test {
@@ -120,6 +121,40 @@ TEST(DbaseMemo, ReadsTheDbtFileAndNamesItWhenMissing) {
     EXPECT_EQ(db.Exec("SELECT BODY FROM notes"), dir.File("notes.dbf") +
                                                      ": row 1, column BODY: memo file " +
                                                      dir.File("notes.dbt") + " is missing");
+}
+
+struct CodePageCase {
+    const char* Given;
+    const char* Expected;
+};
+
+class DbaseCodePages : public testing::TestWithParam<CodePageCase> {};
+
+TEST_P(DbaseCodePages, MapToIconvNames) {
+    EXPECT_EQ(DbaseCodePage(GetParam().Given), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, DbaseCodePages,
+    testing::Values(CodePageCase{"LDID/201", "CP1251"}, CodePageCase{"LDID/87", "CP1251"},
+                    CodePageCase{"LDID/38", "CP866"}, CodePageCase{"LDID/101", "CP866"},
+                    CodePageCase{"LDID/3", "CP1252"}, CodePageCase{"UTF-8", "UTF-8"},
+                    CodePageCase{"1251", "CP1251"}, CodePageCase{"ANSI 1250", "CP1250"},
+                    CodePageCase{"", "CP1251"}));
+
+TEST(DbaseCpgFile, NamesTheCodePageOfTheTable) {
+    TempDir dir;
+    DBFHandle dbf = DBFCreateEx(dir.File("u.dbf").c_str(), "UTF-8");
+    DBFAddField(dbf, "NAME", FTString, 12, 0);
+    DBFWriteStringAttribute(dbf, 0, 0, kIvanUtf8.c_str());
+    DBFClose(dbf);
+    ASSERT_EQ(ReadFile(dir.File("u.cpg")), "UTF-8");
+    {
+        SqlConnection db(DbaseFolder(dir.Path().string()));
+        EXPECT_EQ(db.Query("SELECT NAME FROM u"), (Rows{{kIvanUtf8}}));
+        ASSERT_EQ(db.Exec("INSERT INTO u VALUES ('\xD0\xAF')"), "");
+    }
+    EXPECT_EQ(ReadDbfWithShapelib(dir.File("u.dbf"))[1][1], "\xD0\xAF");
 }
 
 struct CorruptCase {

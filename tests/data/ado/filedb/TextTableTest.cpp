@@ -107,6 +107,18 @@ TEST(TextTables, EveryTextFileIsATableUnderBothNames) {
                                                                               {"orders.csv"}}));
 }
 
+TEST(TextTables, ExtendedPropertiesSetTheDefaultsOfFilesWithoutSchemaIni) {
+    TempDir dir;
+    WriteFile(dir.File("a.txt"), "1;x\n2;y\n");
+    WriteFile(dir.File("b.txt"), "h\n1\n");
+    WriteFile(dir.File("schema.ini"), "[b.txt]\nColNameHeader=True\n");
+    FileDatabaseOptions options = TextFolder(dir.Path().string());
+    options.ExtendedProperties = "Text;HDR=No;FMT=Delimited(;)";
+    SqlConnection db(options);
+    EXPECT_EQ(db.Query("SELECT F1, F2 FROM [a.txt]"), (Rows{{"1", "x"}, {"2", "y"}}));
+    EXPECT_EQ(db.Query("SELECT h FROM [b.txt]"), (Rows{{"1"}}));
+}
+
 TEST(TextInsert, RoundTripsThroughTheModuleAndPythonCsv) {
     TempDir dir;
     WriteFile(dir.File("out.csv"), "id;name;amount\r\n");
