@@ -16,26 +16,16 @@
 namespace quorvane::ado::filedb {
 namespace {
 
-std::string QuoteIdentifier(const std::string& name) {
-    std::string out = "\"";
-    for (const char c : name) {
-        out += c;
-        if (c == '"') {
-            out += '"';
-        }
-    }
-    return out + "\"";
-}
-
-std::string QuoteLiteral(const std::string& text) {
-    std::string out = "'";
+// An SQL identifier (quote '"') or string literal (quote '\''), inner quotes doubled.
+std::string Quoted(const std::string& text, char quote) {
+    std::string out(1, quote);
     for (const char c : text) {
         out += c;
-        if (c == '\'') {
-            out += '\'';
+        if (c == quote) {
+            out += quote;
         }
     }
-    return out + "'";
+    return out + quote;
 }
 
 // The one module argument: a string literal, quotes doubled inside.
@@ -181,7 +171,7 @@ std::string DeclarationOf(SharedTable& shared) {
     const auto names = DeclaredNames(columns);
     std::string sql = "CREATE TABLE x(";
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        sql += (i ? ", " : "") + QuoteIdentifier(names[i]) + " " + SqlTypeName(columns[i]);
+        sql += (i ? ", " : "") + Quoted(names[i], '"') + " " + SqlTypeName(columns[i]);
     }
     return sql + ")";
 }
@@ -499,8 +489,8 @@ void RegisterTableFormat(sqlite3* db, std::shared_ptr<const TableFormat> format,
 
 std::string CreateTableStatement(const TableFormat& format, const std::string& name,
                                  const std::string& location) {
-    return "CREATE VIRTUAL TABLE main." + QuoteIdentifier(name) + " USING " + format.ModuleName() +
-           "(" + QuoteLiteral(location) + ")";
+    return "CREATE VIRTUAL TABLE main." + Quoted(name, '"') + " USING " + format.ModuleName() +
+           "(" + Quoted(location, '\'') + ")";
 }
 
 }  // namespace quorvane::ado::filedb

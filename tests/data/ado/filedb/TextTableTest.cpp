@@ -107,6 +107,13 @@ TEST(TextTables, EveryTextFileIsATableUnderBothNames) {
                                                                               {"orders.csv"}}));
 }
 
+TEST(TextTables, FileNamesWithQuotesAreNamesNotSql) {
+    TempDir dir;
+    WriteFile(dir.File("it's \"x\"); DROP TABLE y; --.csv"), "a\n1\n");
+    SqlConnection db(TextFolder(dir.Path().string()));
+    EXPECT_EQ(db.Query("SELECT a FROM \"it's \"\"x\"\"); DROP TABLE y; --.csv\""), (Rows{{"1"}}));
+}
+
 TEST(TextTables, ExtendedPropertiesSetTheDefaultsOfFilesWithoutSchemaIni) {
     TempDir dir;
     WriteFile(dir.File("a.txt"), "1;x\n2;y\n");
