@@ -9,6 +9,7 @@
 #include "data/ado/filedb/ColumnValue.h"
 #include "data/ado/filedb/FileFormatError.h"
 #include "data/ado/filedb/TextCodec.h"
+#include "platform/CodePage.h"
 
 namespace quorvane::ado::filedb {
 namespace {
@@ -56,7 +57,7 @@ class DbaseCursor : public RowCursor {
         : table_(table),
           dbf_(dbf),
           records_(records),
-          fields_(DBFGetFieldCount(dbf)),
+          fields_(static_cast<int>(table.Columns().size())),
           wanted_(std::move(wanted)) {}
 
     bool Next(Row& row, RowId& rowid) override {
@@ -138,6 +139,11 @@ DbaseTable::DbaseTable(std::string path, bool readOnly)
         throw FileFormatError::CannotOpen(path_, "shapelib cannot read the table");
     }
     codePage_ = DbaseCodePage(DBFGetCodePage(dbf_));
+    try {
+        platform::ConvertToUtf8("", codePage_);
+    } catch (const Exception&) {
+        throw FileFormatError::CannotOpen(path_, "unknown code page '" + codePage_ + "'");
+    }
     for (const auto& field : header_.Fields) {
         columns_.push_back(ColumnOf(field));
     }

@@ -157,6 +157,15 @@ TEST(DbaseCpgFile, NamesTheCodePageOfTheTable) {
     EXPECT_EQ(ReadDbfWithShapelib(dir.File("u.dbf"))[1][1], "\xD0\xAF");
 }
 
+TEST(DbaseCpgFile, AnUnknownCodePageIsAClearError) {
+    TempDir dir;
+    WriteSampleDbf(dir.File("t.dbf"), {});
+    WriteFile(dir.File("t.cpg"), "KLINGON");
+    SqlConnection db(DbaseFolder(dir.Path().string(), true));
+    EXPECT_EQ(db.Exec("SELECT * FROM t"),
+              dir.File("t.dbf") + ": cannot open: unknown code page 'klingon'");
+}
+
 struct CorruptCase {
     const char* Name;
     std::size_t Offset;  // where the damage goes (the bytes are replaced), or the length kept
