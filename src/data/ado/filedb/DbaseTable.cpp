@@ -1,0 +1,315 @@
+#include "data/ado/filedb/DbaseTable.h"
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+
+#include "data/Errors.h"
+#include "data/ado/filedb/AsciiText.h"
+#include "data/ado/filedb/ColumnValue.h"
+#include "data/ado/filedb/FileFormatError.h"
+#include "data/ado/filedb/TextCodec.h"
+#include "platform/CodePage.h"
+
+namespace quorvane::ado::filedb {
+namespace {
+
+Column ColumnOf(const DbfField& field) {
+    Column column;
+    column.Name = field.Name;
+    column.Width = field.Width;
+    switch (field.Type) {
+        case 'N':
+            // Eighteen digits always fit an Integer; wider fields and fractions stay exact
+            // decimals.
+            if (field.Decimals > 0 || field.Width > 18) {
+                column.Type = ColumnType::Decimal;
+                column.Scale = std::min(field.Decimals, 18);
+            } else {
+                column.Type = ColumnType::Integer;
+            }
+            break;
+        case 'F':
+            column.Type = ColumnType::Double;
+            break;
+        case 'D':
+            column.Type = ColumnType::Date;
+            break;
+        case 'L':
+            column.Type = ColumnType::Boolean;
+            break;
+        default:
+            column.Type = ColumnType::Text;
+            break;
+    }
+    return column;
+}
+
+std::string PadLeft(const std::string& text, int width) {
+    return std::string(static_cast<std::size_t>(std::max(0, width - static_cast<int>(text.size()))),
+                       ' ') +
+           text;
+}
+
+class DbaseCursor : public RowCursor {
+  public:
+    DbaseCursor(const DbaseTable& table, DBFHandle dbf, int records, std::vector<bool> wanted)
+        : table_(table),
+          dbf_(dbf),
+          records_(records),
+          fields_(static_cast<int>(table.Columns().size())),
+          wanted_(std::move(wanted)) {}
+
+    bool Next(Row& row, RowId& rowid) override {
+        while (next_ < records_ && DBFIsRecordDeleted(dbf_, next_)) {
+            ++next_;
+        }
+        if (next_ >= records_) {
+            return false;
+        }
+        row.resize(static_cast<std::size_t>(fields_));
+        for (int i = 0; i < fields_; ++i) {
+            const auto index = static_cast<std::size_t>(i);
+            row[index] = wanted_[index] ? table_.ReadField(next_, i) : Variant();
+        }
+        rowid = ++next_;
+        return true;
+    }
+
+  private:
+    const DbaseTable& table_;
+    DBFHandle dbf_;
+    int records_;
+    int fields_;
+    std::vector<bool> wanted_;
+    int next_ = 0;
+};
+
+}  // namespace
+
+std::string DbaseCodePage(const char* shapelibCodePage) {
+    const std::string code =
+        AsciiLower(TrimBlanks(shapelibCodePage != nullptr ? shapelibCodePage : ""));
+    if (code.starts_with("ldid/")) {
+        int ldid = 0;
+        std::from_chars(code.data() + 5, code.data() + code.size(), ldid);
+        switch (ldid) {
+            case 0x01:
+                return "CP437";
+            case 0x02:
+                return "CP850";
+            case 0x03:
+                return "CP1252";
+            case 0x26:
+            case 0x65:
+                return "CP866";
+            case 0x64:
+                return "CP852";
+            case 0xC8:
+                return "CP1250";
+            default:
+                return "CP1251";  // 0x57 (the system's ANSI), 0xC9 and unmarked tables
+        }
+    }
+    if (code.empty() || code == "ansi") {
+        return "CP1251";
+    }
+    if (code == "utf-8" || code == "utf8" || code == "65001") {
+        return "UTF-8";
+    }
+    std::string digits;
+    for (const char c : code) {
+        if (c >= '0' && c <= '9') {
+            digits += c;
+        }
+    }
+    return digits.empty() ? code : "CP" + digits;
+}
+
+DbaseTable::DbaseTable(std::string path, bool readOnly)
+    : path_(std::move(path)), readOnly_(readOnly) {
+    file_ = std::make_unique<FileHandle>(
+        path_, readOnly_ ? FileHandle::Access::Read : FileHandle::Access::ReadWrite);
+    header_ = ReadDbfHeader(*file_);
+    if (!readOnly_) {
+        written_ = RepairDbf(*file_, header_);
+    }
+    dbf_ = DBFOpen(path_.c_str(), readOnly_ ? "rb" : "rb+");
+    if (dbf_ == nullptr) {
+        throw FileFormatError::CannotOpen(path_, "shapelib cannot read the table");
+    }
+    codePage_ = DbaseCodePage(DBFGetCodePage(dbf_));
+    try {
+        platform::ConvertToUtf8("", codePage_);
+    } catch (const Exception&) {
+        throw FileFormatError::CannotOpen(path_, "unknown code page '" + codePage_ + "'");
+    }
+    for (const auto& field : header_.Fields) {
+        columns_.push_back(ColumnOf(field));
+    }
+    std::filesystem::path memo(path_);
+    for (const char* extension : {".dbt", ".DBT"}) {
+        memo.replace_extension(extension);
+        if (std::filesystem::exists(memo)) {
+            memoPath_ = memo.string();
+            memo_ = std::make_unique<DbtMemoFile>(memoPath_);
+            break;
+        }
+    }
+    if (memoPath_.empty()) {
+        memo.replace_extension(".dbt");
+        memoPath_ = memo.string();
+    }
+}
+
+DbaseTable::~DbaseTable() {
+    if (dbf_ != nullptr) {
+        DBFClose(dbf_);
+    }
+}
+
+std::unique_ptr<RowCursor> DbaseTable::Scan(const std::vector<bool>& wanted) {
+    const auto records = static_cast<int>(header_.AvailableRecords(file_->Size()));
+    return std::make_unique<DbaseCursor>(*this, dbf_, std::min(records, DBFGetRecordCount(dbf_)),
+                                         wanted);
+}
+
+Variant DbaseTable::ReadField(int record, int field) const {
+    const auto& info = header_.Fields[static_cast<std::size_t>(field)];
+    if (DBFIsAttributeNULL(dbf_, record, field)) {
+        return {};
+    }
+    const char* raw = DBFReadStringAttribute(dbf_, record, field);
+    if (raw == nullptr) {
+        throw FileFormatError::Corrupt(path_,
+                                       "record " + std::to_string(record + 1) + " cannot be read");
+    }
+    const std::string text = TrimBlanks(raw);
+    const TextCodec codec(codePage_);
+    try {
+        switch (info.Type) {
+            case 'C':
+                return codec.Decode(raw);
+            case 'M':
+                if (text.empty()) {
+                    return {};
+                }
+                if (!memo_) {
+                    throw FileFormatError::MissingMemo(path_, record + 1, info.Name, memoPath_);
+                }
+                return codec.Decode(
+                    memo_->Read(static_cast<std::uint64_t>(Variant(text).AsInt64())));
+            case 'D':
+                if (text.size() != 8) {
+                    throw EConvertError("'" + text + "' is not a date");
+                }
+                return Variant(text.substr(0, 4) + "-" + text.substr(4, 2) + "-" +
+                               text.substr(6, 2))
+                    .AsDate();
+            case 'L':
+                return Variant(text).AsBoolean();
+            default:
+                return ConvertToColumn(Variant(text), columns_[static_cast<std::size_t>(field)]);
+        }
+    } catch (const EConvertError& error) {
+        throw FileFormatError::BadValue(path_, record + 1, info.Name, error.Message());
+    }
+}
+
+void DbaseTable::CheckWrite(WriteKind) const {}
+
+std::string DbaseTable::FieldText(const Variant& value, std::size_t field) const {
+    const auto& info = header_.Fields[field];
+    std::string text;
+    switch (info.Type) {
+        case 'C':
+            text = TextCodec(codePage_).Encode(value.AsString());
+            if (text.size() > static_cast<std::size_t>(info.Width)) {
+                throw EConvertError("'" + value.AsString() + "' is longer than the field's " +
+                                    std::to_string(info.Width) + " bytes");
+            }
+            return text + std::string(static_cast<std::size_t>(info.Width) - text.size(), ' ');
+        case 'M':
+            throw EConvertError("writing memo fields is not supported");
+        case 'D': {
+            const Date d = value.Get<Date>();
+            char buffer[16];
+            std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", d.Year, d.Month, d.Day);
+            return buffer;
+        }
+        case 'L':
+            return value.Get<bool>() ? "T" : "F";
+        case 'F': {
+            char buffer[64];
+            std::snprintf(buffer, sizeof buffer, "%.*f", info.Decimals, value.Get<double>());
+            text = buffer;
+            break;
+        }
+        default:
+            text = value.AsString();
+            break;
+    }
+    if (text.size() > static_cast<std::size_t>(info.Width)) {
+        throw EConvertError("'" + text + "' does not fit the field's width of " +
+                            std::to_string(info.Width));
+    }
+    return PadLeft(text, info.Width);
+}
+
+Row DbaseTable::PrepareRow(const Row& values) const {
+    Row row = ConvertRow(values, columns_, path_);
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        if (row[i].IsNull()) {
+            continue;
+        }
+        try {
+            FieldText(row[i], i);
+        } catch (const EConvertError& error) {
+            throw FileFormatError::BadValue(path_, 0, columns_[i].Name, error.Message());
+        }
+    }
+    return row;
+}
+
+void DbaseTable::WriteRecord(int record, const Row& row) {
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        const int field = static_cast<int>(i);
+        const bool ok = row[i].IsNull() ? DBFWriteNULLAttribute(dbf_, record, field)
+                                        : DBFWriteAttributeDirectly(dbf_, record, field,
+                                                                    FieldText(row[i], i).data());
+        if (!ok) {
+            throw FileFormatError::CannotWrite(path_, "record " + std::to_string(record + 1));
+        }
+    }
+}
+
+void DbaseTable::Apply(const ChangeSet& changes) {
+    if (readOnly_) {
+        throw FileFormatError::Refused(path_, "the data source is opened read-only");
+    }
+    for (const auto& [rowid, row] : changes.Updates) {
+        WriteRecord(static_cast<int>(rowid - 1), row);
+    }
+    for (const RowId rowid : changes.Deletes) {
+        if (!DBFMarkRecordDeleted(dbf_, static_cast<int>(rowid - 1), 1)) {
+            throw FileFormatError::CannotWrite(path_, "record " + std::to_string(rowid));
+        }
+    }
+    for (const Row& row : changes.Inserts) {
+        WriteRecord(DBFGetRecordCount(dbf_), row);
+    }
+    // Writes the last record, then the header with the new record count: the commit point.
+    DBFUpdateHeader(dbf_);
+    header_.RecordCount = static_cast<std::uint32_t>(DBFGetRecordCount(dbf_));
+    written_ = true;
+}
+
+void DbaseTable::Close() {
+    if (written_) {
+        DBFClose(dbf_);
+        dbf_ = nullptr;
+        file_->Sync();
+    }
+}
+
+}  // namespace quorvane::ado::filedb

@@ -1,0 +1,57 @@
+// One .dbf file as a table of the dBase format, read and written through shapelib. Field types:
+// C text, N with decimals an exact Decimal, N without an Integer, F Double, D Date, L Boolean,
+// M text from the .dbt memo file (read only). Deleted records are skipped; the rowid is the
+// record number (1-based). Text is converted from and to the table's code page (.cpg file, else
+// the language driver byte). A committed transaction is written with one DBFUpdateHeader, which
+// writes the records and then the header's record count, the commit point (see DbfFile.h).
+#pragma once
+
+#include <shapefil.h>
+
+#include <memory>
+#include <string>
+
+#include "data/ado/filedb/DbfFile.h"
+#include "data/ado/filedb/DbtMemoFile.h"
+#include "data/ado/filedb/TableModule.h"
+
+namespace quorvane::ado::filedb {
+
+// The iconv name of a dBase code page as DBFGetCodePage() gives it ("LDID/201", "1251", "UTF-8").
+std::string DbaseCodePage(const char* shapelibCodePage);
+
+class DbaseTable : public Table {
+  public:
+    DbaseTable(std::string path, bool readOnly);
+    ~DbaseTable() override;
+    DbaseTable(const DbaseTable&) = delete;
+    DbaseTable& operator=(const DbaseTable&) = delete;
+
+    const std::vector<Column>& Columns() const override { return columns_; }
+    std::unique_ptr<RowCursor> Scan(const std::vector<bool>& wanted) override;
+    void CheckWrite(WriteKind kind) const override;
+    Row PrepareRow(const Row& values) const override;
+    void Apply(const ChangeSet& changes) override;
+    void Close() override;
+
+    // The value of one field of a record, as the column's type.
+    Variant ReadField(int record, int field) const;
+
+  private:
+    // The bytes a value is stored as in its field, padded to the field's width.
+    std::string FieldText(const Variant& value, std::size_t field) const;
+    void WriteRecord(int record, const Row& row);
+
+    std::string path_;
+    bool readOnly_;
+    std::unique_ptr<FileHandle> file_;
+    DbfHeader header_;
+    DBFHandle dbf_ = nullptr;
+    std::string codePage_;
+    std::unique_ptr<DbtMemoFile> memo_;
+    std::string memoPath_;
+    std::vector<Column> columns_;
+    bool written_ = false;
+};
+
+}  // namespace quorvane::ado::filedb

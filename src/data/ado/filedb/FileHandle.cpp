@@ -1,0 +1,79 @@
+#include "data/ado/filedb/FileHandle.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "data/ado/filedb/FileFormatError.h"
+
+namespace quorvane::ado::filedb {
+
+FileHandle::FileHandle(std::string path, Access access) : path_(std::move(path)) {
+    const int flags = (access == Access::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+    fd_ = ::open(path_.c_str(), flags);
+    if (fd_ < 0) {
+        throw FileFormatError::CannotOpen(path_, std::strerror(errno));
+    }
+    struct stat info {};
+    if (::fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd_);
+        throw FileFormatError::CannotOpen(path_, "it is a folder");
+    }
+}
+
+FileHandle::~FileHandle() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+std::uint64_t FileHandle::Size() const {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) {
+        throw FileFormatError::CannotOpen(path_, std::strerror(errno));
+    }
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+std::size_t FileHandle::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) const {
+    for (;;) {
+        const ssize_t n = ::pread(fd_, buffer, size, static_cast<off_t>(offset));
+        if (n >= 0) {
+            return static_cast<std::size_t>(n);
+        }
+        if (errno != EINTR) {
+            throw FileFormatError::CannotOpen(path_, std::strerror(errno));
+        }
+    }
+}
+
+void FileHandle::WriteAt(std::uint64_t offset, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw FileFormatError::CannotWrite(path_, std::strerror(errno));
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+        offset += static_cast<std::uint64_t>(n);
+    }
+}
+
+void FileHandle::Truncate(std::uint64_t size) {
+    if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
+        throw FileFormatError::CannotWrite(path_, std::strerror(errno));
+    }
+}
+
+void FileHandle::Sync() {
+    if (::fsync(fd_) != 0) {
+        throw FileFormatError::CannotWrite(path_, std::strerror(errno));
+    }
+}
+
+}  // namespace quorvane::ado::filedb

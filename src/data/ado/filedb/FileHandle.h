@@ -1,0 +1,35 @@
+// An owned POSIX file descriptor with the few operations the table files need: read at an
+// offset, append with one write(), truncate and fsync. Errors raise FileFormatError naming the
+// file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quorvane::ado::filedb {
+
+class FileHandle {
+  public:
+    enum class Access { Read, ReadWrite };
+
+    FileHandle(std::string path, Access access);
+    ~FileHandle();
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+
+    const std::string& Path() const { return path_; }
+    std::uint64_t Size() const;
+    // Reads up to size bytes at offset; returns how many were read (0 at the end).
+    std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) const;
+    // Writes all of bytes at offset (retrying short writes).
+    void WriteAt(std::uint64_t offset, std::string_view bytes);
+    void Truncate(std::uint64_t size);
+    void Sync();
+
+  private:
+    std::string path_;
+    int fd_ = -1;
+};
+
+}  // namespace quorvane::ado::filedb

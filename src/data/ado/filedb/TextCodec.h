@@ -1,0 +1,27 @@
+// How the bytes of a file's text fields become UTF-8 and back, for one code page: UTF-8,
+// Windows-1251 (with a fast table of its own) or any code page iconv knows. ASCII passes as is.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorvane::ado::filedb {
+
+class TextCodec {
+  public:
+    explicit TextCodec(std::string codePage) : name_(std::move(codePage)) {}
+
+    // "UTF-8" when the first bytes of a file are UTF-8 (byte-order mark optional), else "CP1251".
+    // wholeFile: the sample is the whole file, so it cannot end inside a character.
+    static std::string Detect(std::string_view sample, bool wholeFile);
+
+    // In a UTF-8 file a field that is no UTF-8 is read as Windows-1251 rather than refused.
+    std::string Decode(std::string_view bytes) const;
+    std::string Encode(std::string_view text) const;
+    const std::string& Name() const { return name_; }
+
+  private:
+    std::string name_;  // "UTF-8", "CP1251", or any iconv name
+};
+
+}  // namespace quorvane::ado::filedb

@@ -1,0 +1,92 @@
+#include "data/ado/filedb/TextFormat.h"
+
+#include <filesystem>
+
+#include "data/ado/filedb/AsciiText.h"
+#include "data/ado/filedb/FileFormatError.h"
+#include "data/ado/filedb/FolderListing.h"
+#include "data/ado/filedb/SchemaIni.h"
+#include "data/ado/filedb/TextTable.h"
+
+namespace quorvane::ado::filedb {
+namespace {
+
+// The parts between semicolons, where a semicolon in parentheses ("Delimited(;)") is no separator.
+std::vector<std::string> SplitOptions(const std::string& text) {
+    std::vector<std::string> parts(1);
+    int depth = 0;
+    for (const char c : text) {
+        depth += c == '(' ? 1 : c == ')' && depth > 0 ? -1 : 0;
+        if (c == ';' && depth == 0) {
+            parts.emplace_back();
+        } else {
+            parts.back() += c;
+        }
+    }
+    return parts;
+}
+
+// The options of Extended Properties after the format ("Text;HDR=No;FMT=Delimited(;)").
+TextTableSettings DefaultsFrom(const std::string& extendedProperties) {
+    TextTableSettings settings;
+    for (const std::string& part : SplitOptions(extendedProperties)) {
+        const auto equals = part.find('=');
+        if (equals == std::string::npos) {
+            continue;
+        }
+        const std::string key = AsciiLower(TrimBlanks(part.substr(0, equals)));
+        const std::string value = TrimBlanks(part.substr(equals + 1));
+        if (key == "hdr") {
+            settings.HasHeader = AsciiLower(value) != "no";
+        } else if (key == "fmt") {
+            if (AsciiLower(value) == "delimited") {
+                settings.Dialect.Delimiter = ',';
+            } else if (const auto delimiter = ParseFormatDelimiter(value)) {
+                settings.Dialect.Delimiter = *delimiter;
+            } else {
+                throw EOleException("Extended Properties: format '" + value + "' is not supported");
+            }
+        }
+    }
+    return settings;
+}
+
+TextTableSettings SettingsFor(const FileDatabaseOptions& options,
+                              const std::filesystem::path& file) {
+    TextTableSettings settings = DefaultsFrom(options.ExtendedProperties);
+    const auto schemaPath = (file.parent_path() / "schema.ini").string();
+    const auto schema = SchemaIni::Load(schemaPath).Find(file.filename().string());
+    if (!schema) {
+        return settings;
+    }
+    settings.HasHeader = schema->HasHeader.value_or(settings.HasHeader);
+    settings.Dialect.Delimiter = schema->Delimiter.value_or(settings.Dialect.Delimiter);
+    settings.Dialect.Quote = schema->Quote.value_or(settings.Dialect.Quote);
+    settings.CodePage = schema->CodePage;
+    settings.MaxScanRows = schema->MaxScanRows.value_or(settings.MaxScanRows);
+    settings.Values.DecimalSymbol = schema->DecimalSymbol.value_or('.');
+    settings.Values.DateTimeFormat = schema->DateTimeFormat.value_or("");
+    settings.Columns = schema->Columns;
+    return settings;
+}
+
+}  // namespace
+
+std::vector<TableEntry> TextFormat::Discover(const FileDatabaseOptions& options) const {
+    DefaultsFrom(options.ExtendedProperties);  // a wrong FMT fails the connection, not a query
+    std::vector<TableEntry> entries;
+    for (const auto& file : ListTableFiles(options.DataSource, {".csv", ".txt", ".tab"})) {
+        const std::string name = file.filename().string();
+        std::string alias = name;
+        alias[alias.rfind('.')] = '#';
+        entries.push_back({{name, alias}, file.string()});
+    }
+    return entries;
+}
+
+std::unique_ptr<Table> TextFormat::Open(const FileDatabaseOptions& options,
+                                        const std::string& location) const {
+    return std::make_unique<TextTable>(location, SettingsFor(options, location), options.ReadOnly);
+}
+
+}  // namespace quorvane::ado::filedb

@@ -1,0 +1,69 @@
+// One delimited text file as a table of the Text format. Columns come from schema.ini when it
+// describes the file, else from the header row (or F1, F2, ... without one) with types inferred
+// from the first MaxScanRows rows. Rows are streamed with CsvReader; a field that does not have
+// its column's form is returned as its text, unchanged. INSERT appends rows in the file's own
+// delimiter, quoting, line end and encoding; UPDATE and DELETE are refused.
+//
+// Recovery: when the file is opened for writing, NUL bytes at its end (blocks a crash left
+// unwritten) are cut, and a last line without a line end is cut only when it is not a complete
+// record (an unclosed quote, or not as many fields as the first row) and not longer than a
+// record can be (1 MB): a last record written whole by another program without a final line
+// end is kept, and a line end is written before the next row appended to it. A longer malformed
+// end is left as it is, and no rows are appended after it.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "data/ado/filedb/CsvReader.h"
+#include "data/ado/filedb/FileHandle.h"
+#include "data/ado/filedb/SchemaIni.h"
+#include "data/ado/filedb/TableModule.h"
+#include "data/ado/filedb/TextCodec.h"
+#include "data/ado/filedb/TextValue.h"
+
+namespace quorvane::ado::filedb {
+
+struct TextTableSettings {
+    bool HasHeader = true;
+    CsvDialect Dialect;
+    std::optional<std::string> CodePage;
+    int MaxScanRows = 25;
+    TextValueFormat Values;
+    std::vector<Column> Columns;  // from schema.ini; empty: from the file
+};
+
+class TextTable : public Table {
+  public:
+    TextTable(std::string path, TextTableSettings settings, bool readOnly);
+
+    const std::vector<Column>& Columns() const override { return columns_; }
+    std::unique_ptr<RowCursor> Scan(const std::vector<bool>& wanted) override;
+    void CheckWrite(WriteKind kind) const override;
+    Row PrepareRow(const Row& values) const override;
+    void Apply(const ChangeSet& changes) override;
+    void Close() override;
+
+  private:
+    static constexpr std::uint64_t kMaxTornRecordBytes = CsvReader::kMaxFieldBytes;
+
+    void RepairTail();
+    void CutTornRecord(std::uint64_t start, std::uint64_t size);
+    void ReadColumns();
+    std::string FormatRecord(const std::vector<std::string>& fields) const;
+
+    std::string path_;
+    TextTableSettings settings_;
+    bool readOnly_;
+    std::unique_ptr<FileHandle> file_;
+    std::unique_ptr<TextCodec> codec_;
+    std::vector<Column> columns_;
+    std::uint64_t committedLength_ = 0;
+    std::string lineEnd_ = "\r\n";
+    bool needsLineEnd_ = false;
+    bool incompleteTail_ = false;  // a malformed end too long to be a torn record
+    bool written_ = false;
+};
+
+}  // namespace quorvane::ado::filedb

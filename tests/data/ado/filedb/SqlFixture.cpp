@@ -1,0 +1,93 @@
+#include "SqlFixture.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+namespace quorvane::ado::filedb::test {
+
+SqlConnection::SqlConnection(const FileDatabaseOptions& options) {
+    if (sqlite3_open(":memory:", &db_) != SQLITE_OK) {
+        throw std::runtime_error("cannot open SQLite");
+    }
+    try {
+        AttachFileDatabase(db_, options);
+    } catch (...) {
+        sqlite3_close(db_);
+        throw;
+    }
+}
+
+SqlConnection::~SqlConnection() {
+    sqlite3_close(db_);
+}
+
+Rows SqlConnection::Query(const std::string& sql) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+        throw std::runtime_error(sqlite3_errmsg(db_));
+    }
+    Rows rows;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        std::vector<std::string> row;
+        for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+            row.push_back(text != nullptr ? text : "NULL");
+        }
+        rows.push_back(std::move(row));
+    }
+    const std::string error = sqlite3_errmsg(db_);
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE) {
+        throw std::runtime_error(error);
+    }
+    return rows;
+}
+
+std::string SqlConnection::Exec(const std::string& sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) == SQLITE_OK) {
+        return {};
+    }
+    std::string message = error != nullptr ? error : "unknown error";
+    sqlite3_free(error);
+    return message;
+}
+
+FileDatabaseOptions TextFolder(const std::string& folder, bool readOnly) {
+    FileDatabaseOptions options;
+    options.Format = "Text";
+    options.ExtendedProperties = "Text";
+    options.DataSource = folder;
+    options.ReadOnly = readOnly;
+    return options;
+}
+
+FileDatabaseOptions DbaseFolder(const std::string& folder, bool readOnly) {
+    FileDatabaseOptions options;
+    options.Format = "dBase 5.0";
+    options.ExtendedProperties = "dBase 5.0";
+    options.DataSource = folder;
+    options.ReadOnly = readOnly;
+    return options;
+}
+
+std::string RunPython(const std::string& program, const std::string& argument) {
+    const std::string command = "python3 -c '" + program + "' '" + argument + "'";
+    std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe) {
+        throw std::runtime_error("cannot run python3");
+    }
+    std::string out;
+    std::array<char, 4096> buffer{};
+    while (const std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe.get())) {
+        out.append(buffer.data(), n);
+    }
+    return out;
+}
+
+}  // namespace quorvane::ado::filedb::test

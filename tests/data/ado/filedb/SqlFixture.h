@@ -1,0 +1,39 @@
+// A SQLite connection with a file database attached, and statements run on it with their rows
+// (as text) or their error message as the result, so that tests read as SQL in, rows out.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "data/ado/filedb/FileDatabase.h"
+
+struct sqlite3;
+
+namespace quorvane::ado::filedb::test {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+class SqlConnection {
+  public:
+    explicit SqlConnection(const FileDatabaseOptions& options);
+    ~SqlConnection();
+    SqlConnection(const SqlConnection&) = delete;
+    SqlConnection& operator=(const SqlConnection&) = delete;
+
+    // The rows of a query, each value as its text; null as "NULL".
+    Rows Query(const std::string& sql);
+    // Runs a statement; returns its error message, empty on success.
+    std::string Exec(const std::string& sql);
+    sqlite3* Handle() const { return db_; }
+
+  private:
+    sqlite3* db_ = nullptr;
+};
+
+FileDatabaseOptions TextFolder(const std::string& folder, bool readOnly = false);
+FileDatabaseOptions DbaseFolder(const std::string& folder, bool readOnly = false);
+
+// Runs a python3 program with the arguments and returns what it printed.
+std::string RunPython(const std::string& program, const std::string& argument);
+
+}  // namespace quorvane::ado::filedb::test

@@ -1,0 +1,272 @@
+// The Text format through SQL: dialects, encodings, schema.ini, type inference, inserts read
+// back by the module and by Python's csv module, refusals and bad input.
+#include <gtest/gtest.h>
+
+#include "SqlFixture.h"
+#include "data/Errors.h"
+#include "support/TempDir.h"
+
+namespace quorvane::ado::filedb::test {
+namespace {
+
+using quorvane::test::ReadFile;
+using quorvane::test::TempDir;
+using quorvane::test::WriteFile;
+
+struct ReadCase {
+    const char* Name;
+    std::string SchemaIni;  // empty: none
+    std::string File;       // the bytes of data.csv
+    std::string Sql;
+    Rows Expected;
+};
+
+class TextRead : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(TextRead, ReturnsRows) {
+    TempDir dir;
+    WriteFile(dir.File("data.csv"), GetParam().File);
+    if (!GetParam().SchemaIni.empty()) {
+        WriteFile(dir.File("schema.ini"), GetParam().SchemaIni);
+    }
+    SqlConnection db(TextFolder(dir.Path().string()));
+    EXPECT_EQ(db.Query(GetParam().Sql), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextRead,
+    testing::Values(
+        ReadCase{"InferredTypes",
+                 "",
+                 "id,price,day,at,name\r\n1,2.5,2024-01-02,2024-01-02 10:11:12,Ann\r\n"
+                 "2,3,2024-02-29,2024-03-01T00:00:01,\r\n",
+                 "SELECT typeof(id), typeof(price), day, at, typeof(name), name FROM [data.csv]",
+                 {{"integer", "real", "2024-01-02", "2024-01-02 10:11:12", "text", "Ann"},
+                  {"integer", "real", "2024-02-29", "2024-03-01 00:00:01", "null", "NULL"}}},
+        ReadCase{"DeclaredTypes",
+                 "",
+                 "id,price,day,at,name\n1,2.5,2024-01-02,2024-01-02 10:11,x\n",
+                 "SELECT name, type FROM pragma_table_info('data.csv')",
+                 {{"id", "INTEGER"},
+                  {"price", "DOUBLE"},
+                  {"day", "DATE"},
+                  {"at", "TIMESTAMP"},
+                  {"name", "TEXT"}}},
+        ReadCase{"ValueBeyondScannedRowsKeptAsText",
+                 "[data.csv]\nMaxScanRows=1\n",
+                 "n\n1\nN/A\n",
+                 "SELECT typeof(n), n FROM [data.csv]",
+                 {{"integer", "1"}, {"text", "N/A"}}},
+        ReadCase{"SecondNameWithHash", "", "a\n1\n", "SELECT a FROM [data#csv]", {{"1"}}},
+        ReadCase{"Utf8WithBom",
+                 "",
+                 "\xEF\xBB\xBFname\n\xD0\x9F\xD1\x80\xD0\xB8\n",
+                 "SELECT name FROM [data.csv]",
+                 {{"\xD0\x9F\xD1\x80\xD0\xB8"}}},
+        ReadCase{"Cp1251Detected",
+                 "",
+                 "name\n\xCF\xF0\xE8\n",
+                 "SELECT name FROM [data.csv]",
+                 {{"\xD0\x9F\xD1\x80\xD0\xB8"}}},
+        ReadCase{"OemFromSchemaIni",
+                 "[data.csv]\nCharacterSet=OEM\n",
+                 "name\n\x8F\xE0\xA8\n",
+                 "SELECT name FROM [data.csv]",
+                 {{"\xD0\x9F\xD1\x80\xD0\xB8"}}},
+        ReadCase{"SchemaIniDialect",
+                 "[DATA.CSV]\nColNameHeader=False\nFormat=Delimited(;)\nDecimalSymbol=,\n"
+                 "DateTimeFormat=dd.mm.yyyy\nCol1=Id Integer\nCol2=Amount Currency\nCol3=Day Date\n"
+                 "Col4=Paid Bit\n",
+                 "1;12,5;03.04.2024;1\n2;;31.12.1999;0\n",
+                 "SELECT Id, Amount, Day, Paid FROM [data.csv]",
+                 {{"1", "12.5", "2024-04-03", "1"}, {"2", "NULL", "1999-12-31", "0"}}},
+        ReadCase{"TabDelimitedWithoutHeaderGetsNumberedNames",
+                 "[data.csv]\nFormat=TabDelimited\nColNameHeader=False\n",
+                 "a\tb\nc\td\n",
+                 "SELECT F1, F2 FROM [data.csv]",
+                 {{"a", "b"}, {"c", "d"}}},
+        ReadCase{"QuotedFieldsAndBlankLines",
+                 "",
+                 "a,b\r\n\"x,1\",\"line\r\nbreak\"\r\n\r\n",
+                 "SELECT a, b FROM [data.csv]",
+                 {{"x,1", "line\r\nbreak"}}}),
+    [](const auto& param) { return std::string(param.param.Name); });
+
+TEST(TextTables, EveryTextFileIsATableUnderBothNames) {
+    TempDir dir;
+    WriteFile(dir.File("orders.csv"), "a\n");
+    WriteFile(dir.File("notes.TXT"), "a\n");
+    WriteFile(dir.File("list.tab"), "a\n");
+    WriteFile(dir.File("ignored.dat"), "a\n");
+    SqlConnection db(TextFolder(dir.Path().string()));
+    EXPECT_EQ(db.Query("SELECT name FROM sqlite_schema ORDER BY name"), (Rows{{"list#tab"},
+                                                                              {"list.tab"},
+                                                                              {"notes#TXT"},
+                                                                              {"notes.TXT"},
+                                                                              {"orders#csv"},
+                                                                              {"orders.csv"}}));
+}
+
+TEST(TextTables, FileNamesWithQuotesAreNamesNotSql) {
+    TempDir dir;
+    WriteFile(dir.File("it's \"x\"); DROP TABLE y; --.csv"), "a\n1\n");
+    SqlConnection db(TextFolder(dir.Path().string()));
+    EXPECT_EQ(db.Query("SELECT a FROM \"it's \"\"x\"\"); DROP TABLE y; --.csv\""), (Rows{{"1"}}));
+}
+
+TEST(TextTables, ExtendedPropertiesSetTheDefaultsOfFilesWithoutSchemaIni) {
+    TempDir dir;
+    WriteFile(dir.File("a.txt"), "1;x\n2;y\n");
+    WriteFile(dir.File("b.txt"), "h\n1\n");
+    WriteFile(dir.File("schema.ini"), "[b.txt]\nColNameHeader=True\n");
+    FileDatabaseOptions options = TextFolder(dir.Path().string());
+    options.ExtendedProperties = "Text;HDR=No;FMT=Delimited(;)";
+    SqlConnection db(options);
+    EXPECT_EQ(db.Query("SELECT F1, F2 FROM [a.txt]"), (Rows{{"1", "x"}, {"2", "y"}}));
+    EXPECT_EQ(db.Query("SELECT h FROM [b.txt]"), (Rows{{"1"}}));
+}
+
+TEST(TextInsert, RoundTripsThroughTheModuleAndPythonCsv) {
+    TempDir dir;
+    WriteFile(dir.File("out.csv"), "id;name;amount\r\n");
+    WriteFile(dir.File("schema.ini"),
+              "[out.csv]\nFormat=Delimited(;)\nCharacterSet=ANSI\nCol1=id Integer\nCol2=name "
+              "Text\nCol3=amount Double\n");
+    const std::string tricky = "semi;colon \"quoted\"\nnew line \xD0\x96";
+    {
+        SqlConnection db(TextFolder(dir.Path().string()));
+        ASSERT_EQ(db.Exec("INSERT INTO [out.csv] VALUES (1, '" + tricky +
+                          "', 2.25), (2, NULL, NULL), (3, ' pad ', 1e3)"),
+                  "");
+        EXPECT_EQ(db.Query("SELECT id, name, amount FROM [out.csv] WHERE id = 1"),
+                  (Rows{{"1", tricky, "2.25"}}));
+    }
+    EXPECT_EQ(ReadFile(dir.File("out.csv")),
+              "id;name;amount\r\n1;\"semi;colon \"\"quoted\"\"\nnew line "
+              "\xC6\";2.25\r\n2;;\r\n3;\" pad \";1000\r\n");
+    const std::string python =
+        "import csv,sys\n"
+        "rows = list(csv.reader(open(sys.argv[1], encoding=\"cp1251\", newline=\"\"), "
+        "delimiter=\";\"))\n"
+        "print(repr(rows))";
+    EXPECT_EQ(RunPython(python, dir.File("out.csv")),
+              "[['id', 'name', 'amount'], ['1', 'semi;colon \"quoted\"\\nnew line Ж', '2.25'], "
+              "['2', '', ''], ['3', ' pad ', '1000']]\n");
+}
+
+TEST(TextInsert, WritesTheHeaderIntoAnEmptyFileDescribedBySchemaIni) {
+    TempDir dir;
+    WriteFile(dir.File("new.csv"), "");
+    WriteFile(dir.File("schema.ini"),
+              "[new.csv]\nColNameHeader=True\nCol1=code Integer\nCol2=title Char Width 20\n");
+    SqlConnection db(TextFolder(dir.Path().string()));
+    ASSERT_EQ(db.Exec("INSERT INTO [new.csv] (code, title) VALUES ('7', 'x')"), "");
+    EXPECT_EQ(ReadFile(dir.File("new.csv")), "code,title\r\n7,x\r\n");
+    EXPECT_EQ(db.Query("SELECT code + 1, title FROM [new.csv]"), (Rows{{"8", "x"}}));
+}
+
+TEST(TextInsert, KeepsTheFileLineEndAndUtf8) {
+    TempDir dir;
+    WriteFile(dir.File("u.csv"), "name,n\n\xD0\x96,1\n");
+    SqlConnection db(TextFolder(dir.Path().string()));
+    ASSERT_EQ(db.Exec("INSERT INTO [u.csv] VALUES ('\xD0\xAF', 2)"), "");
+    EXPECT_EQ(ReadFile(dir.File("u.csv")), "name,n\n\xD0\x96,1\n\xD0\xAF,2\n");
+}
+
+struct WriteErrorCase {
+    const char* Name;
+    bool ReadOnly;
+    std::string Sql;
+    std::string Error;  // after the folder
+};
+
+class TextWriteError : public testing::TestWithParam<WriteErrorCase> {};
+
+TEST_P(TextWriteError, IsRefusedAndLeavesTheFile) {
+    TempDir dir;
+    WriteFile(dir.File("t.csv"), "id,name\n1,a\n");
+    SqlConnection db(TextFolder(dir.Path().string(), GetParam().ReadOnly));
+    EXPECT_EQ(db.Exec(GetParam().Sql), dir.File("t.csv") + ": " + GetParam().Error);
+    EXPECT_EQ(ReadFile(dir.File("t.csv")), "id,name\n1,a\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, TextWriteError,
+    testing::Values(
+        WriteErrorCase{"Update", false, "UPDATE [t.csv] SET name = 'b'",
+                       "Updating and deleting rows is not supported by the Text format"},
+        WriteErrorCase{"Delete", false, "DELETE FROM [t.csv]",
+                       "Updating and deleting rows is not supported by the Text format"},
+        WriteErrorCase{"BadInteger", false, "INSERT INTO [t.csv] VALUES ('x', 'b')",
+                       "column id: 'x' is not a valid integer"},
+        WriteErrorCase{"ReadOnlyInsert", true, "INSERT INTO [t.csv] VALUES (2, 'b')",
+                       "the data source is opened read-only"},
+        WriteErrorCase{"ReadOnlyDelete", true, "DELETE FROM [t#csv]",
+                       "the data source is opened read-only"}),
+    [](const auto& param) { return std::string(param.param.Name); });
+
+struct BadFileCase {
+    const char* Name;
+    std::string File;
+    std::string Error;  // after the file's path
+};
+
+class TextBadFile : public testing::TestWithParam<BadFileCase> {};
+
+TEST_P(TextBadFile, QueryFailsNamingFileAndRow) {
+    TempDir dir;
+    WriteFile(dir.File("bad.csv"), GetParam().File);
+    WriteFile(dir.File("good.csv"), "a\n1\n");
+    SqlConnection db(TextFolder(dir.Path().string(), true));
+    EXPECT_EQ(db.Query("SELECT a FROM [good.csv]"), (Rows{{"1"}}));
+    EXPECT_EQ(db.Exec("SELECT * FROM [bad.csv]"), dir.File("bad.csv") + ": " + GetParam().Error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Malformed, TextBadFile,
+    testing::Values(
+        BadFileCase{"RaggedRowInScan", "a,b\n1,2\n" + std::string(40, '\n') + "3,4,5\n",
+                    "row 43: expected 2 fields, found 3"},
+        BadFileCase{"RaggedRowInFirstRows", "a,b\n1\n", "row 2: expected 2 fields, found 1"},
+        BadFileCase{"UnterminatedQuote", "a,b\n1,\"x\n",
+                    "row 2, column 2: quoted field is not closed before the end of the file"},
+        BadFileCase{"NulByte", std::string("a\n\0\n", 4), "row 2, column 1: NUL byte in the text"},
+        BadFileCase{"HugeField", "a\n" + std::string(10 * 1024 * 1024, 'x') + "\n",
+                    "row 2, column 1: field is longer than 1048576 bytes"},
+        BadFileCase{"Empty", "",
+                    "damaged file: the file has no header and no columns in schema.ini"}),
+    [](const auto& param) { return std::string(param.param.Name); });
+
+TEST(TextBadSource, WrongSchemaIniFailsTheQueryNamingIt) {
+    TempDir dir;
+    WriteFile(dir.File("t.csv"), "a\n1\n");
+    WriteFile(dir.File("schema.ini"), "[t.csv]\nFormat=FixedLength\n");
+    SqlConnection db(TextFolder(dir.Path().string()));
+    EXPECT_EQ(db.Exec("SELECT * FROM [t.csv]"),
+              dir.File("schema.ini") +
+                  ": [t.csv] Format: format 'FixedLength' is not supported (CSVDelimited, "
+                  "TabDelimited, Delimited(x))");
+}
+
+TEST(TextBadSource, MissingFolderAndLaterFormatsRaiseProviderErrors) {
+    TempDir dir;
+    const std::string missing = dir.File("nowhere");
+    try {
+        SqlConnection db(TextFolder(missing));
+        FAIL() << "no error";
+    } catch (const EOleException& error) {
+        EXPECT_EQ(error.Message(),
+                  "'" + missing + "' is not a valid path: the folder does not exist");
+    }
+    for (const std::string format : {"Excel 8.0", "Paradox 7.x", ""}) {
+        FileDatabaseOptions options = TextFolder(dir.Path().string());
+        options.Format = format;
+        EXPECT_THROW(SqlConnection{options}, EOleException) << format;
+    }
+    FileDatabaseOptions options = TextFolder(dir.Path().string());
+    options.Format = "Lotus 1-2-3";
+    EXPECT_THROW(SqlConnection{options}, EOleException);
+}
+
+}  // namespace
+}  // namespace quorvane::ado::filedb::test
