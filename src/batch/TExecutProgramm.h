@@ -11,7 +11,7 @@
 namespace quorvane {
 
 class TExecutProgramm final : public BatchRunner {
-public:
+  public:
     // Logs the start lines and starts the runner thread at once, in the window's mode.
     explicit TExecutProgramm(BatchWindow& window);
     // Frees the sections, waits for the thread (which has finished) and posts RunnerDestroyed.
@@ -23,7 +23,7 @@ public:
     // or held more sections than a parallel batch can run. Valid once RunnerFinished arrived.
     bool NothingRun() const override { return nothingRun_; }
 
-private:
+  private:
     void Execute();
     void RunParallel();
     void RunSequential();

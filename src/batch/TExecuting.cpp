@@ -18,8 +18,7 @@ constexpr int kSectionThreadNiceness = 10;
 
 }  // namespace
 
-std::array<std::shared_ptr<platform::ThreadHandle>, kSectionThreadHandleCount>
-    SectionThreadHandles;
+std::array<std::shared_ptr<platform::ThreadHandle>, kSectionThreadHandleCount> SectionThreadHandles;
 
 TExecuting::TExecuting(std::shared_ptr<TSection> section)
     : section_(std::move(section)), handle_(std::make_shared<platform::ThreadHandle>()) {}

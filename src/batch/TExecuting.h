@@ -12,7 +12,7 @@ namespace quorvane {
 class TSection;
 
 class TExecuting {
-public:
+  public:
     // Creates the thread suspended; nothing runs until Start().
     explicit TExecuting(std::shared_ptr<TSection> section);
     ~TExecuting();
@@ -26,7 +26,7 @@ public:
 
     std::shared_ptr<platform::ThreadHandle> Handle() const { return handle_; }
 
-private:
+  private:
     void Execute();
 
     std::shared_ptr<TSection> section_;  // keeps a section dropped by a reload alive

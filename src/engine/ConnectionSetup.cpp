@@ -108,8 +108,8 @@ bool TSection::PrepareConnections() {
             }
         } else if (!PrepareAdoSide(
                        *this, {SourceADOConnection, SourceADOQuery,
-                               AdoConnectionStringFor(ConnectionSide::Source, SourceType,
-                                                      SourceUdl, SourcePassword, SourcePath),
+                               AdoConnectionStringFor(ConnectionSide::Source, SourceType, SourceUdl,
+                                                      SourcePassword, SourcePath),
                                SourceSQL, "ADO DB Source ConnectionString= ", "Source"})) {
             return false;
         }
@@ -118,13 +118,13 @@ bool TSection::PrepareConnections() {
                                          TargetPath, TargetUser, TargetPassword, TargetLcCtype,
                                          TargetSQL, false, 111, "Target"});
         }
-        return PrepareAdoSide(*this,
-                              {TargetADOConnection, TargetADOQuery,
-                               AdoConnectionStringFor(ConnectionSide::Target, TargetType,
-                                                      TargetUdl, TargetPassword, TargetPath),
-                               TargetSQL, "ADO DB Target ConnectionString = ", "Target"});
+        return PrepareAdoSide(*this, {TargetADOConnection, TargetADOQuery,
+                                      AdoConnectionStringFor(ConnectionSide::Target, TargetType,
+                                                             TargetUdl, TargetPassword, TargetPath),
+                                      TargetSQL, "ADO DB Target ConnectionString = ", "Target"});
     } catch (const std::exception& e) {
-        LogSection(*this, std::string("Exception: при создании DB компонент: \"") + e.what() + "\"");
+        LogSection(*this,
+                   std::string("Exception: при создании DB компонент: \"") + e.what() + "\"");
         ErrorState = 666;
         return false;
     }

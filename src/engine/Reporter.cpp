@@ -6,7 +6,7 @@ namespace quorvane {
 namespace {
 
 class SilentReporter final : public Reporter {
-public:
+  public:
     void Post(ProgressMessage, long long, long long) override {}
     void SetIcon(AppIcon) override {}
     void SetStatusText(const std::string&) override {}

@@ -15,7 +15,7 @@ class TSection;
 enum class AppIcon { Process, Error, Stop };
 
 class Reporter {
-public:
+  public:
     virtual ~Reporter() = default;
 
     // Batch mode: a progress message to the progress window.

@@ -14,13 +14,13 @@ namespace {
 
 // Releases the section's database objects when a step block ends, however it ends.
 class ConnectionsReleaser {
-public:
+  public:
     explicit ConnectionsReleaser(TSection& section) : section_(section) {}
     ~ConnectionsReleaser() { section_.FreeConnections(); }
     ConnectionsReleaser(const ConnectionsReleaser&) = delete;
     ConnectionsReleaser& operator=(const ConnectionsReleaser&) = delete;
 
-private:
+  private:
     TSection& section_;
 };
 

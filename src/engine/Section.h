@@ -83,7 +83,6 @@ class TSection {
     std::unique_ptr<ado::AdoQuery> SourceADOQuery;
     std::unique_ptr<ado::AdoQuery> TargetADOQuery;
 
-
     std::atomic<int> ErrorState{kNoError};
     std::string Name;
     std::string SourcePath;

@@ -37,7 +37,7 @@ struct LoopRules {
     const char* readCountPrefix;  // written before N on a read failure, after "[" Name "]"
     Closes atNormalEnd;
     Closes atReadFailure;
-    bool checkStopBeforePhases;   // return at once when KeepRunning is false
+    bool checkStopBeforePhases;  // return at once when KeepRunning is false
     bool sourceKeepConnectionOff;
     bool logOpenErrorAgain;
 };
@@ -85,7 +85,7 @@ std::string IbItems(ib::IbQuery& query) {
 // The frame shared by the four members. Source is ib::IbQuery or ado::AdoQuery.
 template <typename Source>
 class TransferLoop {
-public:
+  public:
     TransferLoop(TSection& section, Source& source, const LoopRules& rules)
         : s_(section), source_(source), rules_(rules), name_("[" + section.Name + "]") {}
 
@@ -163,7 +163,7 @@ public:
         }
     }
 
-private:
+  private:
     bool OpenSource() {
         std::optional<std::string> error;
         if constexpr (std::is_same_v<Source, ib::IbQuery>) {
@@ -260,48 +260,72 @@ void IbRowDump(TSection& s, const std::string& name) {
 }  // namespace
 
 void TSection::TransferIBToADO() {
-    static const LoopRules rules{Guard::Any,  "Exception: IBQuerySource.Open->",
-                                 Guard::Any,  "Exception: IBQuery Source.Next->",
-                                 "Обработано ", {.targetConnection = true},
-                                 {.targetConnection = true}, true, false, false};
+    static const LoopRules rules{Guard::Any,
+                                 "Exception: IBQuerySource.Open->",
+                                 Guard::Any,
+                                 "Exception: IBQuery Source.Next->",
+                                 "Обработано ",
+                                 {.targetConnection = true},
+                                 {.targetConnection = true},
+                                 true,
+                                 false,
+                                 false};
     TransferLoop loop(*this, *SourceIBQuery, rules);
     const std::string name = "[" + Name + "]";
-    loop.Run([&] { TargetADOQuery->SetPrepared(true); (void)TargetADOQuery->ParameterCount(); },
-             [&] { return BindADOParamsFromIB(); },
-             [&] {
-                 return AdoTargetStep(*this, loop, Guard::Provider, "  ParamCount=",
-                                      name + " ParamCount=", false);
-             },
-             [] {}, [] { return true; });
+    loop.Run(
+        [&] {
+            TargetADOQuery->SetPrepared(true);
+            (void)TargetADOQuery->ParameterCount();
+        },
+        [&] { return BindADOParamsFromIB(); },
+        [&] {
+            return AdoTargetStep(*this, loop, Guard::Provider,
+                                 "  ParamCount=", name + " ParamCount=", false);
+        },
+        [] {}, [] { return true; });
 }
 
 void TSection::TransferADOToADO() {
-    static const LoopRules rules{Guard::Provider, "Exception: ADO Source RecordSet Open->",
-                                 Guard::Provider, "Exception: ADO Source RecordSet Next->",
+    static const LoopRules rules{Guard::Provider,
+                                 "Exception: ADO Source RecordSet Open->",
+                                 Guard::Provider,
+                                 "Exception: ADO Source RecordSet Next->",
                                  " Обработано ",
                                  {.sourceConnection = true, .targetConnection = true},
-                                 {.targetConnection = true}, false, true, false};
+                                 {.targetConnection = true},
+                                 false,
+                                 true,
+                                 false};
     TransferLoop loop(*this, *SourceADOQuery, rules);
     const std::string name = "[" + Name + "]";
-    loop.Run([&] { TargetADOQuery->SetPrepared(true); (void)TargetADOQuery->ParameterCount(); },
-             [&] { return BindADOParamsFromADO(); },
-             [&] {
-                 return AdoTargetStep(*this, loop, Guard::Any, name + "  ParamCount=",
-                                      name + "  ParamCount=", true);
-             },
-             [] {}, [] { return true; });
+    loop.Run(
+        [&] {
+            TargetADOQuery->SetPrepared(true);
+            (void)TargetADOQuery->ParameterCount();
+        },
+        [&] { return BindADOParamsFromADO(); },
+        [&] {
+            return AdoTargetStep(*this, loop, Guard::Any,
+                                 name + "  ParamCount=", name + "  ParamCount=", true);
+        },
+        [] {}, [] { return true; });
 }
 
 void TSection::TransferADOToIB() {
-    static const LoopRules rules{Guard::Provider, "Exception: ADO Source RecordSet Open->",
-                                 Guard::Provider, "Exception: ADO_Source RecordSet Next->",
-                                 " Обработано ", {.sourceConnection = true},
-                                 {.sourceConnection = true}, false, false, false};
+    static const LoopRules rules{Guard::Provider,
+                                 "Exception: ADO Source RecordSet Open->",
+                                 Guard::Provider,
+                                 "Exception: ADO_Source RecordSet Next->",
+                                 " Обработано ",
+                                 {.sourceConnection = true},
+                                 {.sourceConnection = true},
+                                 false,
+                                 false,
+                                 false};
     TransferLoop loop(*this, *SourceADOQuery, rules);
     const std::string name = "[" + Name + "]";
     std::vector<std::string> savedText;
-    loop.Run([&] { savedText = TargetIBQuery->SQL(); },
-             [&] { return BindIBParamsFromADO(); },
+    loop.Run([&] { savedText = TargetIBQuery->SQL(); }, [&] { return BindIBParamsFromADO(); },
              [&] {
                  const auto error = Guarded(Guard::Any, [&] {
                      if (!TargetIBTransaction->InTransaction()) {
@@ -335,9 +359,16 @@ void TSection::TransferADOToIB() {
 }
 
 void TSection::TransferIBToIB() {
-    static const LoopRules rules{Guard::Any, "Exception: IBQuerySource.Open->",
-                                 Guard::Any, "Exception: IBQuery Source.Next->",
-                                 "Обработано ", {}, {}, false, false, true};
+    static const LoopRules rules{Guard::Any,
+                                 "Exception: IBQuerySource.Open->",
+                                 Guard::Any,
+                                 "Exception: IBQuery Source.Next->",
+                                 "Обработано ",
+                                 {},
+                                 {},
+                                 false,
+                                 false,
+                                 true};
     TransferLoop loop(*this, *SourceIBQuery, rules);
     const std::string name = "[" + Name + "]";
     const bool periodicCommit = AutoCommit && AutoCommitRecs >= 1;

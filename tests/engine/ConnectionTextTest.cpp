@@ -65,13 +65,13 @@ TEST_P(CommaTextTest, QuotesWhatNeedsIt) {
     EXPECT_EQ(CommaText(GetParam().lines), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CommaTextTest,
-                         ::testing::Values(CommaCase{{}, ""}, CommaCase{{""}, "\"\""},
-                                           CommaCase{{"a", "b"}, "a,b"},
-                                           CommaCase{{"SELECT *", "FROM t"}, "\"SELECT *\",\"FROM t\""},
-                                           CommaCase{{"x,y"}, "\"x,y\""},
-                                           CommaCase{{"say \"hi\""}, "\"say \"\"hi\"\"\""},
-                                           CommaCase{{"tab\there"}, "\"tab\there\""}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommaTextTest,
+    ::testing::Values(CommaCase{{}, ""}, CommaCase{{""}, "\"\""}, CommaCase{{"a", "b"}, "a,b"},
+                      CommaCase{{"SELECT *", "FROM t"}, "\"SELECT *\",\"FROM t\""},
+                      CommaCase{{"x,y"}, "\"x,y\""},
+                      CommaCase{{"say \"hi\""}, "\"say \"\"hi\"\"\""},
+                      CommaCase{{"tab\there"}, "\"tab\there\""}));
 
 struct MaskCase {
     const char* input;
@@ -91,14 +91,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "Source=x; ",
                  "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=***;Data "
                  "Source=x; "},
-        MaskCase{"Driver=PostgreSQL;Uid=u;PWD=abc;Server=h", "Driver=PostgreSQL;Uid=u;PWD=***;Server=h"},
+        MaskCase{"Driver=PostgreSQL;Uid=u;PWD=abc;Server=h",
+                 "Driver=PostgreSQL;Uid=u;PWD=***;Server=h"},
         MaskCase{"password='a;b''c';User ID=x", "password=***;User ID=x"},
         MaskCase{"Pwd={se;cret};x=1", "Pwd=***;x=1"},
         MaskCase{"Provider=MSDASQL;Extended Properties=\"DSN=d;PWD=p\"",
                  "Provider=MSDASQL;Extended Properties=\"DSN=d;PWD=***\""},
         MaskCase{"FILE NAME=/x/y.udl", "FILE NAME=/x/y.udl"},
-        MaskCase{"no pairs at all", "no pairs at all"},
-        MaskCase{"Password=", "Password=***"}));
+        MaskCase{"no pairs at all", "no pairs at all"}, MaskCase{"Password=", "Password=***"}));
 
 TEST(MaskParameterLinesTest, HidesThePasswordLineOnly) {
     EXPECT_EQ(MaskParameterLines({"user_name=SYSDBA", "password=masterkey", "lc_ctype=WIN1251"}),

@@ -1,0 +1,403 @@
+// Whole section runs against real databases: every pair of kinds, the failure exits, the
+// commit rules, the stop request, the protocol lines and the field macros.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "EngineFixture.h"
+#include "batch/TExecuting.h"
+#include "config/SectionList.h"
+#include "engine/RunMode.h"
+
+namespace quorvane::test {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+enum class Kind { Firebird, Text, Dbase, Sqlite, OdbcSqlite };
+
+const char* KindName(Kind kind) {
+    switch (kind) {
+        case Kind::Firebird:
+            return "Firebird";
+        case Kind::Text:
+            return "Text";
+        case Kind::Dbase:
+            return "dBase";
+        case Kind::Sqlite:
+            return "SQLite";
+        case Kind::OdbcSqlite:
+            return "OdbcSqlite";
+    }
+    return "?";
+}
+
+struct PairCase {
+    Kind source;
+    Kind target;
+};
+
+std::string PrintPair(const ::testing::TestParamInfo<PairCase>& info) {
+    return std::string(KindName(info.param.source)) + "To" + KindName(info.param.target);
+}
+
+class TransferPairTest : public EngineFixture, public ::testing::WithParamInterface<PairCase> {
+  protected:
+    // The INI lines of one side ("Source" or "Target") and how to read the target back.
+    struct Side {
+        std::vector<std::string> lines;
+        std::string table;
+        std::string path;
+        std::string connection;  // the ADO connection string to read it back with
+    };
+
+    Side MakeSide(Kind kind, const std::string& side, bool withRows) {
+        const std::string pathKey = side + " Data Path=";
+        const std::string typeKey = side + "Type=";
+        const std::string udlKey = side + "Udl=";
+        switch (kind) {
+            case Kind::Firebird: {
+                const std::string path = FirebirdPeople(withRows);
+                return {{pathKey + path, typeKey + "InterBase", "user_name_" + side + "=SYSDBA",
+                         "Password" + side + "=masterkey"},
+                        "PEOPLE",
+                        path,
+                        ""};
+            }
+            case Kind::Text: {
+                const std::string path = TextPeople(withRows);
+                return {{pathKey + path, typeKey + "Text", "Password" + side + "="},
+                        "[people.csv]",
+                        path,
+                        "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path +
+                            ";Extended Properties=Text"};
+            }
+            case Kind::Dbase: {
+                const std::string path = DbasePeople();
+                return {{pathKey + path, typeKey + "dBase 5.0", "Password" + side + "="},
+                        "people",
+                        path,
+                        "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path +
+                            ";Extended Properties=dBase 5.0"};
+            }
+            case Kind::Sqlite: {
+                const std::string path = SqlitePeople(withRows);
+                const std::string connection = "Provider=SQLite;Data Source=" + path;
+                return {{typeKey + "UDL", udlKey + connection}, "people", path, connection};
+            }
+            case Kind::OdbcSqlite: {
+                const std::string path = SqlitePeople(withRows);
+                const std::string connection = "Driver=SQLite3;Database=" + path;
+                return {{typeKey + "UDL", udlKey + connection}, "people", path, connection};
+            }
+        }
+        return {};
+    }
+};
+
+TEST_P(TransferPairTest, CopiesEveryRowAndReportsTheCount) {
+    const Side source = MakeSide(GetParam().source, "Source", true);
+    const Side target = MakeSide(GetParam().target, "Target", false);
+    std::vector<std::string> lines = source.lines;
+    lines.insert(lines.end(), target.lines.begin(), target.lines.end());
+    lines.push_back("SourceSQL1=SELECT ID, NAME, AMOUNT, BORN FROM " + source.table);
+    lines.push_back("SourceSQL2=ORDER BY ID");
+    lines.push_back("TargetSQL1=INSERT INTO " + target.table + " (ID, NAME, AMOUNT, BORN)");
+    lines.push_back("TargetSQL2=VALUES (:ID, :NAME, :AMOUNT, :BORN)");
+    const auto section = MakeSection(lines);
+
+    section->Run();
+
+    EXPECT_EQ(section->ErrorState, 0) << ::testing::PrintToString(Log());
+    EXPECT_THAT(Events(), ElementsAre("Started 0", "DoneCount 0 3", "Stopped 0"));
+    const RowTexts rows = GetParam().target == Kind::Firebird
+                              ? ReadFirebird(target.path)
+                              : ReadAdo(target.connection, target.table);
+    EXPECT_EQ(rows, ExpectedPeople());
+    EXPECT_THAT(Log(), Contains("[S] START SourceSQL"));
+    EXPECT_THAT(Log(), Contains("[S] START TargetSQL"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, TransferPairTest,
+    ::testing::Values(PairCase{Kind::Firebird, Kind::Firebird},
+                      PairCase{Kind::Firebird, Kind::Text}, PairCase{Kind::Firebird, Kind::Dbase},
+                      PairCase{Kind::Firebird, Kind::Sqlite},
+                      PairCase{Kind::Firebird, Kind::OdbcSqlite},
+                      PairCase{Kind::Text, Kind::Firebird}, PairCase{Kind::Sqlite, Kind::Firebird},
+                      PairCase{Kind::Text, Kind::Text}, PairCase{Kind::Text, Kind::Dbase},
+                      PairCase{Kind::Text, Kind::Sqlite}, PairCase{Kind::OdbcSqlite, Kind::Text}),
+    PrintPair);
+
+class TransferTest : public EngineFixture {
+  protected:
+    std::vector<std::string> FirebirdToFirebird(const std::string& source,
+                                                const std::string& target,
+                                                std::vector<std::string> extra) {
+        std::vector<std::string> lines = {
+            "Source Data Path=" + source, "Target Data Path=" + target,
+            "SourceSQL1=SELECT ID, NAME, AMOUNT, BORN FROM PEOPLE ORDER BY ID"};
+        lines.insert(lines.end(), extra.begin(), extra.end());
+        return lines;
+    }
+
+    int CountLines(const std::string& text) {
+        const auto log = Log();
+        return static_cast<int>(std::count(log.begin(), log.end(), text));
+    }
+};
+
+TEST_F(TransferTest, FirebirdToFirebirdCommitsRetainingEveryNRows) {
+    const std::string source = FirebirdPeople(false);
+    const std::string target = FirebirdPeople(false);
+    const auto section = MakeSection(
+        {"Source Data Path=" + source, "Target Data Path=" + target,
+         "SourceSQL1=WITH RECURSIVE R (N) AS (SELECT 0 FROM RDB$DATABASE UNION ALL",
+         "SourceSQL2=SELECT N + 1 FROM R WHERE N < 49)",
+         "SourceSQL3=SELECT A.N * 50 + B.N + 1 AS ID, 'n' AS NAME FROM R A CROSS JOIN R B",
+         "Target_AutoCommit=1", "Target_AutoCommitRecs=1000",
+         "TargetSQL1=INSERT INTO PEOPLE (ID, NAME) VALUES (:ID, :NAME)"});
+
+    section->Run();
+
+    EXPECT_EQ(section->ErrorState, 0);
+    EXPECT_EQ(CountLines("Processed 1000 records..."), 1);
+    EXPECT_EQ(CountLines("Processed 2000 records..."), 1);
+    EXPECT_THAT(Events(), ElementsAre("Started 0", "DoneCount 0 2500", "Stopped 0"));
+    EXPECT_EQ(ReadFirebird(target).size(), 2500u);
+}
+
+TEST_F(TransferTest, FirebirdToFirebirdSkipsARowThatViolatesAConstraint) {
+    const std::string source = FirebirdPeople(false);
+    for (int id = 1; id <= 5; ++id) {
+        firebird_.back()->Exec("INSERT INTO PEOPLE (ID, NAME) VALUES (" + std::to_string(id) +
+                               ", 'n')");
+    }
+    const std::string target = FirebirdPeople(false);
+    firebird_.back()->Exec("ALTER TABLE PEOPLE ADD CONSTRAINT NOT_THREE CHECK (ID <> 3)");
+    const auto section = MakeSection(FirebirdToFirebird(
+        source, target, {"TargetSQL1=INSERT INTO PEOPLE (ID, NAME) VALUES (:ID, :NAME)"}));
+
+    section->Run();
+
+    EXPECT_EQ(section->ErrorState, 666);
+    EXPECT_THAT(Events(), ElementsAre("Started 0", "DoneCount 0 4", "Failed 0"));
+    EXPECT_EQ(ReadFirebird(target), (RowTexts{"1|n|null", "2|n|null", "4|n|null", "5|n|null"}));
+    const auto log = Log();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& line) {
+                                return line.starts_with("[S] Exception: IB_Target Execute SQL->");
+                            }),
+              1);
+}
+
+TEST_F(TransferTest, AMacroInsideALiteralKeepsTheValueOneLiteral) {
+    const std::string source = FirebirdPeople(true);
+    const std::string target = FirebirdPeople(false);
+    const auto section = MakeSection(
+        FirebirdToFirebird(source, target,
+                           {"TargetSQL1=INSERT INTO PEOPLE (ID, NAME, NOTE)",
+                            "TargetSQL2=VALUES (:ID, :NAME, 'from %name%, ' || %ID%)"}));
+
+    section->Run();
+
+    EXPECT_EQ(section->ErrorState, 0) << ::testing::PrintToString(Log());
+    EXPECT_EQ(firebird_.back()->Scalar("SELECT NOTE FROM PEOPLE WHERE ID = 2").AsString(),
+              "from O'Brien, 2");
+    EXPECT_EQ(firebird_.back()->Scalar("SELECT COUNT(*) FROM PEOPLE").AsInt64(), 3);
+}
+
+// The failure exits: what is logged, the reports and the state the section ends in.
+struct FailureCase {
+    const char* name;
+    std::vector<std::string> lines;  // with @SRC@ (a Firebird PEOPLE database), @CSV@ (a Text
+                                     // folder with people.csv), @DBF@ (an empty dBase folder)
+    int errorState;
+    std::vector<std::string> events;
+    std::vector<std::string> logLines;  // lines the log must hold, in this order
+};
+
+class TransferFailureTest : public EngineFixture,
+                            public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(TransferFailureTest, EndsAsTheExitSays) {
+    const std::string firebird = FirebirdPeople(true);
+    const std::string text = TextPeople(true);
+    const std::string dbase = DbasePeople();
+    std::vector<std::string> lines;
+    for (std::string line : GetParam().lines) {
+        for (const auto& [placeholder, value] :
+             {std::pair{std::string("@SRC@"), firebird}, std::pair{std::string("@CSV@"), text},
+              std::pair{std::string("@DBF@"), dbase}}) {
+            if (const auto at = line.find(placeholder); at != std::string::npos) {
+                line.replace(at, placeholder.size(), value);
+            }
+        }
+        lines.push_back(line);
+    }
+    const auto section = MakeSection(lines);
+
+    section->Run();
+
+    EXPECT_EQ(section->ErrorState, GetParam().errorState);
+    EXPECT_EQ(Events(), GetParam().events);
+    const auto log = Log();
+    auto from = log.begin();
+    for (const std::string& expected : GetParam().logLines) {
+        const auto found = std::find_if(
+            from, log.end(), [&](const std::string& line) { return line.starts_with(expected); });
+        ASSERT_NE(found, log.end())
+            << "no line beginning " << expected << " in " << ::testing::PrintToString(log);
+        from = found + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exits, TransferFailureTest,
+    ::testing::Values(
+        FailureCase{
+            "SourceStatementDoesNotParse",
+            {"Source Data Path=@SRC@", "SourceSQL1=SELEKT 1", "TargetType=Text",
+             "Target Data Path=@CSV@", "TargetSQL1=INSERT INTO [people.csv] (ID) VALUES (:ID)"},
+            666,
+            {"Started 0", "Failed 0"},
+            {"[S] START SourceSQL", "[S] M102: \"Dynamic SQL Error"}},
+        FailureCase{
+            "TargetDatabaseMissing",
+            {"Source Data Path=@SRC@", "SourceSQL1=SELECT ID FROM PEOPLE",
+             "Target Data Path=/nonexistent/target.fdb", "TargetSQL1=INSERT INTO T VALUES (:ID)"},
+            1,
+            {"Started 0", "Failed 0"},
+            {"[S] Exception: IBDatabaseTarget.Open->", "[S] M100"}},
+        FailureCase{"NoSourceStatement",
+                    {"Source Data Path=@SRC@", "Target Data Path=@SRC@",
+                     "TargetSQL1=SELECT 1 FROM RDB$DATABASE"},
+                    1,
+                    {"Started 0", "Failed 0"},
+                    {"[S] M110", "[S] M101"}},
+        FailureCase{"NoAdoTargetStatement",
+                    {"Source Data Path=@SRC@", "SourceSQL1=SELECT ID FROM PEOPLE",
+                     "TargetType=Text", "Target Data Path=@CSV@"},
+                    1,
+                    {"Started 0", "Failed 0"},
+                    {"[S] Error: Нет SQL запроса в секции;", "[S] M101"}},
+        FailureCase{
+            "ParameterWithoutSourceField",
+            {"Source Data Path=@SRC@", "SourceSQL1=SELECT ID FROM PEOPLE", "TargetType=dBase 5.0",
+             "Target Data Path=@DBF@",
+             "TargetSQL1=INSERT INTO people (ID, NAME) VALUES (:ID, :MISSING)"},
+            666,
+            {"Started 0", "FailedCount 0 0", "Failed 0"},
+            {"[S] Exception: ADOSetParam.EDatabaseError->", "[S] MISSING:=; ", "[S] Обработано 0"}},
+        FailureCase{"AdoTargetRefusesAValue",
+                    {"Source Data Path=@SRC@", "SourceSQL1=SELECT ID, NAME FROM PEOPLE ORDER BY ID",
+                     "TargetType=dBase 5.0", "Target Data Path=@DBF@",
+                     "TargetSQL1=INSERT INTO people (ID, NAME) VALUES (:ID, :NAME || :NAME || "
+                     ":NAME || :NAME || :NAME || :NAME || :NAME || :NAME || :NAME)"},
+                    666,
+                    {"Started 0", "FailedCount 0 1", "Failed 0"},
+                    {"[S] Exception: ADO Target SQL->", "[S] ParamCount=2; ID:=2; NAME:=O'Brien; ",
+                     "[S] ADO SQL: INSERT INTO people", "[S] Обработано 1"}},
+        FailureCase{"AdoTargetChangesNoRow",
+                    {"Source Data Path=@SRC@", "SourceSQL1=SELECT ID FROM PEOPLE ORDER BY ID",
+                     "TargetType=dBase 5.0", "Target Data Path=@DBF@",
+                     "TargetSQL1=UPDATE people SET NAME = 'x' WHERE ID = :ID"},
+                    0,
+                    {"Started 0", "DoneCount 0 0", "Stopped 0"},
+                    {"!!! [S] Не обработано", "  ParamCount=1; ID:=1; ", "!!! [S] Не обработано",
+                     "  ParamCount=1; ID:=2; "}},
+        FailureCase{
+            "TextSourceReadsIntoAFirebirdTargetThatRefusesARow",
+            {"SourceType=Text", "Source Data Path=@CSV@",
+             "SourceSQL1=SELECT ID, NAME FROM [people.csv] ORDER BY ID", "Target Data Path=@SRC@",
+             "TargetSQL1=INSERT INTO PEOPLE (ID, NAME) VALUES (:ID + 1, :NAME)"},
+            666,
+            {"Started 0", "FailedCount 0 0", "Failed 0"},
+            {"[S] Exception: IB_Target Execute SQL->", "IB_Ext SQL: INSERT INTO PEOPLE",
+             "Обработано 0"}}),
+    [](const ::testing::TestParamInfo<FailureCase>& param) {
+        return std::string(param.param.name);
+    });
+
+TEST_F(TransferTest, AStopRequestEndsTheLoopBetweenRowsAndKeepsWhatWasCommitted) {
+    const auto& dir = folders_.emplace_back(std::make_unique<TempDir>());
+    std::string csv = "ID,NAME\r\n";
+    for (int id = 1; id <= 200000; ++id) {
+        csv += std::to_string(id) + ",n\r\n";
+    }
+    WriteFile(dir->File("many.csv"), csv);
+    const std::string target = FirebirdPeople(false);
+    const auto section =
+        MakeSection({"SourceType=Text", "Source Data Path=" + dir->Path().string(),
+                     "SourceSQL1=SELECT ID, NAME FROM [many.csv]", "Target Data Path=" + target,
+                     "TargetSQL1=INSERT INTO PEOPLE (ID, NAME) VALUES (:ID, :NAME)"});
+    auto thread = std::make_unique<TExecuting>(section);
+    const auto handle = thread->Handle();
+    section->RunningThread = thread.get();
+    TExecuting::Start(std::move(thread));
+
+    while (ReadFirebird(target).size() < 20 && !handle->Finished()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    section->KeepRunning = false;
+    section->DoneEvent.Wait();
+    handle->Wait();
+
+    EXPECT_EQ(section->RunningThread.load(), nullptr);
+    const auto events = Events();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[2], "Stopped 0");
+    const size_t stored = ReadFirebird(target).size();
+    EXPECT_EQ(events[1], "DoneCount 0 " + std::to_string(stored));
+    EXPECT_GE(stored, 20u);
+    EXPECT_LT(stored, 200000u);
+}
+
+TEST_F(TransferTest, ProtocolLinesNeverShowAPassword) {
+    ProtocolEnabled = true;
+    const std::string source = FirebirdPeople(true);
+    const std::string dbase = DbasePeople();
+    const auto section = MakeSection(
+        {"Source Data Path=" + source, "PasswordSource=fb-secret-1", "lc_ctype_Source=UTF8",
+         "SourceSQL1=SELECT ID, NAME FROM PEOPLE", "TargetType=dBase 5.0",
+         "Target Data Path=" + dbase, "PasswordTarget=jet-secret-2",
+         "TargetSQL1=INSERT INTO people (ID, NAME) VALUES (:ID, :NAME)"});
+
+    section->Run();
+
+    EXPECT_EQ(section->ErrorState, 0);
+    const auto log = Log();
+    for (const std::string& line : log) {
+        EXPECT_THAT(line, Not(HasSubstr("secret"))) << line;
+    }
+    EXPECT_THAT(log,
+                Contains("[S]: IB Source Params - user_name=SYSDBA,password=***,lc_ctype=UTF8"));
+    EXPECT_THAT(log, Contains(HasSubstr(
+                         "[S]: ADO DB Target ConnectionString = "
+                         "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=***;")));
+    EXPECT_THAT(log, Contains("[S]: SourceSQL - \"SELECT ID, NAME FROM PEOPLE\""));
+    EXPECT_THAT(log, Contains("[S] ID:=1; NAME:=Anna; "));
+    EXPECT_THAT(log, Contains("[S] Обработано 3"));
+}
+
+TEST_F(TransferTest, EditorModeReportsToTheStatusDisplay) {
+    RunFromEditor = true;
+    const std::string source = FirebirdPeople(true);
+    const std::string target = FirebirdPeople(false);
+    const auto section = MakeSection(FirebirdToFirebird(
+        source, target, {"TargetSQL1=INSERT INTO PEOPLE (ID, NAME) VALUES (:ID, :NAME)"}));
+    EXPECT_FALSE(section->KeepRunning);
+
+    section->Run();
+
+    EXPECT_THAT(Events(), ElementsAre("icon PROCESS", "status M6", "timer on", "status M1133",
+                                      "confirm stopped", "icon STOP"));
+}
+
+}  // namespace
+}  // namespace quorvane::test
