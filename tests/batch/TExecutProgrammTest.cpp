@@ -1,0 +1,206 @@
+// The batch runner without a window: a recording window stands in for the progress window's
+// rows and messages, and real sections copy between Text folders.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+
+#include "batch/TExecutProgramm.h"
+#include "config/SectionList.h"
+#include "engine/RunMode.h"
+#include "i18n/MessageTable.h"
+#include "support/TestHome.h"
+
+namespace quorvane::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+class RecordingWindow final : public BatchWindow {
+  public:
+    explicit RecordingWindow(bool parallel) : parallel_(parallel) {}
+
+    void Post(ProgressMessage message, long long wParam, long long lParam) override {
+        std::lock_guard lock(mutex_);
+        posts_.push_back({message, wParam, lParam});
+        changed_.notify_all();
+    }
+    bool Parallel() const override { return parallel_; }
+    void HideWindow() override {}
+    void ClearRows() override {}
+    int AddRow(const std::string& caption, StateImage image) override {
+        std::lock_guard lock(mutex_);
+        rows_.push_back(caption + " image " + std::to_string(static_cast<int>(image)));
+        return static_cast<int>(rows_.size()) - 1;
+    }
+
+    void WaitFor(ProgressMessage message) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] {
+            return std::any_of(posts_.begin(), posts_.end(),
+                               [&](const auto& post) { return post.message == message; });
+        });
+    }
+    std::vector<std::string> Rows() {
+        std::lock_guard lock(mutex_);
+        return rows_;
+    }
+    // The messages about one row, as "Started", "DoneCount 3", ...
+    std::vector<std::string> RowMessages(long long row) {
+        std::lock_guard lock(mutex_);
+        std::vector<std::string> texts;
+        for (const auto& post : posts_) {
+            if (post.wParam != row || post.message == ProgressMessage::RunnerFinished ||
+                post.message == ProgressMessage::RunnerDestroyed) {
+                continue;
+            }
+            switch (post.message) {
+                case ProgressMessage::SectionStarted:
+                    texts.push_back("Started");
+                    break;
+                case ProgressMessage::SectionStopped:
+                    texts.push_back("Stopped");
+                    break;
+                case ProgressMessage::SectionFailed:
+                    texts.push_back("Failed");
+                    break;
+                case ProgressMessage::SectionDoneCount:
+                    texts.push_back("DoneCount " + std::to_string(post.lParam));
+                    break;
+                case ProgressMessage::SectionFailedCount:
+                    texts.push_back("FailedCount " + std::to_string(post.lParam));
+                    break;
+                default:
+                    break;
+            }
+        }
+        return texts;
+    }
+
+  private:
+    struct PostRecord {
+        ProgressMessage message;
+        long long wParam;
+        long long lParam;
+    };
+    bool parallel_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<PostRecord> posts_;
+    std::vector<std::string> rows_;
+};
+
+class TExecutProgrammTest : public ::testing::TestWithParam<bool> {
+  protected:
+    void SetUp() override {
+        for (int n = 1; n <= kMessageCount; ++n) {
+            MessageTable[static_cast<size_t>(n)] = "M" + std::to_string(n);
+        }
+        RunFromEditor = false;
+    }
+    void TearDown() override {
+        SetCurrentReporter(nullptr);
+        SectionList.clear();
+        ConfigIni.reset();
+        ResetMessageTable();
+    }
+
+    // Sections S0..S(n-1), each copying people.csv of its own folder into out.csv; section
+    // "Broken" (when asked) names a folder that does not exist.
+    void WriteIni(int sections, bool withBroken) {
+        std::string ini;
+        for (int i = 0; i < sections; ++i) {
+            const auto folder = home_.Dir().Path() / ("s" + std::to_string(i));
+            std::filesystem::create_directories(folder);
+            WriteFile(folder / "people.csv", "ID,NAME\r\n1,a\r\n2,b\r\n3,c\r\n");
+            WriteFile(folder / "out.csv", "ID,NAME\r\n");
+            ini += "[S" + std::to_string(i) + "]\r\nSourceType=Text\r\nTargetType=Text\r\n";
+            ini += "Source Data Path=" + folder.string() +
+                   "\r\nTarget Data Path=" + folder.string() + "\r\n";
+            ini += "SourceSQL1=SELECT ID, NAME FROM [people.csv]\r\n";
+            ini += "TargetSQL1=INSERT INTO [out.csv] (ID, NAME) VALUES (:ID, :NAME)\r\n";
+            if (withBroken && i == 1) {
+                ini +=
+                    "[Broken]\r\nSourceType=Text\r\nSource Data "
+                    "Path=/nonexistent\r\nSourceSQL1=SELECT 1\r\n"
+                    "TargetSQL1=SELECT 1\r\n";
+            }
+        }
+        WriteFile(home_.IniPath(), ini);
+    }
+
+    TestHome home_;
+};
+
+TEST_P(TExecutProgrammTest, RunsEverySectionAndReportsEachRow) {
+    const bool parallel = GetParam();
+    WriteIni(3, true);
+    RecordingWindow window(parallel);
+    BatchReporter reporter(window);
+    SetCurrentReporter(&reporter);
+
+    auto runner = std::make_unique<TExecutProgramm>(window);
+    window.WaitFor(ProgressMessage::RunnerFinished);
+    EXPECT_FALSE(runner->NothingRun());
+    runner.reset();
+    window.WaitFor(ProgressMessage::RunnerDestroyed);
+
+    if (parallel) {
+        EXPECT_THAT(window.Rows(),
+                    ElementsAre("S0 image 2", "S1 image 2", "Broken image 2", "S2 image 2"));
+    } else {
+        EXPECT_THAT(window.Rows(), ElementsAre("S0: Ожидание image 2", "S1: Ожидание image 2",
+                                               "Broken: Ожидание image 2", "S2: Ожидание image 2"));
+    }
+    for (const long long row : {0, 1, 3}) {
+        EXPECT_THAT(window.RowMessages(row), ElementsAre("Started", "DoneCount 3", "Stopped"));
+        const auto folder = home_.Dir().Path() / ("s" + std::to_string(row == 3 ? 2 : row));
+        EXPECT_EQ(ReadFile(folder / "out.csv"), "ID,NAME\r\n1,a\r\n2,b\r\n3,c\r\n");
+    }
+    EXPECT_THAT(window.RowMessages(2), ElementsAre("Started", "Failed"));
+    const auto log = home_.LogTexts();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[0], std::string(65, '-'));
+    EXPECT_EQ(log[1], "M6");
+    EXPECT_TRUE(SectionList.empty());
+}
+
+TEST_P(TExecutProgrammTest, AnIniWithoutSectionsRunsNothing) {
+    WriteFile(home_.IniPath(), "; nothing here\r\n");
+    RecordingWindow window(GetParam());
+    auto runner = std::make_unique<TExecutProgramm>(window);
+    window.WaitFor(ProgressMessage::RunnerFinished);
+    EXPECT_TRUE(runner->NothingRun());
+    runner.reset();
+    EXPECT_THAT(home_.LogTexts(), ElementsAre(std::string(65, '-'), "M6", "M5"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TExecutProgrammTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& mode) {
+                             return mode.param ? "Parallel" : "Sequential";
+                         });
+
+TEST(TExecutProgrammLimitTest, RefusesAParallelBatchOverTheHandleTable) {
+    TestHome home;
+    std::string ini;
+    for (int i = 0; i < 257; ++i) {
+        ini += "[S" + std::to_string(i) + "]\r\nSourceSQL1=SELECT 1\r\n";
+    }
+    WriteFile(home.IniPath(), ini);
+    RecordingWindow window(true);
+    auto runner = std::make_unique<TExecutProgramm>(window);
+    window.WaitFor(ProgressMessage::RunnerFinished);
+    EXPECT_TRUE(runner->NothingRun());
+    runner.reset();
+    const auto log = home.LogTexts();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+        return line.find("at most 256 sections") != std::string::npos;
+    }));
+    EXPECT_TRUE(window.Rows().empty());
+    SectionList.clear();
+    ConfigIni.reset();
+}
+
+}  // namespace
+}  // namespace quorvane::test
