@@ -84,5 +84,91 @@ TEST_F(ExecutableTest, BatchWithoutIniFileWritesTheTemplateAndEndsWithStatus2) {
     EXPECT_NE(log.find(" the end\r\n\r\n"), std::string::npos) << log;
 }
 
+// A batch of Text sections: S1 and S3 copy people.csv into out.csv of their own folder, S2
+// names a folder that does not exist.
+void WriteBatch(const std::filesystem::path& home) {
+    std::string ini;
+    for (const std::string name : {"S1", "S2", "S3"}) {
+        const auto folder = home / name;
+        std::filesystem::create_directories(folder);
+        test::WriteFile(folder / "people.csv", "ID,NAME\r\n1,a\r\n2,b\r\n");
+        test::WriteFile(folder / "out.csv", "ID,NAME\r\n");
+        const std::string path = name == "S2" ? (home / "missing").string() : folder.string();
+        ini += "[" + name + "]\r\nSourceType=Text\r\nTargetType=Text\r\nSource Data Path=" + path +
+               "\r\nTarget Data Path=" + path +
+               "\r\nSourceSQL1=SELECT ID, NAME FROM [people.csv]\r\n"
+               "TargetSQL1=INSERT INTO [out.csv] (ID, NAME) VALUES (:ID, :NAME)\r\n";
+    }
+    test::WriteFile(home / "Quorvane.ini", ini);
+    test::WriteFile(
+        home / "Quorvane_Rus.lng",
+        "[Messages]\n0005=no sections\n0006=run starts\n0007=run ends\n0100=cannot open\n");
+}
+
+class ExecutableBatchTest : public ExecutableTest,
+                            public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ExecutableBatchTest, RunsEverySectionLogsInOrderAndEndsWithTheBatchStatus) {
+    WriteBatch(home_.Path());
+    const Outcome outcome = RunProgram(home_.Path(), GetParam());
+    EXPECT_EQ(outcome.status, 1) << outcome.output;
+    for (const std::string name : {"S1", "S3"}) {
+        EXPECT_EQ(test::ReadFile(home_.Path() / name / "out.csv"), "ID,NAME\r\n1,a\r\n2,b\r\n");
+    }
+    const std::string log = ReadLogs(home_.Path());
+    const size_t hyphens = log.find(" " + std::string(65, '-') + "\r\n");
+    const size_t start = log.find(" run starts\r\n");
+    const size_t failed = log.find("[S2] cannot open\r\n");
+    const size_t end = log.find(" run ends\r\n\r\n");
+    EXPECT_LT(hyphens, start) << log;
+    EXPECT_LT(start, failed) << log;
+    EXPECT_LT(failed, end) << log;
+    EXPECT_EQ(end + std::string(" run ends\r\n\r\n").size(), log.size()) << log;
+    for (const std::string name : {"S1", "S2", "S3"}) {
+        EXPECT_LT(log.find(": " + name + "\r\n"), end) << log;
+    }
+    for (const std::string name : {"S1", "S3"}) {
+        EXPECT_LT(log.find("[" + name + "] START TargetSQL"), end) << log;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ExecutableBatchTest, ::testing::Values("", "/P", "/p"));
+
+TEST_F(ExecutableTest, AnIniWithoutSectionsEndsWithStatus2) {
+    test::WriteFile(home_.Path() / "Quorvane.ini", "; only a comment\r\n");
+    test::WriteFile(home_.Path() / "Quorvane_Rus.lng", "[Messages]\n0005=no sections\n");
+    const Outcome outcome = RunProgram(home_.Path(), "");
+    EXPECT_EQ(outcome.status, 2) << outcome.output;
+    EXPECT_NE(ReadLogs(home_.Path()).find(" no sections\r\n"), std::string::npos);
+}
+
+TEST_F(ExecutableTest, SigtermStopsTheRunBetweenRowsAndTheProgramEndsNormally) {
+    const auto folder = home_.Path() / "data";
+    std::filesystem::create_directories(folder);
+    std::string csv = "ID,NAME\r\n";
+    for (int id = 1; id <= 300000; ++id) {
+        csv += std::to_string(id) + ",n\r\n";
+    }
+    test::WriteFile(folder / "people.csv", csv);
+    test::WriteFile(folder / "out.csv", "ID,NAME\r\n");
+    test::WriteFile(home_.Path() / "Quorvane.ini",
+                    "[Long]\r\nSourceType=Text\r\nTargetType=Text\r\nSource Data Path=" +
+                        folder.string() + "\r\nTarget Data Path=" + folder.string() +
+                        "\r\nSourceSQL1=SELECT ID, NAME FROM [people.csv]\r\n"
+                        "TargetSQL1=INSERT INTO [out.csv] (ID, NAME) VALUES (:ID, :NAME)\r\n");
+    const std::filesystem::path out = folder / "out.csv";
+    const std::string command = "sh -c 'sleep 1; pkill -TERM -f \"^" QUORVANE_EXECUTABLE "\"' &";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const Outcome outcome = RunProgram(home_.Path(), "");
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    const std::string written = test::ReadFile(out);
+    const auto rows = std::count(written.begin(), written.end(), '\n') - 1;
+    EXPECT_GT(rows, 0);
+    EXPECT_LT(rows, 300000);
+    EXPECT_TRUE(written.ends_with("\r\n"));
+    const std::string log = ReadLogs(home_.Path());
+    EXPECT_TRUE(log.ends_with("\r\n\r\n")) << log;
+}
+
 }  // namespace
 }  // namespace quorvane
