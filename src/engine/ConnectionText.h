@@ -10,7 +10,9 @@ namespace quorvane {
 enum class ConnectionSide { Source, Target };
 
 // The Jet 4.0 connection string of a file database of the given kind. Values are inserted as
-// they stand; a source string ends with "; ", a target string with ";".
+// they stand, except that a password or path holding ';', beginning with a quote or with
+// blanks at either end is quoted, so it cannot add or change keys. A source string ends with
+// "; ", a target string with ";".
 std::string JetConnectionString(ConnectionSide side, const std::string& databaseKind,
                                 const std::string& password, const std::string& path);
 

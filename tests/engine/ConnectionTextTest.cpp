@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "data/ado/ConnectionString.h"
+
 namespace quorvane {
 namespace {
 
@@ -45,6 +47,26 @@ INSTANTIATE_TEST_SUITE_P(
         JetCase{ConnectionSide::Target, "text",
                 "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=pw;Data "
                 "Source=/data/x;Mode=Share Deny None;Extended Properties=;"}));
+
+TEST(JetConnectionStringTest, QuotesAValueThatWouldAddKeys) {
+    EXPECT_EQ(JetConnectionString(ConnectionSide::Target, "Text", "a;Data Source=/etc", "/d"),
+              "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=\"a;Data "
+              "Source=/etc\";Data Source=/d;Mode=ReadWrite;Extended Properties=Text;");
+    EXPECT_EQ(JetConnectionString(ConnectionSide::Target, "Text", "\"q\" ", "/d"),
+              "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=\"\"\"q\"\" \";Data "
+              "Source=/d;Mode=ReadWrite;Extended Properties=Text;");
+}
+
+TEST(JetConnectionStringTest, APasswordReadsBackWholeAndAddsNoKey) {
+    for (const std::string password : {"x;Provider=MSDASQL", "'q", " blank ", "plain", ""}) {
+        const auto parsed = ado::ConnectionString::Parse(
+            JetConnectionString(ConnectionSide::Source, "dBase 5.0", password, "/data/a;b"));
+        EXPECT_EQ(parsed.Value("Provider"), "Microsoft.Jet.OLEDB.4.0") << password;
+        EXPECT_EQ(parsed.Value("Jet OLEDB:Database Password"), password);
+        EXPECT_EQ(parsed.Value("Data Source"), "/data/a;b");
+        EXPECT_EQ(parsed.Properties().size(), 5u);
+    }
+}
 
 TEST(UdlConnectionStringTest, NamesADataLinkFileOnlyForLowerCaseUdl) {
     EXPECT_EQ(UdlConnectionString("D:\\links\\sales.udl"), "FILE NAME=D:\\links\\sales.udl");
