@@ -1,0 +1,358 @@
+// The transfer loops against references on the same client libraries, in one run: the
+// in-engine INSERT ... SELECT, the minimal client loop (a prepared INSERT executed again for
+// every fetched row, one transaction), the same loop committing every row, and then the
+// engine's own loops between Firebird, Text, dBase and SQLite. Prints rows per second, the
+// ratios the engine must meet, and the peak memory of long runs.
+// QUORVANE_BENCH_MODE=quick: 3 000 rows (the test command); full (default): 100 000 rows, and
+// the memory of 10 000- and 1 000 000-row runs.
+#include <shapefil.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/IniFile.h"
+#include "config/SectionList.h"
+#include "data/ib/IbDatabase.h"
+#include "data/ib/IbQuery.h"
+#include "data/ib/IbTransaction.h"
+#include "engine/Section.h"
+#include "log/Log.h"
+
+namespace {
+
+using namespace quorvane;
+namespace fs = std::filesystem;
+
+bool QuickMode() {
+    const char* mode = std::getenv("QUORVANE_BENCH_MODE");
+    return mode != nullptr && std::string(mode) == "quick";
+}
+
+const char* kTable =
+    "CREATE TABLE T (ID INTEGER NOT NULL, NAME VARCHAR(40), VALUE_D DOUBLE PRECISION, "
+    "DAY_D DATE, AMOUNT NUMERIC(12, 2))";
+const char* kColumns = "ID, NAME, VALUE_D, DAY_D, AMOUNT";
+const char* kParams = ":ID, :NAME, :VALUE_D, :DAY_D, :AMOUNT";
+
+class Bench {
+  public:
+    Bench() {
+        std::string pattern = (fs::temp_directory_path() / "quorvane-transfer-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            std::abort();
+        }
+        dir_ = pattern;
+        setenv("QUORVANE_HOME", dir_.c_str(), 1);
+        setenv("QUORVANE_REGISTRY", (dir_ / "registry.reg").c_str(), 1);
+        CreateGlobalLog();
+    }
+    ~Bench() {
+        FreeGlobalLog();
+        fs::remove_all(dir_);
+    }
+
+    fs::path Dir() const { return dir_; }
+
+    // A new Firebird database with table T (forced writes on, as by default).
+    std::string NewDatabase(const std::string& name) {
+        const std::string path = (dir_ / (name + ".fdb")).string();
+        ib::IbDatabase database;
+        database.SetDatabaseName(path);
+        database.SetParam("user_name", "SYSDBA");
+        database.Create();
+        Exec(database, kTable);
+        return path;
+    }
+
+    static void Exec(ib::IbDatabase& database, const std::string& sql) {
+        ib::IbTransaction transaction;
+        transaction.SetDefaultDatabase(&database);
+        ib::IbQuery query;
+        query.SetDatabase(&database);
+        query.SetTransaction(&transaction);
+        query.SetSQL({sql});
+        query.ExecSQL();
+        transaction.Commit();
+    }
+
+    static void Open(ib::IbDatabase& database, const std::string& path) {
+        database.SetDatabaseName(path);
+        database.SetParam("user_name", "SYSDBA");
+        database.Open();
+    }
+
+    // Fills T with rows: NAME is null in every tenth row.
+    static void Fill(const std::string& path, long rows) {
+        ib::IbDatabase database;
+        Open(database, path);
+        Exec(database,
+             "INSERT INTO T (" + std::string(kColumns) +
+                 ") WITH RECURSIVE D (N) AS (SELECT 0 FROM RDB$DATABASE UNION ALL "
+                 "SELECT N + 1 FROM D WHERE N < 9), "
+                 "R (ID) AS (SELECT A.N + 10 * B.N + 100 * C.N + 1000 * E.N + 10000 * F.N + "
+                 "100000 * G.N + 1 FROM D A, D B, D C, D E, D F, D G) "
+                 "SELECT ID, CASE WHEN MOD(ID, 10) = 0 THEN NULL ELSE 'name number ' || ID END, "
+                 "ID * 1.5, DATEADD(MOD(ID, 3650) DAY TO DATE '2000-01-01'), ID / 100.0 "
+                 "FROM R WHERE ID <= " +
+                 std::to_string(rows));
+    }
+
+    void WriteCsv(const fs::path& folder, long rows) {
+        fs::create_directories(folder);
+        std::ofstream out(folder / "t.csv", std::ios::binary);
+        out << "ID,NAME,VALUE_D,DAY_D,AMOUNT\r\n";
+        for (long id = 1; id <= rows; ++id) {
+            const int day = static_cast<int>(id % 28) + 1;
+            out << id << ',' << (id % 10 == 0 ? "" : "name number " + std::to_string(id)) << ','
+                << id * 1.5 << ",2001-02-" << (day < 10 ? "0" : "") << day << ',' << id / 100 << '.'
+                << (id % 100 < 10 ? "0" : "") << id % 100 << "\r\n";
+        }
+    }
+
+    static void EmptyCsv(const fs::path& folder) {
+        fs::create_directories(folder);
+        std::ofstream(folder / "t.csv", std::ios::binary) << "ID,NAME,VALUE_D,DAY_D,AMOUNT\r\n";
+    }
+
+    static void EmptyDbf(const fs::path& folder) {
+        fs::create_directories(folder);
+        DBFHandle dbf = DBFCreateEx((folder / "t.dbf").c_str(), "UTF-8");
+        DBFAddField(dbf, "ID", FTInteger, 10, 0);
+        DBFAddField(dbf, "NAME", FTString, 40, 0);
+        DBFAddField(dbf, "VALUE_D", FTDouble, 18, 4);
+        DBFAddNativeFieldType(dbf, "DAY_D", 'D', 8, 0);
+        DBFAddField(dbf, "AMOUNT", FTDouble, 14, 2);
+        DBFClose(dbf);
+    }
+
+    static std::string EmptySqlite(const fs::path& file) {
+        sqlite3* db = nullptr;
+        sqlite3_open(file.c_str(), &db);
+        sqlite3_exec(
+            db,
+            "PRAGMA journal_mode=WAL; CREATE TABLE t (ID INTEGER, NAME TEXT, VALUE_D REAL, "
+            "DAY_D TEXT, AMOUNT NUMERIC)",
+            nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        return file.string();
+    }
+
+    // Runs one section of these INI lines and returns the seconds it took.
+    double RunSection(const std::vector<std::string>& lines) {
+        std::string text = "[B]\r\n";
+        for (const auto& line : lines) {
+            text += line + "\r\n";
+        }
+        const std::string ini = (dir_ / "Quorvane.ini").string();
+        std::ofstream(ini, std::ios::binary) << text;
+        const config::IniFile file(ini);
+        TSection section(file, "B");
+        const auto start = std::chrono::steady_clock::now();
+        section.Run();
+        const double seconds = Seconds(start);
+        if (section.ErrorState != 0) {
+            std::fprintf(stderr, "section failed with %d; see %s\n", section.ErrorState.load(),
+                         (dir_ / "Logs").c_str());
+            std::exit(1);
+        }
+        return seconds;
+    }
+
+    static double Seconds(std::chrono::steady_clock::time_point start) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+  private:
+    fs::path dir_;
+};
+
+// The minimal client loop: one prepared INSERT executed again for every fetched row.
+double ClientLoop(const std::string& from, const std::string& to, bool commitEveryRow) {
+    ib::IbDatabase source;
+    Bench::Open(source, from);
+    ib::IbDatabase target;
+    Bench::Open(target, to);
+    ib::IbTransaction read;
+    read.SetDefaultDatabase(&source);
+    ib::IbTransaction write;
+    write.SetDefaultDatabase(&target);
+    ib::IbQuery select;
+    select.SetDatabase(&source);
+    select.SetTransaction(&read);
+    select.SetSQL({std::string("SELECT ") + kColumns + " FROM T"});
+    ib::IbQuery insert;
+    insert.SetDatabase(&target);
+    insert.SetTransaction(&write);
+    insert.SetSQL({std::string("INSERT INTO T (") + kColumns + ") VALUES (" + kParams + ")"});
+    const auto start = std::chrono::steady_clock::now();
+    insert.Prepare();
+    for (select.Open(); !select.Eof(); select.Next()) {
+        for (int i = 0; i < insert.ParamCount(); ++i) {
+            insert.Params(i).SetValue(select.Fields(i).AsVariant());
+        }
+        insert.ExecSQL();
+        if (commitEveryRow) {
+            write.Commit();
+        }
+    }
+    if (write.InTransaction()) {
+        write.Commit();
+    }
+    return Bench::Seconds(start);
+}
+
+double InEngineCopy(const std::string& path) {
+    ib::IbDatabase database;
+    Bench::Open(database, path);
+    Bench::Exec(database,
+                "CREATE TABLE T2 (ID INTEGER NOT NULL, NAME VARCHAR(40), VALUE_D DOUBLE "
+                "PRECISION, DAY_D DATE, AMOUNT NUMERIC(12, 2))");
+    const auto start = std::chrono::steady_clock::now();
+    Bench::Exec(database, "INSERT INTO T2 SELECT * FROM T");
+    return Bench::Seconds(start);
+}
+
+std::vector<std::string> Side(const std::string& side, const std::string& type,
+                              const std::string& path) {
+    return {side + "Type=" + type, side + " Data Path=" + path, "user_name_" + side + "=SYSDBA",
+            "Password" + side + "="};
+}
+
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const std::string kSelectT = std::string("SourceSQL1=SELECT ") + kColumns + " FROM T";
+const std::string kSelectCsv = std::string("SourceSQL1=SELECT ") + kColumns + " FROM [t.csv]";
+std::string InsertInto(const std::string& table) {
+    return "TargetSQL1=INSERT INTO " + table + " (" + kColumns + ") VALUES (" + kParams + ")";
+}
+
+long PeakKilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return -1;
+}
+
+void ResetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+}  // namespace
+
+int main() {
+    Bench bench;
+    const long rows = QuickMode() ? 3000 : 100000;
+    const std::string source = bench.NewDatabase("source");
+    Bench::Fill(source, rows);
+    bench.WriteCsv(bench.Dir() / "csv", rows);
+
+    struct Result {
+        std::string name;
+        double seconds;
+    };
+    std::vector<Result> results;
+    auto record = [&](const std::string& name, double seconds) {
+        results.push_back({name, seconds});
+        std::printf("%-44s %10.0f rows/s\n", name.c_str(), rows / seconds);
+        std::fflush(stdout);
+    };
+
+    record("reference: INSERT ... SELECT in the engine",
+           InEngineCopy(bench.NewDatabase("inengine")));
+    record("reference: client loop, one transaction",
+           ClientLoop(source, bench.NewDatabase("loop"), false));
+    record("reference: client loop, commit every row",
+           ClientLoop(source, bench.NewDatabase("loopcommit"), true));
+
+    record("TransferIBToIB (commit every 10 000)",
+           bench.RunSection(Join(
+               Join(Side("Source", "InterBase", source),
+                    Side("Target", "InterBase", bench.NewDatabase("ibib"))),
+               {kSelectT, InsertInto("T"), "Target_AutoCommit=1", "Target_AutoCommitRecs=10000"})));
+    record("TransferADOToIB from Text",
+           bench.RunSection(Join(Join(Side("Source", "Text", (bench.Dir() / "csv").string()),
+                                      Side("Target", "InterBase", bench.NewDatabase("adoib"))),
+                                 {kSelectCsv, InsertInto("T")})));
+    Bench::EmptyCsv(bench.Dir() / "text1");
+    record("TransferIBToADO into Text",
+           bench.RunSection(Join(Join(Side("Source", "InterBase", source),
+                                      Side("Target", "Text", (bench.Dir() / "text1").string())),
+                                 {kSelectT, InsertInto("[t.csv]")})));
+    Bench::EmptyDbf(bench.Dir() / "dbf");
+    record("TransferIBToADO into dBase",
+           bench.RunSection(Join(Join(Side("Source", "InterBase", source),
+                                      Side("Target", "dBase 5.0", (bench.Dir() / "dbf").string())),
+                                 {kSelectT, InsertInto("t")})));
+    Bench::EmptyCsv(bench.Dir() / "text2");
+    record("TransferADOToADO from Text into Text",
+           bench.RunSection(Join(Join(Side("Source", "Text", (bench.Dir() / "csv").string()),
+                                      Side("Target", "Text", (bench.Dir() / "text2").string())),
+                                 {kSelectCsv, InsertInto("[t.csv]")})));
+    const std::string sqlite = Bench::EmptySqlite(bench.Dir() / "t.db");
+    record("TransferADOToADO from Text into SQLite",
+           bench.RunSection(
+               Join(Join(Side("Source", "Text", (bench.Dir() / "csv").string()),
+                         {"TargetType=UDL", "TargetUdl=Provider=SQLite;Data Source=" + sqlite}),
+                    {kSelectCsv, InsertInto("t")})));
+
+    auto rate = [&](const std::string& name) {
+        for (const auto& result : results) {
+            if (result.name == name) {
+                return rows / result.seconds;
+            }
+        }
+        return 0.0;
+    };
+    const double ibib = rate("TransferIBToIB (commit every 10 000)");
+    std::printf("\nratios (target):\n");
+    std::printf("  TransferIBToIB / client loop            %.2f (>= 0.9)\n",
+                ibib / rate("reference: client loop, one transaction"));
+    std::printf(
+        "  TransferADOToIB / loop committing rows  %.2f (>= 0.9)\n",
+        rate("TransferADOToIB from Text") / rate("reference: client loop, commit every row"));
+    std::printf("  TransferIBToADO Text / TransferIBToIB   %.2f (>= 1)\n",
+                rate("TransferIBToADO into Text") / ibib);
+    std::printf("  TransferIBToADO dBase / TransferIBToIB  %.2f (>= 1)\n",
+                rate("TransferIBToADO into dBase") / ibib);
+    std::printf("  TransferADOToADO Text / TransferIBToIB  %.2f (>= 1)\n",
+                rate("TransferADOToADO from Text into Text") / ibib);
+
+    if (!QuickMode()) {
+        std::printf("\npeak memory (VmHWM) of whole runs:\n");
+        for (const long size : {10000L, 1000000L}) {
+            const std::string from = bench.NewDatabase("mem" + std::to_string(size));
+            Bench::Fill(from, size);
+            ResetPeak();
+            bench.RunSection(Join(
+                Join(
+                    Side("Source", "InterBase", from),
+                    Side("Target", "InterBase", bench.NewDatabase("memto" + std::to_string(size)))),
+                {kSelectT, InsertInto("T"), "Target_AutoCommit=1", "Target_AutoCommitRecs=10000"}));
+            std::printf("  TransferIBToIB, %7ld rows: %6ld kB\n", size, PeakKilobytes());
+            const fs::path folder = bench.Dir() / ("memtext" + std::to_string(size));
+            Bench::EmptyCsv(folder);
+            ResetPeak();
+            bench.RunSection(Join(
+                Join(Side("Source", "InterBase", from), Side("Target", "Text", folder.string())),
+                {kSelectT, InsertInto("[t.csv]")}));
+            std::printf("  export into Text, %7ld rows: %6ld kB\n", size, PeakKilobytes());
+        }
+    }
+    return 0;
+}
