@@ -2,9 +2,14 @@
 # Configures and builds one build folder: build.sh [folder] [extra cmake arguments...]
 # build.sh build                      the normal build, executable at build/quorvane
 # build.sh build-asan -DQUORVANE_SANITIZE=address,undefined
+# QUORVANE_TARGETS="a b" limits the build to those targets.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 folder="${1:-build}"
 shift || true
 cmake -S "$root" -B "$root/$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-cmake --build "$root/$folder" -j "$(nproc)"
+targets=()
+for target in ${QUORVANE_TARGETS:-}; do
+    targets+=(--target "$target")
+done
+cmake --build "$root/$folder" -j "$(nproc)" "${targets[@]}"

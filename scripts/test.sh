@@ -13,12 +13,21 @@ set +a
 
 bash scripts/build.sh build
 bash scripts/build.sh build-asan -DQUORVANE_SANITIZE=address,undefined -DQUORVANE_BUILD_BENCH=OFF
+# ThreadSanitizer on the tests that run several section threads at once.
+tsan_tests="test_engine_transfer test_batch_runner"
+QUORVANE_TARGETS="$tsan_tests" bash scripts/build.sh build-tsan -DQUORVANE_SANITIZE=thread \
+    -DQUORVANE_BUILD_UI=OFF -DQUORVANE_BUILD_BENCH=OFF
 
 export QT_QPA_PLATFORM=offscreen
 status=0
 (cd build && ctest --output-on-failure -j 2) || status=1
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --output-on-failure -j 2) || status=1
+for test in $tsan_tests; do
+    program="$(find build-tsan/tests -name "$test" -type f -executable)"
+    TSAN_OPTIONS="halt_on_error=1 detect_deadlocks=0 suppressions=$root/tests/tsan.supp" \
+        "$program" --gtest_brief=1 || status=1
+done
 bash scripts/fuzz.sh quick || status=1
 bash scripts/bench.sh quick || status=1
 exit $status
