@@ -9,6 +9,10 @@ home="${2:-$(mktemp -d /tmp/quorvane-example-XXXXXX)}"
 mkdir -p "$home"/{data,db,dbf,export}
 cp "$examples/data/customers.csv" "$home/data/"
 sed "s|@HOME@|$home|g" "$examples/Quorvane.ini" > "$home/Quorvane.ini"
+cp "$examples/Quorvane_Rus.lng" "$home/"
+# The protocol switch on: the log shows connections, statements, values and counts.
+printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Ostvik\\Quorvane]\r\n"Protocol"="1"\r\n' \
+    > "$home/registry.reg"
 
 for db in staging warehouse; do
     rm -f "$home/db/$db.fdb"
