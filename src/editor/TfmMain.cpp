@@ -9,6 +9,8 @@
 #include <QMessageBox>
 #include <QStyle>
 #include <QTimer>
+#include <chrono>
+#include <thread>
 
 #include "batch/ImageList.h"
 #include "batch/TExecuting.h"
@@ -56,6 +58,7 @@ constexpr int kMinFontPoints = 8;
 constexpr int kMaxFontPoints = 26;
 constexpr int kElapsedTickMs = 10;
 constexpr int kActionUpdateMs = 200;
+constexpr std::chrono::milliseconds kStopPollInterval{10};
 
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
@@ -198,6 +201,10 @@ void TfmMain::SetUpControls() {
     grid->verticalHeader()->setDefaultSectionSize(20);
     grid->installEventFilter(this);
     SetRowCount(2);
+    {
+        const QSignalBlocker block(grid);
+        grid->setCurrentCell(0, 0);
+    }
 
     source_ = {true,
                ui_->edPathInt,
@@ -446,10 +453,11 @@ void TfmMain::SetCell(int row, const QString& text) {
 
 void TfmMain::SetRowCount(int rows) {
     QTableWidget* grid = ui_->sgdSections;
-    const int old = grid->rowCount();
     grid->setRowCount(std::max(rows - 1, 1));
-    for (int row = old; row < grid->rowCount(); ++row) {
-        grid->setItem(row, 0, new QTableWidgetItem());
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        if (grid->item(row, 0) == nullptr) {
+            grid->setItem(row, 0, new QTableWidgetItem());
+        }
     }
 }
 
@@ -733,6 +741,8 @@ void TfmMain::GridKeyReleased(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 void TfmMain::ActAddSectionExecute() {
+    // The states as the idle-time update would have left them before this command.
+    UpdateActions();
     if (!canAddSection_) {
         return;
     }
@@ -838,6 +848,8 @@ void TfmMain::SpeedButton2Click() {
 }
 
 void TfmMain::ActDeleteSectionExecute() {
+    // The states as the idle-time update would have left them before this command.
+    UpdateActions();
     if (!canDeleteSection_) {
         return;
     }
@@ -869,6 +881,8 @@ void TfmMain::ActDeleteSectionExecute() {
 }
 
 void TfmMain::ActMoveSectionExecute(int step) {
+    // The states as the idle-time update would have left them before this command.
+    UpdateActions();
     const bool allowed = step < 0 ? canMoveUp_ : canMoveDown_;
     const int current = CurrentRow();
     const int other = current + step;
@@ -1132,7 +1146,12 @@ void TfmMain::BtStopClick() {
         SetStatusPanel(QString::fromUtf8(kStopRequested));
         if (section.RunningThread.load() != nullptr) {
             if (const auto run = runs_.find(&section); run != runs_.end()) {
-                run->second->Wait();
+                // The run driver sets KeepRunning once its connections are open; a request
+                // that came earlier is repeated until the thread has ended.
+                while (!run->second->Finished()) {
+                    section.KeepRunning = false;
+                    std::this_thread::sleep_for(kStopPollInterval);
+                }
             }
             section.RunningThread = nullptr;
         }
