@@ -485,9 +485,6 @@ void TfmMain::FillSectionGrid() {
 }
 
 void TfmMain::CurrentCellChanged(int row) {
-    if (selecting_) {
-        return;
-    }
     if (editing_) {
         CancelNameEdit(true);
     }
@@ -851,6 +848,9 @@ void TfmMain::ActDeleteSectionExecute() {
     // The states as the idle-time update would have left them before this command.
     UpdateActions();
     if (!canDeleteSection_) {
+        if (!editing_ && Cell(CurrentRow()).isEmpty()) {
+            SetStatusPanel(QString::fromUtf8(kNoCurrentSection));
+        }
         return;
     }
     const int current = CurrentRow();
@@ -1021,9 +1021,7 @@ void TfmMain::SaveAllSections() {
 // ---- The section-name box ----
 
 QString TfmMain::BoxName() const {
-    return ui_->edSection->isVisible() || !ui_->edSection->isHidden()
-               ? ui_->edSection->text()
-               : ui_->CBSection->currentText();
+    return !ui_->edSection->isHidden() ? ui_->edSection->text() : ui_->CBSection->currentText();
 }
 
 void TfmMain::BtModifyClick() {
@@ -1040,7 +1038,6 @@ void TfmMain::BtModifyClick() {
     ui_->edSection->show();
     ui_->edSection->setText(name);
     ui_->edSection->setFocus();
-    nameBeforeBoxChange_ = name;
 }
 
 void TfmMain::BtInsertClick() {

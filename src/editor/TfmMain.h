@@ -178,9 +178,7 @@ class TfmMain : public QMainWindow, public config::EditorView {
     bool canDeleteSection_ = false;
     bool canMoveUp_ = false;
     bool canMoveDown_ = false;
-    bool selecting_ = false;
     BoxMode boxMode_ = BoxMode::None;
-    QString nameBeforeBoxChange_;
     // The thread handles of the runs started here, by section.
     std::map<const TSection*, std::shared_ptr<platform::ThreadHandle>> runs_;
 

@@ -292,6 +292,9 @@ TEST_F(EditorCommandTest, DeleteDropsTheSectionAndTheSaveTheFileEntry) {
     EXPECT_EQ(window.CurrentSection(), nullptr);
     Click("btnSave");
     EXPECT_EQ(window.StatusText(), "Нет текущей секции: выберите секцию в списке");
+    window.SetStatusPanel("");
+    ReleaseKey(Qt::Key_Delete);
+    EXPECT_EQ(window.StatusText(), "Нет текущей секции: выберите секцию в списке");
     EXPECT_EQ(IniSections(Ini()), std::vector<std::string>{"Clients"});
 }
 
