@@ -581,8 +581,8 @@ void TfmMain::TypeChosen(const Side& side, const QString& text) {
                 currentSection_.get()->*side.udl = S(dialog.ConnectionText);
             }
             side.path->setText(dialog.ConnectionText);
-        // The target side's label after this choice is written "Target UDl:", as it always was.
         }
+        // The target side's label after this choice is written "Target UDl:", as it always was.
         side.label->setText(side.source ? QStringLiteral("Source UDL:")
                                         : QStringLiteral("Target UDl:"));
         return;
