@@ -1,5 +1,6 @@
 // Draws the program's pictures into src/resources/images: the four 16 x 16 state images of
-// the progress window's rows and the three 32 x 32 application icons. Run it again after a
+// the progress window's rows, the three 32 x 32 application icons and the editor's 16 x 16
+// button pictures (each grid-action picture also in grey, for an action that is off). Run it again after a
 // change and commit the PNG files:
 //   g++ -std=c++20 -fPIC scripts/draw-icons.cpp $(pkg-config --cflags --libs Qt6Gui) -o
 //   /tmp/draw-icons QT_QPA_PLATFORM=offscreen /tmp/draw-icons src/resources/images
@@ -10,6 +11,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QRadialGradient>
+#include <QTransform>
 #include <cstdio>
 
 namespace {
@@ -123,6 +125,131 @@ QImage StopIcon() {
     return image;
 }
 
+
+// The same picture in shades of grey, lighter, for an action that is switched off.
+QImage Grey(const QImage& colour) {
+    QImage image = colour.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const int grey = 110 + qGray(c.rgb()) / 2;
+            image.setPixelColor(x, y, QColor(grey, grey, grey, c.alpha()));
+        }
+    }
+    return image;
+}
+
+QImage Plus() {
+    QImage image = NewImage(16);
+    QPainter p(&image);
+    p.setPen(QColor(0, 100, 0));
+    p.setBrush(QColor(40, 180, 40));
+    p.drawPolygon(QPolygon({QPoint(6, 1), QPoint(9, 1), QPoint(9, 6), QPoint(14, 6), QPoint(14, 9),
+                            QPoint(9, 9), QPoint(9, 14), QPoint(6, 14), QPoint(6, 9), QPoint(1, 9),
+                            QPoint(1, 6), QPoint(6, 6)}));
+    return image;
+}
+
+QImage Minus() {
+    QImage image = NewImage(16);
+    QPainter p(&image);
+    p.setPen(QColor(120, 0, 0));
+    p.setBrush(QColor(220, 30, 30));
+    p.drawRect(1, 6, 13, 3);
+    return image;
+}
+
+QImage Pencil() {
+    QImage image = NewImage(16);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(90, 60, 0), 1.0));
+    p.setBrush(QColor(250, 200, 40));
+    p.drawPolygon(QPolygonF({QPointF(11, 1.5), QPointF(14.5, 5), QPointF(5, 14.5), QPointF(1.5, 14.5),
+                             QPointF(1.5, 11)}));
+    p.setBrush(QColor(60, 60, 60));
+    p.drawPolygon(QPolygonF({QPointF(1.5, 11), QPointF(5, 14.5), QPointF(1.5, 14.5)}));
+    return image;
+}
+
+// An arrow pointing up, or down when `down` is set.
+QImage Arrow(bool down) {
+    QImage image = NewImage(16);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 100, 0), 1.0));
+    p.setBrush(QColor(40, 180, 40));
+    QPolygonF arrow({QPointF(8, 1.5), QPointF(14.5, 8), QPointF(10.5, 8), QPointF(10.5, 14.5),
+                     QPointF(5.5, 14.5), QPointF(5.5, 8), QPointF(1.5, 8)});
+    if (down) {
+        arrow = QTransform(1, 0, 0, -1, 0, 16).map(arrow);
+    }
+    p.drawPolygon(arrow);
+    return image;
+}
+
+// An open folder: the browse buttons of the path fields.
+QImage Folder() {
+    QImage image = NewImage(16);
+    QPainter p(&image);
+    p.setPen(QColor(120, 90, 10));
+    p.setBrush(QColor(240, 200, 80));
+    p.drawPolygon(QPolygon({QPoint(1, 3), QPoint(6, 3), QPoint(7, 5), QPoint(14, 5), QPoint(14, 13),
+                            QPoint(1, 13)}));
+    p.setBrush(QColor(250, 225, 130));
+    p.drawPolygon(QPolygon({QPoint(3, 7), QPoint(15, 7), QPoint(13, 13), QPoint(1, 13)}));
+    return image;
+}
+
+// A floppy disk: the save button.
+QImage Disk() {
+    QImage image = NewImage(16);
+    QPainter p(&image);
+    p.setPen(QColor(20, 40, 90));
+    p.setBrush(QColor(50, 90, 170));
+    p.drawRect(1, 1, 13, 13);
+    p.setBrush(Qt::white);
+    p.drawRect(4, 1, 7, 5);
+    p.setBrush(QColor(200, 200, 200));
+    p.drawRect(3, 9, 9, 5);
+    return image;
+}
+
+// A door with an arrow leaving it: the exit button.
+QImage Door() {
+    QImage image = NewImage(16);
+    QPainter p(&image);
+    p.setPen(QColor(80, 50, 20));
+    p.setBrush(QColor(170, 110, 50));
+    p.drawRect(1, 1, 8, 14);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(200, 30, 30), 2.0));
+    p.drawLine(QPointF(7, 8), QPointF(14, 8));
+    p.drawLine(QPointF(11.5, 5), QPointF(14.5, 8));
+    p.drawLine(QPointF(11.5, 11), QPointF(14.5, 8));
+    return image;
+}
+
+// A small "play" triangle or "stop" square for the start and stop buttons.
+QImage Play() {
+    QImage image = NewImage(16);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 100, 0), 1.0));
+    p.setBrush(QColor(40, 180, 40));
+    p.drawPolygon(QPolygonF({QPointF(3.5, 1.5), QPointF(14, 8), QPointF(3.5, 14.5)}));
+    return image;
+}
+
+QImage Halt() {
+    QImage image = NewImage(16);
+    QPainter p(&image);
+    p.setPen(QColor(120, 0, 0));
+    p.setBrush(QColor(220, 30, 30));
+    p.drawRect(2, 2, 11, 11);
+    return image;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -143,6 +270,21 @@ int main(int argc, char** argv) {
         {"PROCESS.png", ProcessIcon()},
         {"ERROR.png", ErrorIcon()},
         {"STOP.png", StopIcon()},
+        {"edit-add.png", Plus()},
+        {"edit-rename.png", Pencil()},
+        {"edit-delete.png", Minus()},
+        {"edit-up.png", Arrow(false)},
+        {"edit-down.png", Arrow(true)},
+        {"edit-add-off.png", Grey(Plus())},
+        {"edit-rename-off.png", Grey(Pencil())},
+        {"edit-delete-off.png", Grey(Minus())},
+        {"edit-up-off.png", Grey(Arrow(false))},
+        {"edit-down-off.png", Grey(Arrow(true))},
+        {"browse.png", Folder()},
+        {"save.png", Disk()},
+        {"exit.png", Door()},
+        {"run-start.png", Play()},
+        {"run-stop.png", Halt()},
     };
     for (const auto& picture : pictures) {
         if (!picture.image.save(out.filePath(QLatin1String(picture.file)))) {

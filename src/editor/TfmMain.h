@@ -1,15 +1,28 @@
-// The section editor's main window (form fmMain), here in its first, minimal form: it does the
-// editor's start-up (run mode, translation, application icon, loading the sections, reporting
-// a failure in status panel 0) and lists the section names. It is created at program start in
-// both run modes; in batch mode it is destroyed again before the progress window exists.
+// The section editor's main window (form fmMain): the grid of all sections of the INI file,
+// the fields of the current section (paths, database types with their credential boxes, commit
+// setting, source and target SQL), the section commands (add, rename, delete, move, reload,
+// save) and the start of a section run, whose state the status bar and the application icon
+// show. It is created at program start in both run modes; in batch mode it is destroyed again
+// before the progress window exists.
 #pragma once
 
 #include <QMainWindow>
+#include <QString>
+#include <functional>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "config/EditorView.h"
+#include "engine/Reporter.h"
 
+class QComboBox;
+class QDialog;
+class QFileDialog;
 class QLabel;
+class QLineEdit;
+class QTimer;
+class QToolButton;
 
 namespace Ui {
 class TfmMain;
@@ -17,27 +30,161 @@ class TfmMain;
 
 namespace quorvane {
 
+class ImageList;
+class TSection;
+namespace platform {
+class ThreadHandle;
+}
+
 class TfmMain : public QMainWindow, public config::EditorView {
     Q_OBJECT
 
   public:
+    // How the window asks a yes/no question, runs a file dialog (the chosen file, or empty
+    // when cancelled) and runs a modal dialog (its result code). Tests answer them.
+    using Question = std::function<bool(QWidget* parent, const QString& text)>;
+    using FileChooser = std::function<QString(QFileDialog& dialog)>;
+    using DialogRunner = std::function<int(QDialog& dialog)>;
+
     explicit TfmMain(QWidget* parent = nullptr);
     ~TfmMain() override;
+
+    void SetQuestion(Question question) { question_ = std::move(question); }
+    void SetFileChooser(FileChooser chooser) { fileChooser_ = std::move(chooser); }
+    void SetDialogRunner(DialogRunner runner) { dialogRunner_ = std::move(runner); }
 
     // config::EditorView
     void ClearPathFields() override;
     void ShowSectionBox() override;
     void SetStatusText(const std::string& text) override;
 
-    // Status panel 0: status texts and reported errors.
+    // Status panel 0 (status texts and reported errors) and panel 1 (elapsed run time).
     QString StatusText() const;
+    QString ElapsedText() const;
+
+    // The section shown in the field area, or none.
+    const std::shared_ptr<TSection>& CurrentSection() const { return currentSection_; }
+    // The editor's copies of the credentials, which the save stores.
+    struct Credentials {
+        std::string SourceUser, SourcePassword, TargetUser, TargetPassword;
+    };
+    const Credentials& EditedCredentials() const { return edited_; }
+
+    // The remembered states of the grid actions, brought up to date first.
+    struct ActionStates {
+        bool Add, Delete, MoveUp, MoveDown;
+    };
+    ActionStates UpdateActions();
+
+    // Requests of the section threads, queued to this window (EditorReporter).
+    void ShowIcon(AppIcon icon);
+    void SetStatusPanel(const QString& text);
+    void ConfirmStopped();
+    void StartElapsedDisplay();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
+    // One side of a transfer: its controls and the section's fields they stand for.
+    struct Side {
+        bool source;
+        QLineEdit* path;
+        QLabel* label;
+        QComboBox* type;
+        std::string TSection::*sectionPath;
+        std::string TSection::*udl;
+        std::string TSection::*typeName;
+        std::string TSection::*user;
+        std::string TSection::*password;
+        std::string TSection::*lcCtype;
+        std::vector<std::string> TSection::*sql;
+        std::string Credentials::*editedUser;
+        std::string Credentials::*editedPassword;
+    };
+    enum class BoxMode { None, Rename, Insert };
+
+    void SetUpControls();
+    void ConnectSignals();
     void FormCreate();
+
+    // The grid: row 0 is the header, rows 1 .. RowCount() - 1 hold section names.
+    int RowCount() const;
+    int CurrentRow() const;
+    void SetCurrentRow(int row);
+    QString Cell(int row) const;
+    void SetCell(int row, const QString& text);
+    void SetRowCount(int rows);
+
+    std::shared_ptr<TSection> FindSection(const QString& name) const;
+    void FillSectionGrid();
+    void ShowSectionAt(int row);
+    void ShowSideOf(const Side& side, const TSection& section);
+    void CBSectionChange();
+    void CurrentCellChanged(int row);
+    void ChangeFont(int step);
+
+    void TypeChosen(const Side& side, const QString& text);
+    void BtIBOkClick();
+    void BtOkADOClick();
+    void Browse(const Side& side, const QString& dialogName, const QString& filter);
+
+    void ActAddSectionExecute();
+    void ActDeleteSectionExecute();
+    void ActMoveSectionExecute(int step);
+    void GridKeyReleased(int key, Qt::KeyboardModifiers modifiers);
+    void GridEnter();
+    void BeginNameEdit();
+    void OpenNameEditor();
+    void CommitNameEdit();
+    void CancelNameEdit(bool fromSelection);
+    void NameEditorClosed(bool submitted);
+    void RenameSection(const QString& oldName, const QString& newName);
+    void RefreshSections();
+    void SpeedButton2Click();
+
+    void BtSaveClick();
+    bool FinishBoxMode();
+    void StoreSide(const Side& side, TSection& section);
+    void SaveAllSections();
+    void BtModifyClick();
+    void BtInsertClick();
+    void BtDeleteClick();
+    QString BoxName() const;
+    void ShowActionPicture(QToolButton* button, bool on, int onIndex);
+
+    void BtStartClick();
+    void BtStopClick();
+    void ElapsedTick();
 
     std::unique_ptr<Ui::TfmMain> ui_;
     QLabel* statusPanel_;
     QLabel* timePanel_;
+    ImageList* imlIniEdit_;
+    QTimer* actionUpdates_;
+    QTimer* elapsedDisplay_;
+    Side source_;
+    Side target_;
+
+    std::shared_ptr<TSection> currentSection_;
+    Credentials edited_;
+    bool firstShow_ = true;
+    bool editing_ = false;
+    QString nameBeforeEdit_;
+    int editRow_ = 0;
+    bool canAddSection_ = true;
+    bool canDeleteSection_ = false;
+    bool canMoveUp_ = false;
+    bool canMoveDown_ = false;
+    BoxMode boxMode_ = BoxMode::None;
+    // The thread handles of the runs started here, by section.
+    std::map<const TSection*, std::shared_ptr<platform::ThreadHandle>> runs_;
+
+    Question question_;
+    FileChooser fileChooser_;
+    DialogRunner dialogRunner_;
 };
 
 }  // namespace quorvane

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -81,7 +82,7 @@ TEST_F(TfmMainTest, ListsTheSectionsInFileOrder) {
 TEST_F(TfmMainTest, LanguageFileTranslatesTheEditorAndItsStatusPanels) {
     test::WriteFile(home_.Path() / kLanguageFileName,
                     "[fmMain]\nCaption=Converter\nStatusBar.SBPANELS=Ready \"0 s\" extra\n"
-                    "lbSourcePath.Caption=From:\ntsSource.Caption=Source\n");
+                    "btnStart.Caption=Go\ntsSource.Caption=Source\n");
     SetLanguageFile(kLanguageFileName);
     test::WriteFile(IniPath(), "[Orders]\r\n");
     TfmMain window;
@@ -91,7 +92,7 @@ TEST_F(TfmMainTest, LanguageFileTranslatesTheEditorAndItsStatusPanels) {
     ASSERT_EQ(panels.size(), 2);
     EXPECT_EQ(panels[0]->text(), "Ready");
     EXPECT_EQ(panels[1]->text(), "0 s");
-    EXPECT_EQ(window.findChild<QLabel*>("lbSourcePath")->text(), "From:");
+    EXPECT_EQ(window.findChild<QAbstractButton*>("btnStart")->text(), "Go");
 }
 
 }  // namespace

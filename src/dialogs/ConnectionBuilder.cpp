@@ -1,0 +1,259 @@
+#include "dialogs/ConnectionBuilder.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "data/Errors.h"
+#include "data/ado/AdoConnection.h"
+#include "data/ado/ConnectionString.h"
+#include "dialogs/OdbcCatalog.h"
+#include "editor/FallbackFont.h"
+#include "editor/FileFilter.h"
+
+namespace quorvane {
+namespace {
+
+// The provider list: the file-database formats first, then these.
+const int kFormatCount = static_cast<int>(FileDatabaseFormats().size());
+const int kOdbcDriverIndex = kFormatCount;
+const int kOdbcDataSourceIndex = kFormatCount + 1;
+const int kSqliteIndex = kFormatCount + 2;
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+std::string S(const QString& text) {
+    return text.toStdString();
+}
+
+QComboBox* NameList(const QString& objectName, const std::vector<std::string>& names) {
+    auto* list = new QComboBox;
+    list->setObjectName(objectName);
+    list->setEditable(true);
+    for (const std::string& name : names) {
+        list->addItem(Q(name));
+    }
+    return list;
+}
+
+QLineEdit* Field(const QString& objectName) {
+    auto* field = new QLineEdit;
+    field->setObjectName(objectName);
+    return field;
+}
+
+}  // namespace
+
+ConnectionBuilder::ConnectionBuilder(QWidget* parent)
+    : QDialog(parent), fileChooser_([](QFileDialog& dialog) {
+          return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+      }) {
+    setObjectName(QStringLiteral("FormConnectionBuilder"));
+    setWindowTitle(QStringLiteral("Build Connection String"));
+    setFont(DialogFont());
+
+    provider_ = new QComboBox;
+    provider_->setObjectName(QStringLiteral("cbProvider"));
+    for (const FileDatabaseFormat& format : FileDatabaseFormats()) {
+        provider_->addItem(QString::fromUtf8(format.Title) +
+                           QStringLiteral(" - Microsoft.Jet.OLEDB.4.0"));
+    }
+    provider_->addItem(QStringLiteral("ODBC driver"));
+    provider_->addItem(QStringLiteral("ODBC data source name (DSN)"));
+    provider_->addItem(QStringLiteral("SQLite database file"));
+
+    driver_ = NameList(QStringLiteral("cbDriver"), InstalledOdbcDrivers());
+    dsn_ = NameList(QStringLiteral("cbDataSourceName"), OdbcDataSourceNames());
+    dataSource_ = Field(QStringLiteral("edDataSource"));
+    browse_ = new QToolButton;
+    browse_->setObjectName(QStringLiteral("btBrowseDataSource"));
+    browse_->setIcon(QIcon(QStringLiteral(":/editor/browse.png")));
+    dataSourceRow_ = new QWidget;
+    auto* dataSourceLayout = new QHBoxLayout(dataSourceRow_);
+    dataSourceLayout->setContentsMargins(0, 0, 0, 0);
+    dataSourceLayout->addWidget(dataSource_);
+    dataSourceLayout->addWidget(browse_);
+    server_ = Field(QStringLiteral("edServer"));
+    database_ = Field(QStringLiteral("edDatabase"));
+    user_ = Field(QStringLiteral("edUser"));
+    password_ = Field(QStringLiteral("edPassword"));
+    password_->setEchoMode(QLineEdit::Password);
+    options_ = Field(QStringLiteral("edOptions"));
+    options_->setPlaceholderText(QStringLiteral("key=value;key=value"));
+
+    form_ = new QFormLayout;
+    form_->addRow(QStringLiteral("Provider:"), provider_);
+    form_->addRow(QStringLiteral("Driver:"), driver_);
+    form_->addRow(QStringLiteral("Data source name:"), dsn_);
+    form_->addRow(QStringLiteral("File or folder:"), dataSourceRow_);
+    form_->addRow(QStringLiteral("Server:"), server_);
+    form_->addRow(QStringLiteral("Database:"), database_);
+    form_->addRow(QStringLiteral("User:"), user_);
+    form_->addRow(QStringLiteral("Password:"), password_);
+    form_->addRow(QStringLiteral("Extra options:"), options_);
+
+    auto* test = new QPushButton(QStringLiteral("Test connection"));
+    test->setObjectName(QStringLiteral("btTest"));
+    testResult_ = new QLabel;
+    testResult_->setObjectName(QStringLiteral("lbTestResult"));
+    testResult_->setWordWrap(true);
+    testResult_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* testRow = new QHBoxLayout;
+    testRow->addWidget(test);
+    testRow->addWidget(testResult_, 1);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->setObjectName(QStringLiteral("ButtonBox"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form_);
+    layout->addLayout(testRow);
+    layout->addStretch();
+    layout->addWidget(buttons);
+    resize(460, 330);
+
+    connect(provider_, &QComboBox::currentIndexChanged, this, &ConnectionBuilder::ShowFieldsOf);
+    connect(browse_, &QToolButton::clicked, this, &ConnectionBuilder::BrowseDataSource);
+    connect(test, &QPushButton::clicked, this, &ConnectionBuilder::TestConnection);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    ShowFieldsOf(0);
+}
+
+void ConnectionBuilder::SetRowVisible(QWidget* field, bool visible) {
+    form_->setRowVisible(field, visible);
+}
+
+void ConnectionBuilder::ShowFieldsOf(int index) {
+    const bool fileDatabase = index < kFormatCount;
+    const bool odbcDriver = index == kOdbcDriverIndex;
+    const bool dataSourceName = index == kOdbcDataSourceIndex;
+    const bool odbc = odbcDriver || dataSourceName;
+    SetRowVisible(driver_, odbcDriver);
+    SetRowVisible(dsn_, dataSourceName);
+    SetRowVisible(dataSourceRow_, fileDatabase || index == kSqliteIndex);
+    SetRowVisible(server_, odbcDriver);
+    SetRowVisible(database_, odbcDriver);
+    SetRowVisible(user_, odbc);
+    SetRowVisible(password_, fileDatabase || odbc);
+    testResult_->clear();
+}
+
+ConnectionSpec ConnectionBuilder::Spec() const {
+    ConnectionSpec spec;
+    const int index = provider_->currentIndex();
+    if (index < kFormatCount) {
+        spec.Kind = ProviderKind::FileDatabase;
+        spec.Format = FileDatabaseFormats()[static_cast<size_t>(index)].ExtendedProperties;
+        spec.DataSource = S(dataSource_->text());
+        spec.Password = S(password_->text());
+    } else if (index == kOdbcDriverIndex) {
+        spec.Kind = ProviderKind::OdbcDriver;
+        spec.Driver = S(driver_->currentText());
+        spec.Server = S(server_->text());
+        spec.Database = S(database_->text());
+        spec.User = S(user_->text());
+        spec.Password = S(password_->text());
+    } else if (index == kOdbcDataSourceIndex) {
+        spec.Kind = ProviderKind::OdbcDataSource;
+        spec.Dsn = S(dsn_->currentText());
+        spec.User = S(user_->text());
+        spec.Password = S(password_->text());
+    } else {
+        spec.Kind = ProviderKind::Sqlite;
+        spec.DataSource = S(dataSource_->text());
+    }
+    spec.Options = S(options_->text());
+    return spec;
+}
+
+std::string ConnectionBuilder::ConnectionString() const {
+    return BuildConnectionString(Spec());
+}
+
+void ConnectionBuilder::SetConnectionString(const std::string& text) {
+    if (text.empty()) {
+        return;
+    }
+    const ConnectionSpec spec = ParseConnectionSpec(text);
+    int index = 0;
+    switch (spec.Kind) {
+        case ProviderKind::FileDatabase:
+            for (int i = 0; i < kFormatCount; ++i) {
+                if (ado::EqualsIgnoringCase(
+                        spec.Format,
+                        FileDatabaseFormats()[static_cast<size_t>(i)].ExtendedProperties)) {
+                    index = i;
+                }
+            }
+            break;
+        case ProviderKind::OdbcDriver:
+            index = kOdbcDriverIndex;
+            break;
+        case ProviderKind::OdbcDataSource:
+            index = kOdbcDataSourceIndex;
+            break;
+        case ProviderKind::Sqlite:
+            index = kSqliteIndex;
+            break;
+    }
+    provider_->setCurrentIndex(index);
+    ShowFieldsOf(index);
+    driver_->setCurrentText(Q(spec.Driver));
+    dsn_->setCurrentText(Q(spec.Dsn));
+    dataSource_->setText(Q(spec.DataSource));
+    server_->setText(Q(spec.Server));
+    database_->setText(Q(spec.Database));
+    user_->setText(Q(spec.User));
+    password_->setText(Q(spec.Password));
+    options_->setText(Q(spec.Options));
+}
+
+void ConnectionBuilder::TestConnection() {
+    try {
+        ado::AdoConnection connection;
+        connection.SetConnectionString(ConnectionString());
+        connection.Open();
+        connection.Close();
+        testResult_->setText(QStringLiteral("Test connection succeeded."));
+    } catch (const std::exception& error) {
+        // A provider's message may quote the connection string; the password stays hidden.
+        QString message = QString::fromUtf8(error.what());
+        if (!password_->text().isEmpty()) {
+            message.replace(password_->text(), QStringLiteral("****"));
+        }
+        testResult_->setText(QStringLiteral("Test connection failed: ") + message);
+    }
+}
+
+void ConnectionBuilder::BrowseDataSource() {
+    const int index = provider_->currentIndex();
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("OpenDialogDataSource"));
+    if (index < kFormatCount && FileDatabaseFormats()[static_cast<size_t>(index)].Folder) {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    } else {
+        dialog.setFileMode(QFileDialog::AnyFile);
+        const QString filter =
+            index < kFormatCount
+                ? QString::fromUtf8(FileDatabaseFormats()[static_cast<size_t>(index)].Filter)
+                : QStringLiteral(
+                      "SQLite *.db *.sqlite *.sqlite3|*.db;*.sqlite;*.sqlite3|All Files *.*|*.*");
+        dialog.setNameFilters(NameFilters(filter));
+    }
+    const QString chosen = fileChooser_(dialog);
+    if (!chosen.isEmpty()) {
+        dataSource_->setText(chosen);
+    }
+}
+
+}  // namespace quorvane

@@ -1,0 +1,182 @@
+#include "dialogs/ConnectionSpec.h"
+
+#include <array>
+#include <string_view>
+
+#include "data/Errors.h"
+#include "data/ado/ConnectionString.h"
+
+namespace quorvane {
+namespace {
+
+using ado::EqualsIgnoringCase;
+
+constexpr std::string_view kJetProvider = "Microsoft.Jet.OLEDB.4.0";
+constexpr std::string_view kOdbcProvider = "MSDASQL.1";
+constexpr std::string_view kSqliteProvider = "SQLite";
+constexpr std::string_view kJetPassword = "Jet OLEDB:Database Password";
+
+// An OLE DB value in double quotes when it could otherwise end early or lose blanks.
+std::string OleDbValue(const std::string& value) {
+    const bool plain = value.find_first_of(";\"'{=") == std::string::npos &&
+                       (value.empty() || (value.front() != ' ' && value.back() != ' '));
+    if (plain) {
+        return value;
+    }
+    std::string quoted = "\"";
+    for (const char c : value) {
+        quoted += c;
+        if (c == '"') {
+            quoted += '"';
+        }
+    }
+    return quoted + "\"";
+}
+
+// An ODBC driver name goes in braces, as ODBC connection strings write it.
+std::string Braced(const std::string& value) {
+    std::string braced = "{";
+    for (const char c : value) {
+        braced += c;
+        if (c == '}') {
+            braced += '}';
+        }
+    }
+    return braced + "}";
+}
+
+class Builder {
+  public:
+    Builder& Add(std::string_view key, const std::string& value) {
+        if (!value.empty()) {
+            text_.append(key).append("=").append(OleDbValue(value)).append(";");
+        }
+        return *this;
+    }
+    Builder& AddRaw(std::string_view key, const std::string& value) {
+        text_.append(key).append("=").append(value).append(";");
+        return *this;
+    }
+    std::string Finish(const std::string& options) {
+        std::string_view rest = ado::TrimBlanks(options);
+        while (!rest.empty() && rest.front() == ';') {
+            rest.remove_prefix(1);
+        }
+        text_.append(rest);
+        return text_;
+    }
+
+  private:
+    std::string text_;
+};
+
+bool IsOneOf(std::string_view key, const std::vector<std::string_view>& keys) {
+    for (const std::string_view k : keys) {
+        if (EqualsIgnoringCase(key, k)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);
+}
+
+}  // namespace
+
+const std::vector<FileDatabaseFormat>& FileDatabaseFormats() {
+    static const std::vector<FileDatabaseFormat> formats = {
+        {"Access database (.mdb)", "", false, "Access 2000 *.mdb|*.mdb|All Files *.*|*.*"},
+        {"Excel 8.0 workbook (.xls)", "Excel 8.0", false,
+         "Excel 8.0 *.xls|*.xls|All Files *.*|*.*"},
+        {"Paradox 7.x folder", "Paradox 7.x", true, ""},
+        {"dBase 5.0 folder", "dBase 5.0", true, ""},
+        {"Text (CSV) folder", "Text", true, ""},
+    };
+    return formats;
+}
+
+std::string BuildConnectionString(const ConnectionSpec& spec) {
+    Builder builder;
+    switch (spec.Kind) {
+        case ProviderKind::FileDatabase:
+            builder.AddRaw("Provider", std::string(kJetProvider))
+                .Add("Data Source", spec.DataSource)
+                .Add("Extended Properties", spec.Format)
+                .Add(kJetPassword, spec.Password);
+            break;
+        case ProviderKind::OdbcDriver:
+            builder.AddRaw("Provider", std::string(kOdbcProvider));
+            if (!spec.Driver.empty()) {
+                builder.AddRaw("DRIVER", Braced(spec.Driver));
+            }
+            builder.Add("SERVER", spec.Server)
+                .Add("DATABASE", spec.Database)
+                .Add("UID", spec.User)
+                .Add("PWD", spec.Password);
+            break;
+        case ProviderKind::OdbcDataSource:
+            builder.AddRaw("Provider", std::string(kOdbcProvider))
+                .Add("Data Source", spec.Dsn)
+                .Add("User ID", spec.User)
+                .Add("Password", spec.Password);
+            break;
+        case ProviderKind::Sqlite:
+            builder.AddRaw("Provider", std::string(kSqliteProvider))
+                .Add("Data Source", spec.DataSource);
+            break;
+    }
+    return builder.Finish(spec.Options);
+}
+
+ConnectionSpec ParseConnectionSpec(const std::string& text) {
+    ConnectionSpec spec;
+    ado::ConnectionString properties;
+    try {
+        properties = ado::ConnectionString::Parse(text);
+    } catch (const Exception&) {
+        return spec;
+    }
+    const std::string provider = properties.Value("Provider");
+    std::vector<std::string_view> known;
+    if (StartsWithIgnoringCase(provider, kJetProvider)) {
+        spec.Kind = ProviderKind::FileDatabase;
+        spec.DataSource = properties.Value("Data Source");
+        spec.Format = properties.Value("Extended Properties");
+        spec.Password = properties.Value(kJetPassword);
+        known = {"Provider", "Data Source", "Extended Properties", kJetPassword};
+    } else if (EqualsIgnoringCase(provider, kSqliteProvider)) {
+        spec.Kind = ProviderKind::Sqlite;
+        spec.DataSource = properties.Value("Data Source");
+        known = {"Provider", "Data Source"};
+    } else if (properties.Find("DRIVER") != nullptr) {
+        spec.Kind = ProviderKind::OdbcDriver;
+        spec.Driver = properties.Value("DRIVER");
+        spec.Server = properties.Value("SERVER");
+        spec.Database = properties.Value("DATABASE");
+        spec.User = properties.Find("UID") ? properties.Value("UID") : properties.Value("User ID");
+        spec.Password =
+            properties.Find("PWD") ? properties.Value("PWD") : properties.Value("Password");
+        known = {"Provider", "DRIVER", "SERVER", "DATABASE", "UID", "User ID", "PWD", "Password"};
+    } else {
+        spec.Kind = ProviderKind::OdbcDataSource;
+        spec.Dsn =
+            properties.Find("DSN") ? properties.Value("DSN") : properties.Value("Data Source");
+        spec.User = properties.Find("UID") ? properties.Value("UID") : properties.Value("User ID");
+        spec.Password =
+            properties.Find("PWD") ? properties.Value("PWD") : properties.Value("Password");
+        known = {"Provider", "DSN", "Data Source", "UID", "User ID", "PWD", "Password"};
+    }
+    Builder options;
+    for (const ado::ConnectionProperty& property : properties.Properties()) {
+        if (!IsOneOf(property.Key, known)) {
+            options.Add(property.Key, property.Value);
+        }
+    }
+    spec.Options = options.Finish("");
+    return spec;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,46 @@
+// What the connection builder asks for, and the connection string it makes of it: a file
+// database through the file-database provider (Access, Excel 8.0, Paradox 7.x, dBase 5.0,
+// Text), an ODBC driver or data source name, or a SQLite file. The string holds the password:
+// it is what the section stores and the engine opens.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quorvane {
+
+enum class ProviderKind { FileDatabase, OdbcDriver, OdbcDataSource, Sqlite };
+
+// One format of the file-database provider.
+struct FileDatabaseFormat {
+    const char* Title;               // shown in the provider list
+    const char* ExtendedProperties;  // empty for Access
+    bool Folder;                     // the data source is a folder, not a file
+    const char* Filter;              // file dialog filter in "Name|pattern" pairs
+};
+
+const std::vector<FileDatabaseFormat>& FileDatabaseFormats();
+
+struct ConnectionSpec {
+    ProviderKind Kind = ProviderKind::FileDatabase;
+    std::string Format;      // file database: the Extended Properties
+    std::string DataSource;  // file database and SQLite: the file or folder
+    std::string Driver;      // ODBC driver name
+    std::string Dsn;         // ODBC data source name
+    std::string Server;
+    std::string Database;
+    std::string User;
+    std::string Password;
+    std::string Options;  // further "key=value;" pairs, appended as they are
+
+    bool operator==(const ConnectionSpec&) const = default;
+};
+
+// The OLE DB connection string; empty fields are left out.
+std::string BuildConnectionString(const ConnectionSpec& spec);
+
+// The fields of an existing connection string, so that the builder starts from it. A string
+// that cannot be read yields the default (an Access database with no file).
+ConnectionSpec ParseConnectionSpec(const std::string& text);
+
+}  // namespace quorvane

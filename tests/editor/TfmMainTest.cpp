@@ -1,0 +1,418 @@
+// The editor window driven like a user would: start-up, selecting rows, the database-type
+// controls, and the section commands, each checked in the INI file afterwards.
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QRadioButton>
+
+#include "dialogs/TFormUdl.h"
+#include "editor/EditorFixture.h"
+#include "engine/Section.h"
+
+namespace quorvane::test {
+namespace {
+
+const char* const kTwoSections =
+    "[Orders]\r\n"
+    "Source Data Path=/data/in\r\nSourceType=Text\r\nSourceUdl=Provider=SQLite;Data Source=a.db\r\n"
+    "PasswordSource=sp\r\nuser_name_Source=su\r\n"
+    "SourceSQL1=SELECT id\r\nSourceSQL2=FROM [orders.csv]\r\n"
+    "Target Data Path=/data/out.mdb\r\nTargetType=UDL\r\n"
+    "TargetUdl=Provider=SQLite;Data Source=/data/out.db\r\nPasswordTarget=tp\r\n"
+    "Target_AutoCommit=1\r\nTarget_AutoCommitRecs=50\r\n"
+    "TargetSQL1=INSERT INTO t (id) VALUES (:id)\r\n"
+    "[Clients]\r\nSourceType=InterBase\r\nSource Data Path=/db/clients.fdb\r\n"
+    "TargetType=udl\r\nTarget Data Path=/data/clients\r\nTargetUdl=ignored\r\n";
+
+using EditorStartTest = EditorFixture;
+
+TEST_F(EditorStartTest, WithoutAFileTheTemplateIsWrittenAndMessage4Shown) {
+    TfmMain& window = Open();
+    EXPECT_TRUE(RunFromEditor);
+    EXPECT_EQ(window.StatusText(), "!!! Error: cannot load");
+    EXPECT_TRUE(IniSections(Ini()).empty());
+    EXPECT_EQ(GridNames(), std::vector<std::string>{""});
+    EXPECT_EQ(window.CurrentSection(), nullptr);
+}
+
+TEST_F(EditorStartTest, WithoutSectionsTheNameFieldReplacesTheList) {
+    WriteIni("; nothing here\r\n");
+    TfmMain& window = Open();
+    EXPECT_EQ(window.StatusText(), "!!! Error: no sections");
+    EXPECT_FALSE(Shown("CBSection"));
+    EXPECT_TRUE(Shown("edSection"));
+    EXPECT_EQ(GridNames(), std::vector<std::string>{""});
+    EXPECT_EQ(Grid()->horizontalHeaderItem(0)->text(), "Sections");
+}
+
+TEST_F(EditorStartTest, WithSectionsTheFirstIsShown) {
+    WriteIni(kTwoSections);
+    TfmMain& window = Open();
+    EXPECT_EQ(GridNames(), (std::vector<std::string>{"Orders", "Clients"}));
+    ASSERT_NE(window.CurrentSection(), nullptr);
+    EXPECT_EQ(window.CurrentSection()->Name, "Orders");
+    EXPECT_EQ(Text("edPathInt"), "/data/in");
+    EXPECT_EQ(Label("lbTargetPath"), "Target UDL:");
+    EXPECT_EQ(Text("edPathExt"), "Provider=SQLite;Data Source=/data/out.db");
+    EXPECT_EQ(Find<QPlainTextEdit>("MemoSource")->toPlainText(), "SELECT id\nFROM [orders.csv]");
+    EXPECT_TRUE(Find<QAbstractButton>("cbAutoCommit")->isChecked());
+    EXPECT_EQ(Text("edAutoCommitRecs"), "50");
+    EXPECT_EQ(Find<QComboBox>("CBInternalType")->currentText(), "Text");
+    EXPECT_FALSE(Find<QWidget>("btnSave")->isEnabled());
+    EXPECT_FALSE(Shown("btnStop"));
+    EXPECT_TRUE(Shown("GrBTypeDB"));
+    EXPECT_FALSE(Shown("GrBoxIB"));
+    EXPECT_FALSE(Shown("GrBoxADO"));
+    const TfmMain::ActionStates states = window.UpdateActions();
+    EXPECT_TRUE(states.Add);
+    EXPECT_TRUE(states.Delete);
+    EXPECT_FALSE(states.MoveUp);
+    EXPECT_TRUE(states.MoveDown);
+}
+
+// Selecting a row shows its side as a UDL only when its type is exactly "UDL".
+struct RowCase {
+    const char* name;
+    int row;
+    const char* sourceLabel;
+    const char* sourceText;
+    const char* targetLabel;
+    const char* targetText;
+};
+
+class EditorRowTest : public EditorFixture, public ::testing::WithParamInterface<RowCase> {};
+
+TEST_P(EditorRowTest, ShowsPathOrUdlByType) {
+    WriteIni(kTwoSections);
+    Open();
+    SelectRow(2);
+    SelectRow(GetParam().row);
+    EXPECT_EQ(Label("lbSourcePath"), GetParam().sourceLabel);
+    EXPECT_EQ(Text("edPathInt"), GetParam().sourceText);
+    EXPECT_EQ(Label("lbTargetPath"), GetParam().targetLabel);
+    EXPECT_EQ(Text("edPathExt"), GetParam().targetText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, EditorRowTest,
+    ::testing::Values(RowCase{"UdlTarget", 1, "Source Path:", "/data/in",
+                              "Target UDL:", "Provider=SQLite;Data Source=/data/out.db"},
+                      RowCase{"LowerCaseUdlIsAPath", 2, "Source Path:", "/db/clients.fdb",
+                              "Target Path:", "/data/clients"}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+using EditorTypeTest = EditorFixture;
+
+TEST_F(EditorTypeTest, InterBaseCredentialsGoIntoTheSectionAtOnce) {
+    WriteIni(kTwoSections);
+    TfmMain& window = Open();
+    emit Find<QComboBox>("cbExtType")->textActivated("InterBase");
+    EXPECT_TRUE(Shown("GrBoxIB"));
+    EXPECT_FALSE(Shown("GrBTypeDB"));
+    EXPECT_EQ(Find<QGroupBox>("GrBoxIB")->title(), "Target InterBase");
+    EXPECT_EQ(Text("edPasswordIB"), "tp");
+    EXPECT_EQ(Label("lbTargetPath"), "Target Path:");
+    EXPECT_TRUE(Find<QWidget>("btnSave")->isEnabled());
+    Find<QLineEdit>("edUserIB")->setText("boss");
+    Find<QLineEdit>("edPasswordIB")->setText("secret");
+    Click("btIBOk");
+    EXPECT_EQ(window.CurrentSection()->TargetUser, "boss");
+    EXPECT_EQ(window.CurrentSection()->TargetPassword, "secret");
+    EXPECT_EQ(window.EditedCredentials().TargetUser, "boss");
+    EXPECT_EQ(window.EditedCredentials().TargetPassword, "secret");
+    EXPECT_TRUE(Shown("GrBTypeDB"));
+    EXPECT_FALSE(Shown("GrBoxIB"));
+}
+
+TEST_F(EditorTypeTest, AdoPasswordClearsTheEditedUser) {
+    WriteIni(kTwoSections);
+    TfmMain& window = Open();
+    emit Find<QComboBox>("cbExtType")->textActivated("Access 2000");
+    EXPECT_EQ(Find<QGroupBox>("GrBoxADO")->title(), "Target Access 2000");
+    EXPECT_TRUE(Shown("GrBoxADO"));
+    Find<QLineEdit>("edPasswordADO")->setText("db-pass");
+    Click("btOkADO");
+    EXPECT_EQ(window.CurrentSection()->TargetPassword, "db-pass");
+    EXPECT_EQ(window.EditedCredentials().TargetPassword, "db-pass");
+    EXPECT_EQ(window.EditedCredentials().TargetUser, "");
+    EXPECT_TRUE(Shown("GrBTypeDB"));
+}
+
+TEST_F(EditorTypeTest, ATypedLetterOpensTheAdoBox) {
+    WriteIni(kTwoSections);
+    Open();
+    Find<QComboBox>("CBInternalType")->lineEdit()->clear();
+    QTest::keyClicks(Find<QComboBox>("CBInternalType")->lineEdit(), "U");
+    EXPECT_TRUE(Shown("GrBoxADO"));
+    EXPECT_EQ(Find<QGroupBox>("GrBoxADO")->title(), "Source U");
+    EXPECT_EQ(Text("edPasswordADO"), "sp");
+}
+
+// Choosing "UDL" opens the connection string dialog in the mode its text calls for.
+struct UdlCase {
+    const char* name;
+    const char* udl;
+    bool fileMode;
+    bool accept;
+    const char* expectedPath;  // the source path field afterwards
+};
+
+class EditorUdlTest : public EditorFixture, public ::testing::WithParamInterface<UdlCase> {};
+
+TEST_P(EditorUdlTest, DialogModeAndResult) {
+    const UdlCase& c = GetParam();
+    WriteIni(std::string("[S]\r\nSourceType=Text\r\nSource Data Path=/in\r\nSourceUdl=") + c.udl +
+             "\r\n");
+    TfmMain& window = Open();
+    bool fileMode = false;
+    window.SetDialogRunner([&](QDialog& dialog) {
+        fileMode = dialog.findChild<QRadioButton*>("RBUDLFile")->isChecked();
+        if (!c.accept) {
+            return int(QDialog::Rejected);
+        }
+        auto* edit = dialog.findChild<QLineEdit*>(fileMode ? "edFile" : "edString");
+        edit->setText(edit->text() + "X");
+        dialog.findChild<QAbstractButton*>("btOk")->click();
+        return dialog.result();
+    });
+    emit Find<QComboBox>("CBInternalType")->textActivated("UDL");
+    EXPECT_EQ(fileMode, c.fileMode);
+    EXPECT_EQ(Text("edPathInt"), c.expectedPath);
+    EXPECT_EQ(Label("lbSourcePath"), "Source UDL:");
+    if (c.accept) {
+        EXPECT_EQ(window.CurrentSection()->SourceUdl, c.expectedPath);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, EditorUdlTest,
+    ::testing::Values(UdlCase{"DataLinkFile", "/links/sales.udl", true, true, "/links/sales.udlX"},
+                      UdlCase{"ConnectionString", "Provider=SQLite;Data Source=a.db", false, true,
+                              "Provider=SQLite;Data Source=a.dbX"},
+                      UdlCase{"CancelKeepsThePath", "/links/sales.udl", true, false, "/in"}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+// Browsing puts a folder for folder databases and the file for the others.
+struct BrowseCase {
+    const char* name;
+    const char* chosen;
+    const char* expected;
+};
+
+class EditorBrowseTest : public EditorFixture, public ::testing::WithParamInterface<BrowseCase> {};
+
+TEST_P(EditorBrowseTest, PathFromTheChosenFile) {
+    WriteIni(kTwoSections);
+    TfmMain& window = Open();
+    QString dialogName;
+    window.SetFileChooser([&](QFileDialog& dialog) {
+        dialogName = dialog.objectName();
+        return QString::fromUtf8(GetParam().chosen);
+    });
+    QTest::mouseDClick(Find<QLineEdit>("edPathExt"), Qt::LeftButton);
+    EXPECT_EQ(dialogName, "OpenDialogExt");
+    EXPECT_EQ(Text("edPathExt"), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, EditorBrowseTest,
+    ::testing::Values(BrowseCase{"Dbase", "/d/data/CLIENTS.DBF", "/d/data"},
+                      BrowseCase{"LowerCaseText", "/d/data/a.txt", "/d/data"},
+                      BrowseCase{"Access", "/d/data/base.mdb", "/d/data/base.mdb"},
+                      BrowseCase{"Cancelled", "", "Provider=SQLite;Data Source=/data/out.db"}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+using EditorCommandTest = EditorFixture;
+
+TEST_F(EditorCommandTest, AddedSectionIsWrittenOnEnter) {
+    WriteIni(kTwoSections);
+    TfmMain& window = Open();
+    SelectRow(2);
+    ReleaseKey(Qt::Key_Insert);
+    EXPECT_EQ(GridNames().size(), 3u);
+    EXPECT_FALSE(window.UpdateActions().Add);
+    TypeName("Fresh");
+    EXPECT_EQ(IniSections(Ini()), (std::vector<std::string>{"Orders", "Clients", "Fresh"}));
+    EXPECT_NE(Ini().find("[Fresh]\r\n/=////////////////// Source /////////////////////\r\n"
+                         "Source Data Path=\r\nSourceType=Access 2000\r\n"),
+              std::string::npos);
+    EXPECT_EQ(SectionNames(), (std::vector<std::string>{"Orders", "Clients", "Fresh"}));
+    ASSERT_NE(window.CurrentSection(), nullptr);
+    EXPECT_EQ(window.CurrentSection()->Name, "Fresh");
+    EXPECT_TRUE(window.UpdateActions().Add);
+}
+
+TEST_F(EditorCommandTest, AddedRowGoesAwayWhenAnotherRowIsSelected) {
+    WriteIni(kTwoSections);
+    Open();
+    ReleaseKey(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(GridNames().size(), 3u);
+    SelectRow(1);
+    Settle();
+    EXPECT_EQ(GridNames(), (std::vector<std::string>{"Orders", "Clients"}));
+    EXPECT_EQ(IniSections(Ini()), (std::vector<std::string>{"Orders", "Clients"}));
+}
+
+TEST_F(EditorCommandTest, FirstSectionOfAnEmptyFile) {
+    Open();
+    emit Grid()->cellDoubleClicked(0, 0);
+    TypeName("First");
+    EXPECT_EQ(IniSections(Ini()), std::vector<std::string>{"First"});
+    EXPECT_EQ(SectionNames(), std::vector<std::string>{"First"});
+}
+
+TEST_F(EditorCommandTest, RenameReachesTheFileOnSave) {
+    WriteIni(kTwoSections);
+    TfmMain& window = Open();
+    SelectRow(2);
+    QTest::keyClick(Grid(), Qt::Key_Return);
+    TypeName("Customers");
+    EXPECT_EQ(IniSections(Ini()), (std::vector<std::string>{"Orders", "Clients"}));
+    EXPECT_EQ(SectionNames(), (std::vector<std::string>{"Orders", "Customers"}));
+    Click("btnSave");
+    EXPECT_EQ(window.StatusText(), "saved");
+    EXPECT_EQ(IniSections(Ini()), (std::vector<std::string>{"Orders", "Customers"}));
+}
+
+TEST_F(EditorCommandTest, DeleteDropsTheSectionAndTheSaveTheFileEntry) {
+    WriteIni(kTwoSections);
+    TfmMain& window = Open();
+    ReleaseKey(Qt::Key_Delete);
+    EXPECT_EQ(GridNames(), std::vector<std::string>{"Clients"});
+    EXPECT_EQ(SectionNames(), std::vector<std::string>{"Clients"});
+    ASSERT_NE(window.CurrentSection(), nullptr);
+    EXPECT_EQ(window.CurrentSection()->Name, "Clients");
+    EXPECT_EQ(IniSections(Ini()), (std::vector<std::string>{"Orders", "Clients"}));
+    Click("btnSave");
+    EXPECT_EQ(IniSections(Ini()), std::vector<std::string>{"Clients"});
+    ReleaseKey(Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(GridNames(), std::vector<std::string>{""});
+    EXPECT_EQ(window.CurrentSection(), nullptr);
+    Click("btnSave");
+    EXPECT_EQ(window.StatusText(), "Нет текущей секции: выберите секцию в списке");
+    window.SetStatusPanel("");
+    ReleaseKey(Qt::Key_Delete);
+    EXPECT_EQ(window.StatusText(), "Нет текущей секции: выберите секцию в списке");
+    EXPECT_EQ(IniSections(Ini()), std::vector<std::string>{"Clients"});
+}
+
+TEST_F(EditorCommandTest, MovedRowsAreSavedInGridOrder) {
+    WriteIni(kTwoSections);
+    Open();
+    ReleaseKey(Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(GridNames(), (std::vector<std::string>{"Clients", "Orders"}));
+    EXPECT_EQ(Grid()->currentRow(), 1);
+    ReleaseKey(Qt::Key_Insert, Qt::ControlModifier);
+    ReleaseKey(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(GridNames().size(), 2u);
+    Click("btnSave");
+    EXPECT_EQ(IniSections(Ini()), (std::vector<std::string>{"Clients", "Orders"}));
+    EXPECT_EQ(SectionNames(), (std::vector<std::string>{"Orders", "Clients"}));
+}
+
+TEST_F(EditorCommandTest, ReloadAskedAndAnswered) {
+    WriteIni(kTwoSections);
+    Open();
+    SelectRow(2);
+    QTest::keyClick(Grid(), Qt::Key_Return);
+    TypeName("Renamed");
+    answer_ = false;
+    ReleaseKey(Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(questions_, std::vector<std::string>{"reload?"});
+    EXPECT_EQ(GridNames(), (std::vector<std::string>{"Orders", "Renamed"}));
+    answer_ = true;
+    Click("SpeedButton1");
+    EXPECT_EQ(questions_.size(), 2u);
+    EXPECT_EQ(GridNames(), (std::vector<std::string>{"Orders", "Clients"}));
+    EXPECT_EQ(SectionNames(), (std::vector<std::string>{"Orders", "Clients"}));
+}
+
+TEST_F(EditorCommandTest, SaveStoresTheFieldArea) {
+    WriteIni(kTwoSections);
+    Open();
+    SelectRow(2);
+    Find<QLineEdit>("edPathInt")->setText("/db/other.fdb");
+    Find<QPlainTextEdit>("MemoSource")->setPlainText("SELECT a\nFROM b");
+    Find<QComboBox>("cbExtType")->setEditText("Text");
+    Find<QLineEdit>("edPathExt")->setText("/data/csv");
+    Find<QLineEdit>("edAutoCommitRecs")->setText("many");
+    Click("btnSave");
+    const std::string ini = Ini();
+    const std::string clients = ini.substr(ini.find("[Clients]"));
+    EXPECT_NE(clients.find("Source Data Path=/db/other.fdb\r\nSourceType=InterBase\r\n"
+                           "lc_ctype_Source=win1251\r\nuser_name_Source=SYSDBA\r\n"),
+              std::string::npos)
+        << clients;
+    EXPECT_NE(clients.find("SourceSQL1=SELECT a\r\nSourceSQL2=FROM b\r\n"), std::string::npos);
+    EXPECT_NE(clients.find("Target Data Path=/data/csv\r\nTargetType=Text\r\n"), std::string::npos);
+    EXPECT_NE(clients.find("Target_AutoCommitRecs=1000\r\nuser_name_Target=\r\n"),
+              std::string::npos);
+    EXPECT_NE(ini.find("[Orders]"), std::string::npos);
+}
+
+TEST_F(EditorCommandTest, BoxInsertAddsTheTypedSectionOnSave) {
+    WriteIni(kTwoSections);
+    Open();
+    Click("btInsert");
+    EXPECT_FALSE(Find<QWidget>("btnStart")->isEnabled());
+    EXPECT_EQ(Text("edPathInt"), "");
+    Find<QLineEdit>("edSection")->setText("Boxed");
+    Find<QComboBox>("CBInternalType")->setEditText("Text");
+    Find<QLineEdit>("edPathInt")->setText("/in");
+    Click("btnSave");
+    EXPECT_EQ(IniSections(Ini()), (std::vector<std::string>{"Orders", "Clients", "Boxed"}));
+    EXPECT_NE(Ini().find("[Boxed]\r\n/=////////////////// Source /////////////////////\r\n"
+                         "Source Data Path=/in\r\nSourceType=Text\r\n"),
+              std::string::npos);
+    EXPECT_EQ(GridNames().back(), "Boxed");
+}
+
+TEST_F(EditorCommandTest, BoxRenameRenamesOnSave) {
+    WriteIni(kTwoSections);
+    Open();
+    Click("btModify");
+    EXPECT_EQ(Text("edSection"), "Orders");
+    Find<QLineEdit>("edSection")->setText("Sales");
+    Click("btnSave");
+    EXPECT_EQ(IniSections(Ini()), (std::vector<std::string>{"Sales", "Clients"}));
+    EXPECT_EQ(GridNames(), (std::vector<std::string>{"Sales", "Clients"}));
+}
+
+TEST_F(EditorCommandTest, BoxDeleteErasesAtOnceAfterTheQuestion) {
+    WriteIni(kTwoSections);
+    TfmMain& window = Open();
+    answer_ = false;
+    Click("btDelete");
+    EXPECT_EQ(questions_, std::vector<std::string>{"Вы точно хотите удалить Orders секцию?"});
+    EXPECT_EQ(IniSections(Ini()).size(), 2u);
+    answer_ = true;
+    Click("btDelete");
+    EXPECT_EQ(IniSections(Ini()), std::vector<std::string>{"Clients"});
+    EXPECT_EQ(SectionNames(), std::vector<std::string>{"Clients"});
+    EXPECT_EQ(window.CurrentSection()->Name, "Clients");
+    EXPECT_EQ(Text("edPathInt"), "/db/clients.fdb");
+}
+
+TEST_F(EditorCommandTest, FontButtonsStepTheMemosAndTheGridRows) {
+    WriteIni(kTwoSections);
+    Open();
+    auto* memo = Find<QPlainTextEdit>("MemoSource");
+    const int start = QFontInfo(memo->font()).pointSize();
+    Click("btnIncreaseFont");
+    EXPECT_EQ(QFontInfo(memo->font()).pointSize(), start + 2);
+    EXPECT_EQ(QFontInfo(Find<QPlainTextEdit>("MemoTarget")->font()).pointSize(), start + 2);
+    EXPECT_EQ(Grid()->verticalHeader()->defaultSectionSize(), start + 2 + 12);
+    for (int i = 0; i < 20; ++i) {
+        Click("btnDecreaseFont");
+    }
+    EXPECT_EQ(QFontInfo(memo->font()).pointSize(), 8);
+    for (int i = 0; i < 20; ++i) {
+        Click("btnIncreaseFont");
+    }
+    EXPECT_EQ(QFontInfo(memo->font()).pointSize(), 26);
+}
+
+}  // namespace
+}  // namespace quorvane::test
