@@ -12,11 +12,15 @@ set -a
 set +a
 
 bash scripts/build.sh build
-bash scripts/build.sh build-asan -DQUORVANE_SANITIZE=address,undefined -DQUORVANE_BUILD_BENCH=OFF
+# The sanitizer builds compile without optimisation and with line tables only, to keep the
+# test command short.
+sanitizer_type=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1)
+bash scripts/build.sh build-asan -DQUORVANE_SANITIZE=address,undefined -DQUORVANE_BUILD_BENCH=OFF \
+    "${sanitizer_type[@]}"
 # ThreadSanitizer on the tests that run several section threads at once.
 tsan_tests="test_engine_transfer test_batch_runner"
 QUORVANE_TARGETS="$tsan_tests" bash scripts/build.sh build-tsan -DQUORVANE_SANITIZE=thread \
-    -DQUORVANE_BUILD_UI=OFF -DQUORVANE_BUILD_BENCH=OFF
+    -DQUORVANE_BUILD_UI=OFF -DQUORVANE_BUILD_BENCH=OFF "${sanitizer_type[@]}"
 
 export QT_QPA_PLATFORM=offscreen
 status=0
