@@ -5,6 +5,7 @@
 #include "data/Errors.h"
 #include "data/ado/filedb/AsciiText.h"
 #include "data/ado/filedb/DbaseFormat.h"
+#include "data/ado/filedb/ExcelFormat.h"
 #include "data/ado/filedb/TextFormat.h"
 #include "data/ado/filedb/VirtualTable.h"
 
@@ -22,7 +23,10 @@ std::shared_ptr<const TableFormat> FormatFor(const std::string& format) {
     if (name.empty()) {
         throw EOleException("Access databases are not supported yet");
     }
-    if (name == "excel 8.0" || name == "paradox 7.x") {
+    if (name == "excel 8.0") {
+        return std::make_shared<ExcelFormat>();
+    }
+    if (name == "paradox 7.x") {
         throw EOleException("The format '" + format + "' is not supported yet");
     }
     throw EOleException("Could not find installable ISAM for the format '" + format + "'");
