@@ -9,6 +9,7 @@
 #include "data/ado/filedb/CompoundFile.h"
 #include "data/ado/filedb/FileFormatError.h"
 #include "data/ado/filedb/LittleEndian.h"
+#include "data/ado/filedb/OleDate.h"
 
 namespace quorvane::ado::filedb {
 namespace {
@@ -121,30 +122,19 @@ std::string Xf(std::uint16_t numberFormat, bool style) {
     return data;
 }
 
-// Days since 1899-12-30, the day Excel's 1900 date system counts from (the serial numbers
-// after February 1900, the only ones a date written here can have).
-std::int64_t DaysFromCivil(int year, int month, int day) {
-    const int y = year - (month <= 2 ? 1 : 0);
-    const int era = (y >= 0 ? y : y - 399) / 400;
-    const int yoe = y - era * 400;
-    const int doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return static_cast<std::int64_t>(era) * 146097 + doe - 719468;
-}
-
+// Excel's 1900 date system counts 1900-02-29, a day that never was: its serial numbers agree
+// with the OLE date only from 1900-03-01 (61) on, the first date a cell written here can hold.
 double Serial(const Date& date) {
-    const std::int64_t days =
-        DaysFromCivil(date.Year, date.Month, date.Day) - DaysFromCivil(1899, 12, 30);
-    if (days < 61) {
+    const double serial = ToOleDate({date, {}});
+    if (serial < 61) {
         throw EConvertError("the date " + Variant(date).AsString() +
                             " is before 1900-03-01, the first date Excel counts without error");
     }
-    return static_cast<double>(days);
+    return serial;
 }
 
 double Fraction(const Time& time) {
-    return (time.Hour * 3600.0 + time.Minute * 60.0 + time.Second + time.Microsecond / 1e6) /
-           86400.0;
+    return ToOleDate({Date{1899, 12, 30}, time});
 }
 
 // An RK value holds an integer of 30 bits exactly, and saves 4 bytes a cell.

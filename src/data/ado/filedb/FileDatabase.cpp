@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "data/Errors.h"
+#include "data/ado/filedb/AccessFormat.h"
 #include "data/ado/filedb/AsciiText.h"
 #include "data/ado/filedb/DbaseFormat.h"
 #include "data/ado/filedb/ExcelFormat.h"
@@ -21,7 +22,7 @@ std::shared_ptr<const TableFormat> FormatFor(const std::string& format) {
         return std::make_shared<DbaseFormat>();
     }
     if (name.empty()) {
-        throw EOleException("Access databases are not supported yet");
+        return std::make_shared<AccessFormat>();
     }
     if (name == "excel 8.0") {
         return std::make_shared<ExcelFormat>();
