@@ -7,6 +7,7 @@
 #include "data/ado/filedb/AsciiText.h"
 #include "data/ado/filedb/DbaseFormat.h"
 #include "data/ado/filedb/ExcelFormat.h"
+#include "data/ado/filedb/ParadoxFormat.h"
 #include "data/ado/filedb/TextFormat.h"
 #include "data/ado/filedb/VirtualTable.h"
 
@@ -28,7 +29,7 @@ std::shared_ptr<const TableFormat> FormatFor(const std::string& format) {
         return std::make_shared<ExcelFormat>();
     }
     if (name == "paradox 7.x") {
-        throw EOleException("The format '" + format + "' is not supported yet");
+        return std::make_shared<ParadoxFormat>();
     }
     throw EOleException("Could not find installable ISAM for the format '" + format + "'");
 }
