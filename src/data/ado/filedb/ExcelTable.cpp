@@ -124,7 +124,7 @@ void ExcelTable::TakeSheet(Worksheet sheet) {
                 type = Widen(type, sheet_.Rows[r][c].Kind());
             }
         }
-        column.Type = type.value_or(ColumnType::Text);
+        column.Type = type.value_or(ColumnType::Any);
         columns_.push_back(std::move(column));
     }
 }
