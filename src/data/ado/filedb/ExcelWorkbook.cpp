@@ -2,10 +2,16 @@
 
 #include <freexl.h>
 
+#include <cstring>
+#include <map>
 #include <memory>
 
 #include "data/Errors.h"
+#include "data/ado/Utf16.h"
+#include "data/ado/filedb/CompoundFile.h"
 #include "data/ado/filedb/FileFormatError.h"
+#include "data/ado/filedb/FileHandle.h"
+#include "data/ado/filedb/LittleEndian.h"
 
 namespace quorvane::ado::filedb {
 namespace {
@@ -104,6 +110,19 @@ Variant CellValue(const FreeXL_CellValue& cell) {
     }
 }
 
+void SetCell(Worksheet& sheet, std::size_t row, std::size_t column, Variant value) {
+    if (sheet.Rows.size() <= row) {
+        sheet.Rows.resize(row + 1);
+    }
+    auto& cells = sheet.Rows[row];
+    if (cells.size() <= column) {
+        cells.resize(column + 1);
+    }
+    if (cells[column].IsNull()) {
+        cells[column] = std::move(value);
+    }
+}
+
 Worksheet ReadSheet(const FreexlHandle& book, const std::string& path, unsigned int index) {
     Worksheet sheet;
     sheet.Name = book.SheetName(index);
@@ -140,6 +159,86 @@ Worksheet ReadSheet(const FreexlHandle& book, const std::string& path, unsigned 
     return sheet;
 }
 
+std::string ReadWholeFile(const std::string& path) {
+    FileHandle file(path, FileHandle::Access::Read);
+    std::string bytes(static_cast<std::size_t>(file.Size()), '\0');
+    bytes.resize(file.ReadAt(0, bytes.data(), bytes.size()));
+    return bytes;
+}
+
+// A BIFF8 string as BOUNDSHEET and STRING records hold it: the character count (one or two
+// bytes), a flags byte, then Latin-1 or UTF-16 characters.
+std::string BiffString(std::string_view data, std::size_t at, bool wideCount) {
+    const std::size_t header = wideCount ? 3 : 2;
+    if (at + header > data.size()) {
+        return {};
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+    const std::size_t count = wideCount ? GetU16(bytes + at) : bytes[at];
+    const bool wide = (bytes[at + header - 1] & 1) != 0;
+    std::u16string text;
+    for (std::size_t i = 0, p = at + header; i < count && p + (wide ? 2 : 1) <= data.size(); ++i) {
+        text += static_cast<char16_t>(wide ? GetU16(bytes + p) : bytes[p]);
+        p += wide ? 2 : 1;
+    }
+    return ado::Utf16ToUtf8(text);
+}
+
+// freexl leaves formula cells out; their results, as the file keeps them, are read here from
+// the FORMULA records (and the STRING record after a text result) of each sheet.
+void AddFormulaResults(Workbook& book, const std::string& path) {
+    const std::string stream = ReadCompoundStream(ReadWholeFile(path), {"workbook", "book"});
+    const auto* bytes = reinterpret_cast<const unsigned char*>(stream.data());
+    std::map<std::uint32_t, Worksheet*> sheetAt;  // BOF position -> sheet
+    Worksheet* sheet = nullptr;
+    std::pair<std::size_t, std::size_t> pendingText{0, 0};
+    bool textPending = false;
+    for (std::size_t at = 0; at + 4 <= stream.size();) {
+        const std::uint32_t type = GetU16(bytes + at);
+        const std::size_t length = GetU16(bytes + at + 2);
+        if (at + 4 + length > stream.size()) {
+            break;
+        }
+        const std::string_view data(stream.data() + at + 4, length);
+        const auto* record = bytes + at + 4;
+        if (type == 0x0085 && length >= 8) {  // BOUNDSHEET
+            const std::string name = BiffString(data, 6, false);
+            for (Worksheet& s : book.Sheets) {
+                if (s.Name == name) {
+                    sheetAt[GetU32(record)] = &s;
+                }
+            }
+        } else if (type == 0x0809) {  // BOF
+            const auto found = sheetAt.find(static_cast<std::uint32_t>(at));
+            sheet = found != sheetAt.end() ? found->second : nullptr;
+        } else if (type == 0x0006 && length >= 14 && sheet != nullptr) {  // FORMULA
+            const std::size_t row = GetU16(record);
+            const std::size_t column = GetU16(record + 2);
+            Variant value;
+            if (GetU16(record + 12) != 0xFFFF) {
+                double number = 0;
+                std::memcpy(&number, record + 6, sizeof number);
+                value = Variant(number);
+            } else if (record[6] == 0) {
+                pendingText = {row, column};
+                textPending = true;
+            } else if (record[6] == 1) {
+                value = Variant(record[8] != 0);
+            } else if (record[6] == 3) {
+                value = Variant(std::string());
+            }
+            if (!value.IsNull() && row < kExcelMaxRows && column < kExcelMaxColumns) {
+                SetCell(*sheet, row, column, std::move(value));
+            }
+        } else if (type == 0x0207 && textPending && sheet != nullptr) {  // STRING
+            SetCell(*sheet, pendingText.first, pendingText.second,
+                    Variant(BiffString(data, 0, true)));
+            textPending = false;
+        }
+        at += 4 + length;
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> ReadWorksheetNames(const std::string& path) {
@@ -156,6 +255,13 @@ Workbook ReadWorkbook(const std::string& path) {
     Workbook workbook;
     for (unsigned int i = 0, count = book.SheetCount(); i < count; ++i) {
         workbook.Sheets.push_back(ReadSheet(book, path, i));
+    }
+    try {
+        AddFormulaResults(workbook, path);
+    } catch (const FileFormatError&) {
+        throw;
+    } catch (const Exception& error) {
+        throw FileFormatError::Corrupt(path, error.Message());
     }
     return workbook;
 }

@@ -107,14 +107,36 @@ TEST_F(ExcelTest, WithoutAHeaderRowTheColumnsAreNumbered) {
     EXPECT_EQ(db.Query("SELECT * FROM [Notes$]"), (Rows{{"note"}}));
 }
 
-TEST_F(ExcelTest, ReadsAWorkbookWrittenByLibreOffice) {
-    WriteFile(dir.File("lo.csv"), "Code,Amount,When\nA1,1.25,2024-03-01\nB2,-7,2024-03-02\n");
+// freexl leaves formula cells out: their results come from the file's FORMULA records.
+TEST_F(ExcelTest, ReadsAWorkbookWrittenByLibreOfficeWithTheResultsOfItsFormulas) {
+    WriteFile(dir.File("lo.csv"),
+              "Code,Amount,When,Twice\nA1,1.25,2024-03-01,=B2*2\nB2,-7,2024-03-02,=B3*2\n");
     RunCommand("cd '" + dir.Path().string() + "' && HOME='" + dir.Path().string() +
                "' soffice --headless --convert-to xls lo.csv >/dev/null 2>&1");
     ASSERT_TRUE(std::filesystem::exists(dir.File("lo.xls"))) << "LibreOffice wrote no lo.xls";
     SqlConnection db(ExcelFile(dir.File("lo.xls"), true));
-    EXPECT_EQ(db.Query("SELECT Code, Amount, typeof(Amount), [When] FROM [lo$]"),
-              (Rows{{"A1", "1.25", "real", "2024-03-01"}, {"B2", "-7.0", "real", "2024-03-02"}}));
+    EXPECT_EQ(db.Query("SELECT Code, Amount, typeof(Amount), [When], Twice FROM [lo$]"),
+              (Rows{{"A1", "1.25", "real", "2024-03-01", "2.5"},
+                    {"B2", "-7.0", "real", "2024-03-02", "-14.0"}}));
+}
+
+TEST(ExcelMerged, AMergedRangeHoldsItsValueInItsFirstCell) {
+    TempDir dir;
+    ASSERT_EQ(RunScript(dir, R"(
+import sys, xlwt
+book = xlwt.Workbook()
+sheet = book.add_sheet("M")
+sheet.write(0, 0, "A")
+sheet.write(0, 1, "B")
+sheet.write_merge(1, 2, 0, 0, "merged")
+sheet.write(1, 1, 1)
+sheet.write(2, 1, 2)
+book.save(sys.argv[1])
+)",
+                        dir.File("m.xls")),
+              "");
+    SqlConnection db(ExcelFile(dir.File("m.xls"), true));
+    EXPECT_EQ(db.Query("SELECT A, B FROM [M$]"), (Rows{{"merged", "1"}, {"NULL", "2"}}));
 }
 
 TEST_F(ExcelTest, InsertsAreAppendedAndReadBackByXlrdAndLibreOffice) {
