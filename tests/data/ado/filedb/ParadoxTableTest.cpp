@@ -135,6 +135,45 @@ TEST_F(ParadoxTest, InsertsAreAppendedAndReadAgain) {
     PX_delete(doc);
 }
 
+// pxlib writes a memo that fits the field's leader into the .db file; a longer one belongs in
+// the .mb file, which is refused by name (pxlib crashes on existing .mb files).
+TEST(ParadoxMemo, ReadsTheLeaderAndRefusesTheMbFile) {
+    TempDir dir;
+    pxdoc_t* doc = PX_new();
+    auto* fields = static_cast<pxfield_t*>(doc->malloc(doc, 2 * sizeof(pxfield_t), "fields"));
+    const char* names[] = {"ID", "NOTE"};
+    for (int i = 0; i < 2; ++i) {
+        fields[i].px_fname = static_cast<char*>(doc->malloc(doc, 5, "name"));
+        std::memcpy(fields[i].px_fname, names[i], std::strlen(names[i]) + 1);
+        fields[i].px_fdc = 0;
+    }
+    fields[0].px_ftype = pxfLong;
+    fields[0].px_flen = 4;
+    fields[1].px_ftype = pxfMemoBLOb;
+    fields[1].px_flen = 20;  // a leader of 10 bytes and the .mb pointer
+    ASSERT_EQ(PX_create_file(doc, fields, 2, dir.File("notes.db").c_str(), pxfFileTypNonIndexDB),
+              0);
+    // pxlib crashes writing a memo without a .mb file: the records are laid out here, the
+    // memo field as its leader, then the .mb offset, the length and a modifier.
+    int position = 0;
+    for (const std::string text : {"short", "", "longer than ten"}) {
+        std::vector<char> record(24, '\0');
+        PX_put_data_long(doc, record.data(), 4, static_cast<int>(text.size()));
+        std::memcpy(record.data() + 4, text.data(), std::min<std::size_t>(text.size(), 10));
+        const auto length = static_cast<std::uint32_t>(text.size());
+        std::memcpy(record.data() + 4 + 10 + 4, &length, 4);
+        PX_put_recordn(doc, record.data(), position++);
+    }
+    PX_close(doc);
+    PX_delete(doc);
+    SqlConnection db(ParadoxFolder(dir.Path().string(), true));
+    EXPECT_EQ(db.Query("SELECT ID, NOTE FROM notes LIMIT 2"),
+              (Rows{{"5", "short"}, {"0", "NULL"}}));
+    EXPECT_EQ(db.Exec("SELECT NOTE FROM notes"),
+              dir.File("notes.db") +
+                  ": row 3, column NOTE: the value is kept in the .mb file, which cannot be read");
+}
+
 struct ParadoxRefusal {
     const char* Name;
     std::string Sql;
