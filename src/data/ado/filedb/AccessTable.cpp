@@ -145,7 +145,12 @@ class AccessCursor : public RowCursor {
                 return Variant(ReadLittleEndian<double>(bytes));
             case MDB_DATETIME:
                 needs(8);
-                return Variant(FromOleDate(ReadLittleEndian<double>(bytes)));
+                try {
+                    return Variant(FromOleDate(ReadLittleEndian<double>(bytes)));
+                } catch (const EConvertError& error) {
+                    throw FileFormatError::BadValue(where_, rowCount_, column.name,
+                                                    error.Message());
+                }
             case MDB_BINARY:
                 return Variant(Binary{std::string(reinterpret_cast<const char*>(bytes),
                                                   static_cast<std::size_t>(field.siz))});

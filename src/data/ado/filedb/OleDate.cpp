@@ -1,6 +1,9 @@
 #include "data/ado/filedb/OleDate.h"
 
 #include <cmath>
+#include <string>
+
+#include "data/Errors.h"
 
 namespace quorvane::ado::filedb {
 namespace {
@@ -45,6 +48,10 @@ double ToOleDate(const Timestamp& value) {
 }
 
 Timestamp FromOleDate(double value) {
+    // Beyond the years 100 to 9999 the stored value is damage, not a date.
+    if (!std::isfinite(value) || value < -657435.0 || value >= 2958466.0) {
+        throw EConvertError("the stored date " + std::to_string(value) + " is out of range");
+    }
     auto days = static_cast<std::int64_t>(std::trunc(value));
     auto milliseconds = static_cast<std::int64_t>(std::llround(
         std::fabs(value - std::trunc(value)) * static_cast<double>(kMillisecondsPerDay)));

@@ -14,7 +14,7 @@ std::int64_t DaysFromCivil(int year, int month, int day);
 Date CivilFromDays(std::int64_t days);
 
 double ToOleDate(const Timestamp& value);
-// Rounded to the millisecond.
+// Rounded to the millisecond; EConvertError beyond the years 100 to 9999.
 Timestamp FromOleDate(double value);
 
 }  // namespace quorvane::ado::filedb
