@@ -97,6 +97,12 @@ class CompoundReader {
             fat_, U32(48), [&](std::uint32_t id) { return Bytes(SectorOffset(id), SectorSize()); });
         for (std::size_t at = 0; at + 128 <= directory.size(); at += 128) {
             const auto* entry = reinterpret_cast<const unsigned char*>(directory.data() + at);
+            // Readers that trust these (freexl) misread a file whose entries are damaged.
+            const std::uint32_t nameLength = GetU16(entry + 64);
+            if (nameLength > 64 || nameLength % 2 != 0 ||
+                (entry[66] != 0 && entry[66] != 1 && entry[66] != 2 && entry[66] != 5)) {
+                throw EConvertError("a directory entry is damaged");
+            }
             if (entry[66] != 2) {
                 continue;
             }

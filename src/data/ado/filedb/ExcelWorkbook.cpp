@@ -3,6 +3,7 @@
 #include <freexl.h>
 
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -37,10 +38,74 @@ std::string FreexlReason(int code) {
     }
 }
 
+std::string ReadWholeFile(const std::string& path);
+std::string BiffString(std::string_view data, std::size_t at, bool wideCount);
+
+// freexl trusts the lengths inside a workbook and misreads a damaged one (out of its buffers):
+// the compound file and the globals' records are checked here before freexl sees them. The
+// stream must start with a BIFF8 BOF, every record must lie inside the stream, and the names of
+// sheets, fonts and formats must fit their records.
+void CheckWorkbook(const std::string& path) {
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(path, ignored)) {
+        throw FileFormatError::CannotOpen(path, "the file does not exist");
+    }
+    std::string stream;
+    try {
+        stream = ReadCompoundStream(ReadWholeFile(path), {"workbook", "book"});
+    } catch (const EConvertError& error) {
+        throw FileFormatError::CannotOpen(
+            path, "the file is no Excel 97-2003 (.xls) workbook: " + error.Message());
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(stream.data());
+    if (stream.size() < 8 || GetU16(bytes) != 0x0809 || GetU16(bytes + 4) != 0x0600) {
+        throw FileFormatError::CannotOpen(path, "the workbook is not Excel 8.0 (BIFF8)");
+    }
+    const auto damaged = [&](std::size_t at) {
+        return FileFormatError::Corrupt(
+            path, "the workbook record at " + std::to_string(at) + " is damaged");
+    };
+    for (std::size_t at = 0; at + 4 <= stream.size();) {
+        const std::uint32_t type = GetU16(bytes + at);
+        const std::size_t length = GetU16(bytes + at + 2);
+        if (length > 8224 || at + 4 + length > stream.size()) {
+            throw damaged(at);
+        }
+        const auto* record = bytes + at + 4;
+        // Each name: where its count is, whether the count takes two bytes.
+        std::size_t nameAt = 0;
+        bool wideCount = false;
+        if (type == 0x0085) {
+            nameAt = 6;
+        } else if (type == 0x0031) {
+            nameAt = 14;
+        } else if (type == 0x041E) {
+            nameAt = 2;
+            wideCount = true;
+        }
+        if (nameAt != 0) {
+            const std::size_t header = nameAt + (wideCount ? 3 : 2);
+            if (length < header) {
+                throw damaged(at);
+            }
+            const std::size_t count = wideCount ? GetU16(record + nameAt) : record[nameAt];
+            const bool wide = (record[header - 1] & 1) != 0;
+            if (count == 0 || header + count * (wide ? 2 : 1) > length) {
+                throw damaged(at);
+            }
+        }
+        at += 4 + length;
+        if (type == 0x000A) {  // the end of the globals
+            break;
+        }
+    }
+}
+
 // An open freexl handle; freexl wants freexl_close even after a failed open.
 class FreexlHandle {
   public:
     FreexlHandle(const std::string& path, bool infoOnly) : path_(path) {
+        CheckWorkbook(path);
         const int rc = infoOnly ? freexl_open_info(path.c_str(), &handle_)
                                 : freexl_open(path.c_str(), &handle_);
         if (rc != FREEXL_OK) {
