@@ -59,6 +59,8 @@ PxDocument::PxDocument(const std::string& path, bool writable) : path_(path) {
         std::fclose(file_);
         throw FileFormatError::CannotOpen(path, "pxlib cannot start");
     }
+    // pxlib prints its warnings to stderr; what matters comes back through OnError.
+    PX_set_parameter(doc_, "warning", "false");
     if (PX_open_fp(doc_, file_) < 0 || doc_->px_head == nullptr) {
         const std::string reason = LastError("the header cannot be read");
         PX_delete(doc_);
