@@ -1,7 +1,10 @@
 // The provider conformance tests; ProviderConformance.h says how a provider joins them.
 #include "ProviderConformance.h"
 
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
+#include <sstream>
 
 #include "data/Errors.h"
 #include "data/ado/AdoQuery.h"
@@ -38,6 +41,11 @@ void ProviderConformance::SetUp() {
         GTEST_SKIP() << GetParam().Unavailable;
     }
     connectionString_ = *connectionString;
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    if (!GetParam().Writes &&
+        !test.starts_with("RaisesAProviderErrorWhenTheDataSourceCannotBeOpened")) {
+        GTEST_SKIP() << GetParam().Limits;
+    }
 }
 
 std::unique_ptr<AdoConnection> ProviderConformance::Connect() const {
@@ -45,6 +53,55 @@ std::unique_ptr<AdoConnection> ProviderConformance::Connect() const {
     connection->SetConnectionString(connectionString_);
     connection->Open();
     return connection;
+}
+
+std::vector<ColumnSpec> ParseColumns(const std::string& columns) {
+    std::vector<ColumnSpec> specs;
+    std::string part;
+    int depth = 0;
+    const auto finish = [&] {
+        std::istringstream words(part);
+        ColumnSpec spec;
+        std::string type;
+        words >> spec.Name >> type;
+        const auto open = type.find('(');
+        if (open != std::string::npos) {
+            std::sscanf(type.c_str() + open, "(%d,%d)", &spec.Size, &spec.Scale);
+            type.resize(open);
+        }
+        for (char& c : type) {
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        spec.Type = type;
+        specs.push_back(spec);
+        part.clear();
+    };
+    for (const char c : columns) {
+        depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+        if (c == ',' && depth == 0) {
+            finish();
+        } else {
+            part += c;
+        }
+    }
+    finish();
+    return specs;
+}
+
+std::unique_ptr<AdoConnection> ProviderConformance::ConnectWithTable(const std::string& table,
+                                                                     const std::string& columns) {
+    const ProviderSetup& setup = GetParam();
+    if (setup.CreateTable) {
+        setup.CreateTable(folder_, table, ParseColumns(columns));
+        return Connect();
+    }
+    auto connection = Connect();
+    Recreate(*connection, table, columns);
+    return connection;
+}
+
+std::string ProviderConformance::T(const std::string& table) const {
+    return GetParam().TableName ? GetParam().TableName(table) : table;
 }
 
 namespace {
@@ -67,7 +124,6 @@ std::string Count(AdoConnection& connection, const std::string& table) {
 }
 
 TEST_P(ProviderConformance, WritesAndReadsEveryType) {
-    const auto connection = Connect();
     const std::vector<TypeCase>& types = GetParam().Types;
     std::string columns = "id INTEGER";
     std::string placeholders = ":ID";
@@ -75,11 +131,11 @@ TEST_P(ProviderConformance, WritesAndReadsEveryType) {
         columns += ", " + types[i].Column;
         placeholders += ", :V" + std::to_string(i);
     }
-    Recreate(*connection, "qv_types", columns);
+    const auto connection = ConnectWithTable("qv_types", columns);
 
     AdoQuery insert;
     insert.SetConnection(connection.get());
-    insert.SetSQL({"INSERT INTO qv_types VALUES (" + placeholders + ")"});
+    insert.SetSQL({"INSERT INTO " + T("qv_types") + " VALUES (" + placeholders + ")"});
     ASSERT_EQ(insert.ParameterCount(), static_cast<int>(types.size()) + 1);
     insert.Parameters(0).SetValue(1);
     for (size_t i = 0; i < types.size(); ++i) {
@@ -95,7 +151,7 @@ TEST_P(ProviderConformance, WritesAndReadsEveryType) {
 
     AdoQuery select;
     select.SetConnection(connection.get());
-    select.SetSQL({"SELECT * FROM qv_types ORDER BY id"});
+    select.SetSQL({"SELECT * FROM " + T("qv_types") + " ORDER BY id"});
     select.Open();
     ASSERT_EQ(select.FieldCount(), static_cast<int>(types.size()) + 1);
     for (size_t i = 0; i < types.size(); ++i) {
@@ -114,24 +170,26 @@ TEST_P(ProviderConformance, WritesAndReadsEveryType) {
 }
 
 TEST_P(ProviderConformance, KeepsTextWithQuotesSeparatorsAndNonLatinLetters) {
-    const auto connection = Connect();
-    Recreate(*connection, "qv_text", "id INTEGER, name " + GetParam().TextType);
+    if (!GetParam().Unicode) {
+        GTEST_SKIP() << GetParam().Limits;
+    }
+    const auto connection = ConnectWithTable("qv_text", "id INTEGER, name " + GetParam().TextType);
     const std::string text = "Grüße, 'мир'; \"x\" % :NOT_A_PARAM 東京";
     AdoQuery insert;
     insert.SetConnection(connection.get());
-    insert.SetSQL({"INSERT INTO qv_text (id, name) VALUES (1, :NAME)"});
+    insert.SetSQL({"INSERT INTO " + T("qv_text") + " (id, name) VALUES (1, :NAME)"});
     insert.Parameters(0).SetValue(text);
     ASSERT_EQ(insert.ExecSQL(), 1);
-    EXPECT_EQ(Scalar(*connection, "SELECT name FROM qv_text"), text);
+    EXPECT_EQ(Scalar(*connection, "SELECT name FROM " + T("qv_text")), text);
 }
 
 TEST_P(ProviderConformance, BindsARepeatedNameAtEveryPositionOfAPreparedStatement) {
-    const auto connection = Connect();
-    Recreate(*connection, "qv_pair", "a INTEGER, b INTEGER, c " + GetParam().TextType);
+    const auto connection =
+        ConnectWithTable("qv_pair", "a INTEGER, b INTEGER, c " + GetParam().TextType);
     AdoQuery insert;
     insert.SetConnection(connection.get());
     insert.SetPrepared(true);
-    insert.SetSQL({"INSERT INTO qv_pair (a, c, b)", "VALUES (:N, :Label, :n)"});
+    insert.SetSQL({"INSERT INTO " + T("qv_pair") + " (a, c, b)", "VALUES (:N, :Label, :n)"});
     ASSERT_EQ(insert.ParameterCount(), 2);
     EXPECT_EQ(insert.Parameters(0).Name(), "N");
     EXPECT_EQ(insert.Parameters(1).Name(), "Label");
@@ -140,80 +198,82 @@ TEST_P(ProviderConformance, BindsARepeatedNameAtEveryPositionOfAPreparedStatemen
         insert.Parameters(1).SetValue(n % 2 == 0 ? Variant() : Variant("odd"));
         ASSERT_EQ(insert.ExecSQL(), 1);
     }
-    EXPECT_EQ(Count(*connection, "qv_pair"), "50");
-    EXPECT_EQ(Scalar(*connection, "SELECT COUNT(*) FROM qv_pair WHERE a = b"), "50");
-    EXPECT_EQ(Scalar(*connection, "SELECT COUNT(*) FROM qv_pair WHERE c IS NULL"), "25");
+    EXPECT_EQ(Count(*connection, T("qv_pair")), "50");
+    EXPECT_EQ(Scalar(*connection, "SELECT COUNT(*) FROM " + T("qv_pair") + " WHERE a = b"), "50");
+    EXPECT_EQ(Scalar(*connection, "SELECT COUNT(*) FROM " + T("qv_pair") + " WHERE c IS NULL"),
+              "25");
 }
 
 TEST_P(ProviderConformance, ReportsRowsAffectedByUpdatesAndDeletes) {
-    const auto connection = Connect();
-    Recreate(*connection, "qv_rows", "id INTEGER, name " + GetParam().TextType);
-    InsertRows(*connection, "qv_rows", 1, 5);
+    if (!GetParam().Updates) {
+        GTEST_SKIP() << GetParam().Limits;
+    }
+    const auto connection = ConnectWithTable("qv_rows", "id INTEGER, name " + GetParam().TextType);
+    InsertRows(*connection, T("qv_rows"), 1, 5);
     AdoQuery update;
     update.SetConnection(connection.get());
     update.SetPrepared(true);
-    update.SetSQL({"UPDATE qv_rows SET name = :NAME WHERE id <= :ID"});
+    update.SetSQL({"UPDATE " + T("qv_rows") + " SET name = :NAME WHERE id <= :ID"});
     update.Parameters(0).SetValue("x");
     update.Parameters(1).SetValue(3);
     EXPECT_EQ(update.ExecSQL(), 3);
     update.Parameters(1).SetValue(0);
     EXPECT_LE(update.ExecSQL(), 0);
-    EXPECT_EQ(Execute(*connection, "DELETE FROM qv_rows WHERE id > 3"), 2);
+    EXPECT_EQ(Execute(*connection, "DELETE FROM " + T("qv_rows") + " WHERE id > 3"), 2);
     // A statement that changes no rows does not report an earlier statement's count.
     EXPECT_LE(Execute(*connection, "CREATE TABLE qv_rows2 (id INTEGER)"), 0);
     Execute(*connection, "DROP TABLE qv_rows2");
 }
 
 TEST_P(ProviderConformance, CommitsAndRollsBackTransactions) {
-    const auto connection = Connect();
-    Recreate(*connection, "qv_tx", "id INTEGER, name " + GetParam().TextType);
+    const auto connection = ConnectWithTable("qv_tx", "id INTEGER, name " + GetParam().TextType);
     connection->BeginTrans();
     EXPECT_TRUE(connection->InTransaction());
-    InsertRows(*connection, "qv_tx", 1, 2);
+    InsertRows(*connection, T("qv_tx"), 1, 2);
     connection->CommitTrans();
     EXPECT_FALSE(connection->InTransaction());
 
     connection->BeginTrans();
-    InsertRows(*connection, "qv_tx", 3, 4);
+    InsertRows(*connection, T("qv_tx"), 3, 4);
     connection->RollbackTrans();
     EXPECT_FALSE(connection->InTransaction());
 
     // Outside a transaction every statement commits by itself.
-    InsertRows(*connection, "qv_tx", 5, 5);
+    InsertRows(*connection, T("qv_tx"), 5, 5);
     const auto other = Connect();
-    EXPECT_EQ(Scalar(*other, "SELECT SUM(id) FROM qv_tx"), "8");
+    EXPECT_EQ(Scalar(*other, "SELECT SUM(id) FROM " + T("qv_tx")), "8");
 }
 
 TEST_P(ProviderConformance, CloseAndDestructionRollBackAnOpenTransaction) {
     {
-        const auto connection = Connect();
-        Recreate(*connection, "qv_close", "id INTEGER, name " + GetParam().TextType);
+        const auto connection =
+            ConnectWithTable("qv_close", "id INTEGER, name " + GetParam().TextType);
         connection->BeginTrans();
-        InsertRows(*connection, "qv_close", 1, 1);
+        InsertRows(*connection, T("qv_close"), 1, 1);
         connection->Close();
         EXPECT_FALSE(connection->InTransaction());
         EXPECT_FALSE(connection->Connected());
 
         connection->Open();
         connection->BeginTrans();
-        InsertRows(*connection, "qv_close", 2, 2);
+        InsertRows(*connection, T("qv_close"), 2, 2);
     }
     const auto connection = Connect();
-    EXPECT_EQ(Count(*connection, "qv_close"), "0");
+    EXPECT_EQ(Count(*connection, T("qv_close")), "0");
 }
 
 TEST_P(ProviderConformance, StreamsRowsForwardAndFindsFieldsByNameIgnoringCase) {
-    const auto connection = Connect();
-    Recreate(*connection, "qv_stream", "id INTEGER, name " + GetParam().TextType);
+    const auto connection =
+        ConnectWithTable("qv_stream", "id INTEGER, name " + GetParam().TextType);
     connection->BeginTrans();
-    InsertRows(*connection, "qv_stream", 1, 1000);
+    InsertRows(*connection, T("qv_stream"), 1, 1000);
     connection->CommitTrans();
 
     AdoQuery select;
     select.SetConnection(connection.get());
     select.SetPrepared(true);
-    select.SetSQL(
-        {"SELECT id AS Id, name AS Name", "FROM qv_stream WHERE id >= :FROM_ID ORDER BY id"});
+    select.SetSQL({"SELECT id AS Id, name AS Name",
+                   "FROM " + T("qv_stream") + " WHERE id >= :FROM_ID ORDER BY id"});
     select.Parameters(0).SetValue(1);
     select.Open();
     std::int64_t sum = 0;
@@ -237,14 +297,13 @@ TEST_P(ProviderConformance, StreamsRowsForwardAndFindsFieldsByNameIgnoringCase) 
 }
 
 TEST_P(ProviderConformance, ClosesItselfWhenKeepConnectionIsOffAndTheLastDatasetCloses) {
-    const auto connection = Connect();
-    Recreate(*connection, "qv_keep", "id INTEGER, name " + GetParam().TextType);
-    InsertRows(*connection, "qv_keep", 1, 3);
+    const auto connection = ConnectWithTable("qv_keep", "id INTEGER, name " + GetParam().TextType);
+    InsertRows(*connection, T("qv_keep"), 1, 3);
     connection->SetKeepConnection(false);
     AdoQuery select;
     select.SetConnection(connection.get());
     select.SetPrepared(true);
-    select.SetSQL({"SELECT id FROM qv_keep ORDER BY id"});
+    select.SetSQL({"SELECT id FROM " + T("qv_keep") + " ORDER BY id"});
     select.Open();
     EXPECT_TRUE(connection->Connected());
     select.Close();
@@ -255,21 +314,23 @@ TEST_P(ProviderConformance, ClosesItselfWhenKeepConnectionIsOffAndTheLastDataset
 }
 
 TEST_P(ProviderConformance, RaisesTheErrorKindsTheTransferTellsApart) {
-    const auto connection = Connect();
-    Recreate(*connection, "qv_err", "id INTEGER NOT NULL, name " + GetParam().TextType);
+    const auto connection =
+        ConnectWithTable("qv_err", "id INTEGER NOT NULL, name " + GetParam().TextType);
     AdoQuery query;
     query.SetConnection(connection.get());
     query.SetSQL({"SELECT id FROM qv_no_such_table"});
     EXPECT_THROW(query.Open(), EOleException);
 
-    query.SetSQL({"INSERT INTO qv_err (id) VALUES (:ID)"});
-    query.Parameters(0).SetValue(Variant());
-    EXPECT_THROW(query.ExecSQL(), EOleException);
-    connection->BeginTrans();
-    EXPECT_THROW(query.ExecSQL(), EOleException);
-    connection->RollbackTrans();
+    if (GetParam().NotNull) {
+        query.SetSQL({"INSERT INTO " + T("qv_err") + " (id) VALUES (:ID)"});
+        query.Parameters(0).SetValue(Variant());
+        EXPECT_THROW(query.ExecSQL(), EOleException);
+        connection->BeginTrans();
+        EXPECT_THROW(query.ExecSQL(), EOleException);
+        connection->RollbackTrans();
+    }
 
-    query.SetSQL({"SELECT id FROM qv_err"});
+    query.SetSQL({"SELECT id FROM " + T("qv_err")});
     query.Open();
     try {
         query.FieldByName("MISSING_FIELD");

@@ -26,6 +26,17 @@ struct TypeCase {
     Variant ExpectedRead;  // what the provider gives back
 };
 
+// One column of a table the suite creates, parsed from its SQL ("amount NUMERIC(12,2)": name
+// "amount", type "NUMERIC", size 12, scale 2).
+struct ColumnSpec {
+    std::string Name;
+    std::string Type;  // upper case
+    int Size = 0;
+    int Scale = 0;
+};
+
+std::vector<ColumnSpec> ParseColumns(const std::string& columns);
+
 struct ProviderSetup {
     std::string Name;
     // A connection string for a fresh, empty data source in folder, or nullopt when the
@@ -37,6 +48,20 @@ struct ProviderSetup {
     // Text columns of the shared tables, e.g. "VARCHAR(100)".
     std::string TextType = "VARCHAR(100)";
     std::vector<TypeCase> Types;
+
+    // File databases, whose tables are files that exist before a connection opens: CreateTable
+    // makes one, empty, in the data source (CREATE TABLE would only make a table of the
+    // connection's own), and TableName gives the name SQL uses for it ("[qv_x.csv]").
+    std::function<void(const quorvane::test::TempDir& folder, const std::string& table,
+                       const std::vector<ColumnSpec>& columns)>
+        CreateTable;
+    std::function<std::string(const std::string& table)> TableName;
+    // What the provider can do; a test that needs more is skipped with the reason.
+    bool Writes = true;   // false: the provider only reads
+    bool Updates = true;  // UPDATE and DELETE
+    bool NotNull = true;  // NOT NULL constraints are enforced
+    bool Unicode = true;  // text of any script is kept (not only one code page's)
+    std::string Limits;   // why the provider lacks what it lacks
 };
 
 inline void PrintTo(const ProviderSetup& setup, std::ostream* out) {
@@ -60,6 +85,12 @@ class ProviderConformance : public ::testing::TestWithParam<ProviderSetup> {
     void SetUp() override;
     // A new, open connection to the test's data source.
     std::unique_ptr<AdoConnection> Connect() const;
+    // A new connection on which table exists, empty, with columns; skips the test for a
+    // provider that cannot write.
+    std::unique_ptr<AdoConnection> ConnectWithTable(const std::string& table,
+                                                    const std::string& columns);
+    // The name SQL uses for a table the test created.
+    std::string T(const std::string& table) const;
 
     quorvane::test::TempDir folder_;
     std::string connectionString_;

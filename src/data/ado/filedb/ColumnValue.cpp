@@ -46,6 +46,8 @@ Variant ConvertToColumn(const Variant& value, const Column& column) {
             return value.AsTimestamp();
         case ColumnType::Boolean:
             return value.AsBoolean();
+        case ColumnType::Any:
+            return value;
     }
     return value;
 }
@@ -71,6 +73,8 @@ std::string SqlTypeName(const Column& column) {
             return "TIMESTAMP";
         case ColumnType::Boolean:
             return "BOOLEAN";
+        case ColumnType::Any:
+            return "";
     }
     return "TEXT";
 }

@@ -13,7 +13,8 @@ namespace quorvane::ado::filedb {
 // Returns value as the column's type; null stays null. Raises EConvertError when it does not fit.
 Variant ConvertToColumn(const Variant& value, const Column& column);
 
-// "TEXT", "INTEGER", "DOUBLE", "DECIMAL(p,s)", "DATE", "TIMESTAMP", "BOOLEAN".
+// "TEXT", "INTEGER", "DOUBLE", "DECIMAL(p,s)", "DATE", "TIMESTAMP", "BOOLEAN", or nothing
+// for Any.
 std::string SqlTypeName(const Column& column);
 
 // Converts every value of a row, raising FileFormatError::BadValue naming file, row and column.

@@ -3,8 +3,11 @@
 #include <sqlite3.h>
 
 #include "data/Errors.h"
+#include "data/ado/filedb/AccessFormat.h"
 #include "data/ado/filedb/AsciiText.h"
 #include "data/ado/filedb/DbaseFormat.h"
+#include "data/ado/filedb/ExcelFormat.h"
+#include "data/ado/filedb/ParadoxFormat.h"
 #include "data/ado/filedb/TextFormat.h"
 #include "data/ado/filedb/VirtualTable.h"
 
@@ -20,10 +23,13 @@ std::shared_ptr<const TableFormat> FormatFor(const std::string& format) {
         return std::make_shared<DbaseFormat>();
     }
     if (name.empty()) {
-        throw EOleException("Access databases are not supported yet");
+        return std::make_shared<AccessFormat>();
     }
-    if (name == "excel 8.0" || name == "paradox 7.x") {
-        throw EOleException("The format '" + format + "' is not supported yet");
+    if (name == "excel 8.0") {
+        return std::make_shared<ExcelFormat>();
+    }
+    if (name == "paradox 7.x") {
+        return std::make_shared<ParadoxFormat>();
     }
     throw EOleException("Could not find installable ISAM for the format '" + format + "'");
 }

@@ -18,7 +18,9 @@
 
 namespace quorvane::ado::filedb {
 
-enum class ColumnType { Text, Integer, Double, Decimal, Date, Timestamp, Boolean };
+// Any: a column whose cells keep the type they were written with (an Excel column that has no
+// cells yet, so no type to take).
+enum class ColumnType { Text, Integer, Double, Decimal, Date, Timestamp, Boolean, Any };
 
 struct Column {
     std::string Name;

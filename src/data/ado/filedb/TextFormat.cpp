@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "data/ado/filedb/AsciiText.h"
+#include "data/ado/filedb/ExtendedProperties.h"
 #include "data/ado/filedb/FileFormatError.h"
 #include "data/ado/filedb/FolderListing.h"
 #include "data/ado/filedb/SchemaIni.h"
@@ -11,41 +12,17 @@
 namespace quorvane::ado::filedb {
 namespace {
 
-// The parts between semicolons, where a semicolon in parentheses ("Delimited(;)") is no separator.
-std::vector<std::string> SplitOptions(const std::string& text) {
-    std::vector<std::string> parts(1);
-    int depth = 0;
-    for (const char c : text) {
-        depth += c == '(' ? 1 : c == ')' && depth > 0 ? -1 : 0;
-        if (c == ';' && depth == 0) {
-            parts.emplace_back();
-        } else {
-            parts.back() += c;
-        }
-    }
-    return parts;
-}
-
 // The options of Extended Properties after the format ("Text;HDR=No;FMT=Delimited(;)").
 TextTableSettings DefaultsFrom(const std::string& extendedProperties) {
     TextTableSettings settings;
-    for (const std::string& part : SplitOptions(extendedProperties)) {
-        const auto equals = part.find('=');
-        if (equals == std::string::npos) {
-            continue;
-        }
-        const std::string key = AsciiLower(TrimBlanks(part.substr(0, equals)));
-        const std::string value = TrimBlanks(part.substr(equals + 1));
-        if (key == "hdr") {
-            settings.HasHeader = AsciiLower(value) != "no";
-        } else if (key == "fmt") {
-            if (AsciiLower(value) == "delimited") {
-                settings.Dialect.Delimiter = ',';
-            } else if (const auto delimiter = ParseFormatDelimiter(value)) {
-                settings.Dialect.Delimiter = *delimiter;
-            } else {
-                throw EOleException("Extended Properties: format '" + value + "' is not supported");
-            }
+    settings.HasHeader = HasHeaderRow(extendedProperties);
+    if (const auto format = FindOption(extendedProperties, "FMT")) {
+        if (AsciiLower(*format) == "delimited") {
+            settings.Dialect.Delimiter = ',';
+        } else if (const auto delimiter = ParseFormatDelimiter(*format)) {
+            settings.Dialect.Delimiter = *delimiter;
+        } else {
+            throw EOleException("Extended Properties: format '" + *format + "' is not supported");
         }
     }
     return settings;

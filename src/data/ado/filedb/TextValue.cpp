@@ -204,6 +204,7 @@ std::optional<Variant> ParseTextValue(std::string_view text, ColumnType type,
                                       const TextValueFormat& format) {
     switch (type) {
         case ColumnType::Text:
+        case ColumnType::Any:
             return Variant(std::string(text));
         case ColumnType::Integer:
             if (auto v = ParseInteger(text)) {

@@ -76,11 +76,23 @@ FileDatabaseOptions DbaseFolder(const std::string& folder, bool readOnly) {
     return options;
 }
 
+FileDatabaseOptions ExcelFile(const std::string& file, bool readOnly, const std::string& extended) {
+    FileDatabaseOptions options;
+    options.Format = "Excel 8.0";
+    options.ExtendedProperties = extended;
+    options.DataSource = file;
+    options.ReadOnly = readOnly;
+    return options;
+}
+
 std::string RunPython(const std::string& program, const std::string& argument) {
-    const std::string command = "python3 -c '" + program + "' '" + argument + "'";
+    return RunCommand("python3 -c '" + program + "' '" + argument + "'");
+}
+
+std::string RunCommand(const std::string& command) {
     std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), pclose);
     if (!pipe) {
-        throw std::runtime_error("cannot run python3");
+        throw std::runtime_error("cannot run " + command);
     }
     std::string out;
     std::array<char, 4096> buffer{};

@@ -33,6 +33,12 @@ class SqlConnection {
 FileDatabaseOptions TextFolder(const std::string& folder, bool readOnly = false);
 FileDatabaseOptions DbaseFolder(const std::string& folder, bool readOnly = false);
 
+FileDatabaseOptions ExcelFile(const std::string& file, bool readOnly = false,
+                              const std::string& extended = "Excel 8.0");
+
+// Runs a shell command and returns what it printed on its standard output.
+std::string RunCommand(const std::string& command);
+
 // Runs a python3 program with the arguments and returns what it printed.
 std::string RunPython(const std::string& program, const std::string& argument);
 

@@ -248,7 +248,7 @@ TEST(TextBadSource, WrongSchemaIniFailsTheQueryNamingIt) {
                   "TabDelimited, Delimited(x))");
 }
 
-TEST(TextBadSource, MissingFolderAndLaterFormatsRaiseProviderErrors) {
+TEST(TextBadSource, MissingSourcesAndUnknownFormatsRaiseProviderErrors) {
     TempDir dir;
     const std::string missing = dir.File("nowhere");
     try {
@@ -258,8 +258,12 @@ TEST(TextBadSource, MissingFolderAndLaterFormatsRaiseProviderErrors) {
         EXPECT_EQ(error.Message(),
                   "'" + missing + "' is not a valid path: the folder does not exist");
     }
-    for (const std::string format : {"Excel 8.0", "Paradox 7.x", ""}) {
-        FileDatabaseOptions options = TextFolder(dir.Path().string());
+    // Excel and Access want a file, not a folder; Paradox an existing folder.
+    for (const auto& [format, source] :
+         {std::pair<std::string, std::string>{"Excel 8.0", dir.Path()},
+          {"", dir.Path()},
+          {"Paradox 7.x", missing}}) {
+        FileDatabaseOptions options = TextFolder(source);
         options.Format = format;
         EXPECT_THROW(SqlConnection{options}, EOleException) << format;
     }

@@ -1,0 +1,255 @@
+// The speed of the Excel, Paradox and Access tables of the file-database provider, in rows per
+// second: reading 60 000 rows of an .xls sheet and inserting 60 000 rows into a new workbook
+// (one transaction: the workbook is written once, by our BIFF8 writer), reading 100 000 rows
+// of a Paradox table, and reading Orders of the nwind.mdb sample (skipped when the shared
+// Access test data is absent; QUORVANE_ACCESS_TESTDATA names its folder).
+// QUORVANE_BENCH_MODE=quick uses 5000 rows for Excel and 10 000 for Paradox.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+extern "C" {
+#include <paradox.h>
+}
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "data/ado/filedb/BiffWriter.h"
+#include "data/ado/filedb/FileDatabase.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using quorvane::Variant;
+using quorvane::ado::filedb::AttachFileDatabase;
+using quorvane::ado::filedb::FileDatabaseOptions;
+using quorvane::ado::filedb::Workbook;
+
+bool FullMode() {
+    const char* mode = std::getenv("QUORVANE_BENCH_MODE");
+    return mode == nullptr || std::string(mode) != "quick";
+}
+
+std::int64_t ExcelRows() {
+    return FullMode() ? 60'000 : 5'000;
+}
+std::int64_t ParadoxRows() {
+    return FullMode() ? 100'000 : 10'000;
+}
+
+class Folder {
+  public:
+    Folder() {
+        std::string pattern = (fs::temp_directory_path() / "bench-formats-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("cannot create a temporary folder");
+        }
+        path_ = pattern;
+    }
+    ~Folder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+    std::string Path() const { return path_.string(); }
+
+  private:
+    fs::path path_;
+};
+
+struct Connection {
+    explicit Connection(const FileDatabaseOptions& options) {
+        sqlite3_open(":memory:", &db);
+        AttachFileDatabase(db, options);
+    }
+    ~Connection() { sqlite3_close(db); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    void Exec(const std::string& sql) const {
+        char* error = nullptr;
+        if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+            const std::string message = error != nullptr ? error : "error";
+            sqlite3_free(error);
+            throw std::runtime_error(message);
+        }
+    }
+    sqlite3* db = nullptr;
+};
+
+FileDatabaseOptions Options(const std::string& format, const std::string& source) {
+    FileDatabaseOptions options;
+    options.Format = format;
+    options.ExtendedProperties = format;
+    options.DataSource = source;
+    return options;
+}
+
+// Reads every column of every row of table; returns the number of rows.
+std::int64_t SelectAll(const FileDatabaseOptions& options, const std::string& table) {
+    Connection connection(options);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(connection.db, ("SELECT * FROM " + table).c_str(), -1, &statement, nullptr);
+    std::int64_t rows = 0;
+    int rc = 0;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+            benchmark::DoNotOptimize(sqlite3_column_text(statement, i));
+        }
+        ++rows;
+    }
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE) {
+        throw std::runtime_error(sqlite3_errmsg(connection.db));
+    }
+    return rows;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A workbook with one sheet Data: a header (id, name, amount, day) and rows of data.
+Workbook DataWorkbook(std::int64_t rows) {
+    Workbook book;
+    book.Sheets.push_back(
+        {"Data", {{Variant("id"), Variant("name"), Variant("amount"), Variant("day")}}});
+    for (std::int64_t i = 1; i <= rows; ++i) {
+        book.Sheets[0].Rows.push_back(
+            {Variant(i), Variant("name " + std::to_string(i)),
+             Variant(static_cast<double>(i % 1000) + 0.25),
+             Variant(quorvane::Date{2024, 1, 1 + static_cast<int>(i % 28)})});
+    }
+    return book;
+}
+
+void SetRate(benchmark::State& state, std::int64_t rows) {
+    state.counters["rows_per_s"] =
+        benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
+}
+
+void BM_ReadXls(benchmark::State& state) {
+    Folder folder;
+    const std::string path = folder.File("read.xls");
+    WriteFile(path, quorvane::ado::filedb::BuildXlsFile(DataWorkbook(ExcelRows()), path));
+    std::int64_t rows = 0;
+    for (auto _ : state) {
+        rows += SelectAll(Options("Excel 8.0", path), "[Data$]");
+    }
+    SetRate(state, rows);
+}
+
+void BM_WriteXls(benchmark::State& state) {
+    Folder folder;
+    const std::string path = folder.File("write.xls");
+    std::int64_t rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        WriteFile(path, quorvane::ado::filedb::BuildXlsFile(DataWorkbook(0), path));
+        state.ResumeTiming();
+        Connection connection(Options("Excel 8.0", path));
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(connection.db, "INSERT INTO [Data$] VALUES (?, ?, ?, ?)", -1, &insert,
+                           nullptr);
+        connection.Exec("BEGIN");
+        for (std::int64_t i = 1; i <= ExcelRows(); ++i) {
+            const std::string name = "name " + std::to_string(i);
+            sqlite3_bind_int64(insert, 1, i);
+            sqlite3_bind_text(insert, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_double(insert, 3, static_cast<double>(i % 1000) + 0.25);
+            sqlite3_bind_text(insert, 4, "2024-01-02", -1, SQLITE_STATIC);
+            if (sqlite3_step(insert) != SQLITE_DONE) {
+                state.SkipWithError(sqlite3_errmsg(connection.db));
+                sqlite3_finalize(insert);
+                return;
+            }
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        connection.Exec("COMMIT");
+        rows += ExcelRows();
+    }
+    SetRate(state, rows);
+}
+
+// A Paradox table of rows (ID long, NAME alpha 20, AMOUNT number, DAY date), written by pxlib
+// record by record at the end of the file.
+void WriteParadox(const std::string& path, std::int64_t rows) {
+    pxdoc_t* doc = PX_new();
+    auto* fields = static_cast<pxfield_t*>(doc->malloc(doc, 4 * sizeof(pxfield_t), "fields"));
+    const struct {
+        const char* Name;
+        char Type;
+        int Length;
+    } layout[] = {
+        {"ID", pxfLong, 4}, {"NAME", pxfAlpha, 20}, {"AMOUNT", pxfNumber, 8}, {"DAY", pxfDate, 4}};
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t length = std::strlen(layout[i].Name) + 1;
+        fields[i].px_fname = static_cast<char*>(doc->malloc(doc, length, "name"));
+        std::memcpy(fields[i].px_fname, layout[i].Name, length);
+        fields[i].px_ftype = layout[i].Type;
+        fields[i].px_flen = layout[i].Length;
+        fields[i].px_fdc = 0;
+    }
+    if (PX_create_file(doc, fields, 4, path.c_str(), pxfFileTypNonIndexDB) < 0) {
+        throw std::runtime_error("pxlib cannot create " + path);
+    }
+    std::vector<char> record(36);
+    for (std::int64_t i = 1; i <= rows; ++i) {
+        std::string name = "name " + std::to_string(i);
+        PX_put_data_long(doc, record.data(), 4, static_cast<int>(i));
+        PX_put_data_alpha(doc, record.data() + 4, 20, name.data());
+        PX_put_data_double(doc, record.data() + 24, 8, static_cast<double>(i % 1000) + 0.25);
+        PX_put_data_long(doc, record.data() + 32, 4, 738000 + static_cast<int>(i % 28));
+        PX_put_recordn(doc, record.data(), static_cast<int>(i - 1));
+    }
+    PX_close(doc);
+    PX_delete(doc);
+}
+
+void BM_ReadParadox(benchmark::State& state) {
+    Folder folder;
+    WriteParadox(folder.File("big.db"), ParadoxRows());
+    std::int64_t rows = 0;
+    for (auto _ : state) {
+        rows += SelectAll(Options("Paradox 7.x", folder.Path()), "big");
+    }
+    SetRate(state, rows);
+}
+
+std::string AccessSample(const std::string& name) {
+    const char* folder = std::getenv("QUORVANE_ACCESS_TESTDATA");
+    const fs::path base =
+        folder != nullptr && *folder != '\0'
+            ? fs::path(folder)
+            : fs::path(__FILE__).parent_path() / ".." / ".." / "shared" / "testdata" / "access";
+    return (base / name).string();
+}
+
+void BM_ReadNwindOrders(benchmark::State& state) {
+    const std::string path = AccessSample("nwind.mdb");
+    if (!fs::exists(path)) {
+        state.SkipWithError(("the Access sample is absent: " + path).c_str());
+        return;
+    }
+    std::int64_t rows = 0;
+    for (auto _ : state) {
+        rows += SelectAll(Options("", path), "Orders");
+    }
+    SetRate(state, rows);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ReadXls)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteXls)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadParadox)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadNwindOrders)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,184 @@
+#include "data/ado/filedb/ExcelTable.h"
+
+#include <algorithm>
+
+#include "data/Errors.h"
+#include "data/ado/filedb/BiffWriter.h"
+#include "data/ado/filedb/ColumnValue.h"
+#include "data/ado/filedb/FileFormatError.h"
+#include "data/ado/filedb/ReplaceFile.h"
+
+namespace quorvane::ado::filedb {
+namespace {
+
+// The type a column takes when it already has type seen and meets a cell of kind.
+std::optional<ColumnType> Widen(std::optional<ColumnType> seen, VariantKind kind) {
+    ColumnType type = ColumnType::Text;
+    switch (kind) {
+        case VariantKind::Null:
+            return seen;
+        case VariantKind::Integer:
+            type = ColumnType::Integer;
+            break;
+        case VariantKind::Double:
+            type = ColumnType::Double;
+            break;
+        case VariantKind::Date:
+            type = ColumnType::Date;
+            break;
+        case VariantKind::Timestamp:
+            type = ColumnType::Timestamp;
+            break;
+        case VariantKind::Boolean:
+            type = ColumnType::Boolean;
+            break;
+        default:
+            break;
+    }
+    if (!seen || *seen == type) {
+        return type;
+    }
+    const auto either = [&](ColumnType a, ColumnType b) {
+        return (*seen == a && type == b) || (*seen == b && type == a);
+    };
+    if (either(ColumnType::Integer, ColumnType::Double)) {
+        return ColumnType::Double;
+    }
+    if (either(ColumnType::Date, ColumnType::Timestamp)) {
+        return ColumnType::Timestamp;
+    }
+    return ColumnType::Text;
+}
+
+class SheetCursor : public RowCursor {
+  public:
+    SheetCursor(const Worksheet& sheet, std::size_t first, const std::vector<Column>& columns,
+                std::vector<bool> wanted)
+        : sheet_(sheet), next_(first), columns_(columns), wanted_(std::move(wanted)) {}
+
+    bool Next(Row& row, RowId& rowid) override {
+        if (next_ >= sheet_.Rows.size()) {
+            return false;
+        }
+        const auto& cells = sheet_.Rows[next_];
+        row.assign(columns_.size(), Variant());
+        for (std::size_t i = 0; i < columns_.size() && i < cells.size(); ++i) {
+            if (wanted_[i]) {
+                row[i] = ConvertToColumn(cells[i], columns_[i]);
+            }
+        }
+        rowid = static_cast<RowId>(++next_);
+        return true;
+    }
+
+  private:
+    const Worksheet& sheet_;
+    std::size_t next_;
+    const std::vector<Column>& columns_;
+    std::vector<bool> wanted_;
+};
+
+}  // namespace
+
+std::string ExcelSheetLocation(const std::string& file, const std::string& sheet) {
+    return file + ", sheet " + sheet;
+}
+
+ExcelTable::ExcelTable(std::string path, std::string sheet, bool hasHeader, bool readOnly)
+    : path_(std::move(path)),
+      where_(ExcelSheetLocation(path_, sheet)),
+      sheetName_(std::move(sheet)),
+      hasHeader_(hasHeader),
+      readOnly_(readOnly) {
+    Workbook book = ReadWorkbook(path_);
+    const auto found = std::find_if(book.Sheets.begin(), book.Sheets.end(),
+                                    [&](const Worksheet& s) { return s.Name == sheetName_; });
+    if (found == book.Sheets.end()) {
+        throw FileFormatError::CannotOpen(where_, "the workbook has no such sheet");
+    }
+    TakeSheet(std::move(*found));
+}
+
+void ExcelTable::TakeSheet(Worksheet sheet) {
+    sheet_ = std::move(sheet);
+    std::size_t width = 0;
+    for (const auto& row : sheet_.Rows) {
+        width = std::max(width, row.size());
+    }
+    // Columns come from the first sheet read only: a later write keeps them as they are.
+    if (!columns_.empty()) {
+        return;
+    }
+    const std::size_t first = hasHeader_ ? 1 : 0;
+    for (std::size_t c = 0; c < std::max<std::size_t>(width, 1); ++c) {
+        Column column;
+        if (hasHeader_ && !sheet_.Rows.empty() && c < sheet_.Rows[0].size()) {
+            column.Name = sheet_.Rows[0][c].AsString();
+        }
+        if (column.Name.empty()) {
+            column.Name = "F" + std::to_string(c + 1);
+        }
+        std::optional<ColumnType> type;
+        for (std::size_t r = first; r < sheet_.Rows.size(); ++r) {
+            if (c < sheet_.Rows[r].size()) {
+                type = Widen(type, sheet_.Rows[r][c].Kind());
+            }
+        }
+        column.Type = type.value_or(ColumnType::Any);
+        columns_.push_back(std::move(column));
+    }
+}
+
+std::unique_ptr<RowCursor> ExcelTable::Scan(const std::vector<bool>& wanted) {
+    return std::make_unique<SheetCursor>(sheet_, hasHeader_ ? 1 : 0, columns_, wanted);
+}
+
+void ExcelTable::CheckWrite(WriteKind kind) const {
+    if (kind == WriteKind::Delete) {
+        throw FileFormatError::Refused(where_, "deleting rows of an Excel sheet is not supported");
+    }
+}
+
+Row ExcelTable::PrepareRow(const Row& values) const {
+    if (values.size() > kExcelMaxColumns) {
+        throw FileFormatError::Refused(where_, "a sheet holds at most 256 columns");
+    }
+    return ConvertRow(values, columns_, where_);
+}
+
+void ExcelTable::Apply(const ChangeSet& changes) {
+    if (readOnly_) {
+        throw FileFormatError::Refused(where_, "the data source is opened read-only");
+    }
+    Workbook book = ReadWorkbook(path_);
+    const auto found = std::find_if(book.Sheets.begin(), book.Sheets.end(),
+                                    [&](const Worksheet& s) { return s.Name == sheetName_; });
+    if (found == book.Sheets.end()) {
+        throw FileFormatError::Refused(where_, "the sheet no longer exists in the workbook");
+    }
+    auto& rows = found->Rows;
+    for (const auto& [rowid, row] : changes.Updates) {
+        const auto index = static_cast<std::size_t>(rowid - 1);
+        if (index >= rows.size()) {
+            throw FileFormatError::Refused(
+                where_, "row " + std::to_string(rowid) + " no longer exists in the sheet");
+        }
+        rows[index].resize(std::max(rows[index].size(), row.size()));
+        std::copy(row.begin(), row.end(), rows[index].begin());
+    }
+    if (rows.size() + changes.Inserts.size() > kExcelMaxRows) {
+        throw FileFormatError::Refused(where_,
+                                       "row " + std::to_string(kExcelMaxRows + 1) +
+                                           " is beyond the 65536 rows an Excel sheet holds");
+    }
+    for (const Row& row : changes.Inserts) {
+        rows.push_back(row);
+        while (!rows.back().empty() && rows.back().back().IsNull()) {
+            rows.back().pop_back();
+        }
+    }
+    ReplaceFile(path_, BuildXlsFile(book, path_));
+    TakeSheet(std::move(*found));
+}
+
+}  // namespace quorvane::ado::filedb

@@ -1,0 +1,45 @@
+// One worksheet of an .xls workbook as a table. The columns are named by the first row (or F1,
+// F2, ... without a header row) and typed by every cell below: numbers that are all whole an
+// Integer, other numbers a Double, date cells a Date (a Timestamp when one has a time of day),
+// booleans a Boolean, anything mixed Text, a column without cells Any (its cells keep the types
+// they are written with). The rowid is the row's number in the sheet.
+// Writes: INSERT appends rows below the last used row and UPDATE changes cells; a committed
+// transaction reads the workbook again, changes this sheet and writes the whole workbook anew
+// (our BIFF8 writer), replacing the file at once. Deleting rows is refused, as the Excel
+// driver itself refuses it.
+#pragma once
+
+#include <string>
+
+#include "data/ado/filedb/ExcelWorkbook.h"
+#include "data/ado/filedb/TableModule.h"
+
+namespace quorvane::ado::filedb {
+
+// The location of one sheet: the file and the sheet's name, as messages name them.
+std::string ExcelSheetLocation(const std::string& file, const std::string& sheet);
+
+class ExcelTable : public Table {
+  public:
+    ExcelTable(std::string path, std::string sheet, bool hasHeader, bool readOnly);
+
+    const std::vector<Column>& Columns() const override { return columns_; }
+    std::unique_ptr<RowCursor> Scan(const std::vector<bool>& wanted) override;
+    void CheckWrite(WriteKind kind) const override;
+    Row PrepareRow(const Row& values) const override;
+    void Apply(const ChangeSet& changes) override;
+    void Close() override {}
+
+  private:
+    void TakeSheet(Worksheet sheet);
+
+    std::string path_;
+    std::string where_;  // the file and the sheet, for messages
+    std::string sheetName_;
+    bool hasHeader_;
+    bool readOnly_;
+    Worksheet sheet_;
+    std::vector<Column> columns_;
+};
+
+}  // namespace quorvane::ado::filedb

@@ -1,0 +1,390 @@
+#include "data/ado/filedb/ParadoxTable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "data/Errors.h"
+#include "data/ado/filedb/ColumnValue.h"
+#include "data/ado/filedb/FileFormatError.h"
+#include "data/ado/filedb/LittleEndian.h"
+#include "data/ado/filedb/OleDate.h"
+#include "platform/CodePage.h"
+
+namespace quorvane::ado::filedb {
+namespace {
+
+constexpr std::int64_t kMillisecondsPerDay = 86'400'000;
+constexpr int kBlobPointerSize = 10;  // offset, length and modifier after a memo's leader
+
+// Paradox counts days from 0001-01-01, which is day 1.
+std::int64_t ParadoxDayOne() {
+    return DaysFromCivil(1, 1, 1);
+}
+
+Column ColumnOf(const ParadoxField& field) {
+    Column column;
+    column.Name = field.Name;
+    switch (field.Type) {
+        case pxfShort:
+        case pxfLong:
+        case pxfAutoInc:
+            column.Type = ColumnType::Integer;
+            break;
+        case pxfNumber:
+        case pxfCurrency:
+            column.Type = ColumnType::Double;
+            break;
+        case pxfBCD:
+            column.Type = ColumnType::Decimal;
+            column.Scale = field.Decimals;
+            break;
+        case pxfDate:
+            column.Type = ColumnType::Date;
+            break;
+        case pxfTimestamp:
+            column.Type = ColumnType::Timestamp;
+            break;
+        case pxfLogical:
+            column.Type = ColumnType::Boolean;
+            break;
+        case pxfAlpha:
+            column.Type = ColumnType::Text;
+            column.Width = field.Length;
+            break;
+        default:
+            column.Type = ColumnType::Text;
+            break;
+    }
+    return column;
+}
+
+Time TimeOfDay(std::int64_t milliseconds) {
+    return {
+        static_cast<int>(milliseconds / 3'600'000), static_cast<int>(milliseconds / 60'000 % 60),
+        static_cast<int>(milliseconds / 1000 % 60), static_cast<int>(milliseconds % 1000 * 1000)};
+}
+
+std::int64_t MillisecondsOf(const Time& time) {
+    return ((time.Hour * 60LL + time.Minute) * 60 + time.Second) * 1000 + time.Microsecond / 1000;
+}
+
+class ParadoxCursor : public RowCursor {
+  public:
+    ParadoxCursor(const ParadoxTable& table, const std::string& path, std::vector<bool> wanted)
+        : table_(table), doc_(path, false), wanted_(std::move(wanted)) {
+        records_ = PX_get_num_records(doc_.Get());
+        buffer_.resize(static_cast<std::size_t>(std::max(PX_get_recordsize(doc_.Get()), 1)));
+    }
+
+    bool Next(Row& row, RowId& rowid) override {
+        if (next_ >= records_) {
+            return false;
+        }
+        if (PX_get_record(doc_.Get(), next_, buffer_.data()) == nullptr) {
+            throw FileFormatError::Corrupt(
+                doc_.Path(), "record " + std::to_string(next_ + 1) +
+                                 " cannot be read: " + doc_.LastError("pxlib gave no reason"));
+        }
+        const std::size_t count = table_.Columns().size();
+        row.assign(count, Variant());
+        for (std::size_t i = 0; i < count; ++i) {
+            if (wanted_[i]) {
+                row[i] = table_.ReadField(doc_, buffer_.data(), i, next_ + 1);
+            }
+        }
+        rowid = ++next_;
+        return true;
+    }
+
+  private:
+    const ParadoxTable& table_;
+    PxDocument doc_;
+    std::vector<bool> wanted_;
+    std::vector<char> buffer_;
+    int records_ = 0;
+    int next_ = 0;
+};
+
+}  // namespace
+
+ParadoxTable::ParadoxTable(std::string path, bool readOnly)
+    : path_(std::move(path)), readOnly_(readOnly), codec_("CP1252") {
+    const PxDocument doc(path_, false);
+    const pxhead_t& head = doc.Head();
+    if (head.px_filetype != pxfFileTypIndexDB && head.px_filetype != pxfFileTypNonIndexDB) {
+        throw FileFormatError::CannotOpen(path_, "the file is no Paradox data table");
+    }
+    if (head.px_doscodepage > 0) {
+        codec_ = TextCodec("CP" + std::to_string(head.px_doscodepage));
+        try {
+            platform::ConvertToUtf8("", codec_.Name());
+        } catch (const Exception&) {
+            throw FileFormatError::CannotOpen(path_, "unknown code page " + codec_.Name());
+        }
+    }
+    int offset = 0;
+    for (int i = 0; i < head.px_numfields; ++i) {
+        const pxfield_t& info = head.px_fields[i];
+        ParadoxField field;
+        field.Name = codec_.Decode(info.px_fname != nullptr ? info.px_fname : "");
+        field.Type = info.px_ftype;
+        field.Length = info.px_flen;
+        field.Decimals = info.px_fdc;
+        field.Offset = offset;
+        offset += info.px_flen;
+        if (field.Length <= 0 || offset > head.px_recordsize) {
+            throw FileFormatError::Corrupt(
+                path_, "field " + field.Name + " does not fit the record length");
+        }
+        columns_.push_back(ColumnOf(field));
+        fields_.push_back(std::move(field));
+    }
+}
+
+std::unique_ptr<RowCursor> ParadoxTable::Scan(const std::vector<bool>& wanted) {
+    return std::make_unique<ParadoxCursor>(*this, path_, wanted);
+}
+
+Variant ParadoxTable::ReadField(const PxDocument& doc, char* record, std::size_t index,
+                                std::int64_t row) const {
+    const ParadoxField& field = fields_[index];
+    char* data = record + field.Offset;
+    pxdoc_t* px = doc.Get();
+    const auto bad = [&](const std::string& reason) {
+        return FileFormatError::BadValue(path_, row, field.Name, reason);
+    };
+    // Paradox stores a null as a field of zero bytes, whatever its type.
+    if (std::all_of(data, data + field.Length, [](char c) { return c == 0; })) {
+        return {};
+    }
+    switch (field.Type) {
+        case pxfAlpha: {
+            char* text = nullptr;
+            const int rc = PX_get_data_alpha(px, data, field.Length, &text);
+            if (rc <= 0 || text == nullptr) {
+                return {};
+            }
+            std::string bytes(text);
+            doc.Free(text);
+            return Variant(codec_.Decode(bytes));
+        }
+        case pxfShort: {
+            short value = 0;
+            return PX_get_data_short(px, data, field.Length, &value) > 0
+                       ? Variant(static_cast<std::int64_t>(value))
+                       : Variant();
+        }
+        case pxfLong:
+        case pxfAutoInc: {
+            long value = 0;
+            return PX_get_data_long(px, data, field.Length, &value) > 0
+                       ? Variant(static_cast<std::int64_t>(value))
+                       : Variant();
+        }
+        case pxfNumber:
+        case pxfCurrency: {
+            double value = 0;
+            return PX_get_data_double(px, data, field.Length, &value) > 0 ? Variant(value)
+                                                                          : Variant();
+        }
+        case pxfDate: {
+            long value = 0;
+            if (PX_get_data_long(px, data, field.Length, &value) <= 0) {
+                return {};
+            }
+            return Variant(CivilFromDays(ParadoxDayOne() + value - 1));
+        }
+        case pxfTime: {
+            long value = 0;
+            if (PX_get_data_long(px, data, field.Length, &value) <= 0) {
+                return {};
+            }
+            if (value < 0 || value >= kMillisecondsPerDay) {
+                throw bad("the time " + std::to_string(value) + " ms is not within a day");
+            }
+            return Variant(Variant(TimeOfDay(value)).AsString());
+        }
+        case pxfTimestamp: {
+            double value = 0;
+            if (PX_get_data_double(px, data, field.Length, &value) <= 0) {
+                return {};
+            }
+            if (!std::isfinite(value) || value < 0 || value > 4e17) {
+                throw bad("the timestamp is out of range");
+            }
+            const auto milliseconds = static_cast<std::int64_t>(std::llround(value));
+            return Variant(
+                Timestamp{CivilFromDays(ParadoxDayOne() + milliseconds / kMillisecondsPerDay - 1),
+                          TimeOfDay(milliseconds % kMillisecondsPerDay)});
+        }
+        case pxfLogical: {
+            char value = 0;
+            return PX_get_data_byte(px, data, field.Length, &value) > 0 ? Variant(value != 0)
+                                                                        : Variant();
+        }
+        case pxfBCD: {
+            char* text = nullptr;
+            if (PX_get_data_bcd(px, reinterpret_cast<unsigned char*>(data), field.Decimals,
+                                &text) <= 0 ||
+                text == nullptr) {
+                return {};
+            }
+            const std::string digits(text);
+            doc.Free(text);
+            try {
+                return Variant(Variant(digits).AsDecimal(field.Decimals));
+            } catch (const EConvertError& error) {
+                throw bad(error.Message());
+            }
+        }
+        case pxfBytes:
+            return Variant(Binary{std::string(data, static_cast<std::size_t>(field.Length))});
+        case pxfMemoBLOb:
+        case pxfFmtMemoBLOb:
+        case pxfBLOb:
+        case pxfOLE:
+        case pxfGraphic: {
+            const int leader = field.Length - kBlobPointerSize;
+            if (leader < 0) {
+                throw bad("the memo field is shorter than its pointer");
+            }
+            const auto* pointer = reinterpret_cast<const unsigned char*>(data + leader);
+            const std::uint32_t length = GetU32(pointer + 4);
+            if (length == 0) {
+                return {};
+            }
+            if (length > static_cast<std::uint32_t>(leader)) {
+                throw bad("the value is kept in the .mb file, which cannot be read");
+            }
+            std::string bytes(data, length);
+            if (field.Type == pxfMemoBLOb || field.Type == pxfFmtMemoBLOb) {
+                return Variant(codec_.Decode(bytes));
+            }
+            return Variant(Binary{std::move(bytes)});
+        }
+        default:
+            throw bad("the field type " + std::to_string(static_cast<int>(field.Type)) +
+                      " is not supported");
+    }
+}
+
+void ParadoxTable::CheckWrite(WriteKind kind) const {
+    if (kind != WriteKind::Insert) {
+        throw FileFormatError::Refused(
+            path_, "only INSERT is supported on Paradox tables, not UPDATE or DELETE");
+    }
+}
+
+Row ParadoxTable::PrepareRow(const Row& values) const {
+    Row row = ConvertRow(values, columns_, path_);
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        const ParadoxField& field = fields_[i];
+        if (row[i].IsNull()) {
+            continue;
+        }
+        try {
+            switch (field.Type) {
+                case pxfAlpha:
+                    if (codec_.Encode(row[i].AsString()).size() >
+                        static_cast<std::size_t>(field.Length)) {
+                        throw EConvertError("'" + row[i].AsString() +
+                                            "' is longer than the field's " +
+                                            std::to_string(field.Length) + " bytes");
+                    }
+                    break;
+                case pxfShort:
+                    if (row[i].AsInt64() < -32767 || row[i].AsInt64() > 32767) {
+                        throw EConvertError(row[i].AsString() + " does not fit a short field");
+                    }
+                    break;
+                case pxfLong:
+                case pxfAutoInc:
+                    if (row[i].AsInt64() < -2147483647 || row[i].AsInt64() > 2147483647) {
+                        throw EConvertError(row[i].AsString() + " does not fit a long field");
+                    }
+                    break;
+                case pxfTime:
+                    row[i] = Variant(row[i]).AsTime();
+                    break;
+                case pxfDate:
+                case pxfTimestamp:
+                case pxfNumber:
+                case pxfCurrency:
+                case pxfLogical:
+                    break;
+                default:
+                    throw EConvertError("writing this field type is not supported");
+            }
+        } catch (const EConvertError& error) {
+            throw FileFormatError::BadValue(path_, 0, field.Name, error.Message());
+        }
+    }
+    return row;
+}
+
+void ParadoxTable::Apply(const ChangeSet& changes) {
+    if (readOnly_) {
+        throw FileFormatError::Refused(path_, "the data source is opened read-only");
+    }
+    if (!changes.Updates.empty() || !changes.Deletes.empty()) {
+        CheckWrite(WriteKind::Update);
+    }
+    PxDocument doc(path_, true);
+    std::vector<pxval_t> values(fields_.size());
+    std::vector<pxval_t*> pointers(fields_.size());
+    std::vector<std::string> texts(fields_.size());
+    for (const Row& row : changes.Inserts) {
+        for (std::size_t i = 0; i < fields_.size(); ++i) {
+            pxval_t& value = values[i];
+            value = pxval_t{};
+            pointers[i] = &value;
+            value.type = fields_[i].Type;
+            const Variant& cell = i < row.size() ? row[i] : Variant();
+            if (cell.IsNull()) {
+                value.isnull = 1;
+                continue;
+            }
+            switch (fields_[i].Type) {
+                case pxfAlpha:
+                    texts[i] = codec_.Encode(cell.AsString());
+                    value.value.str.val = texts[i].data();
+                    value.value.str.len = static_cast<int>(texts[i].size());
+                    break;
+                case pxfNumber:
+                case pxfCurrency:
+                    value.value.dval = cell.AsDouble();
+                    break;
+                case pxfDate: {
+                    const Date d = cell.AsDate();
+                    value.value.lval = static_cast<long>(DaysFromCivil(d.Year, d.Month, d.Day) -
+                                                         ParadoxDayOne() + 1);
+                    break;
+                }
+                case pxfTime:
+                    value.value.lval = static_cast<long>(MillisecondsOf(cell.AsTime()));
+                    break;
+                case pxfTimestamp: {
+                    const Timestamp ts = cell.AsTimestamp();
+                    const std::int64_t days =
+                        DaysFromCivil(ts.Date.Year, ts.Date.Month, ts.Date.Day) - ParadoxDayOne() +
+                        1;
+                    value.value.dval =
+                        static_cast<double>(days * kMillisecondsPerDay + MillisecondsOf(ts.Time));
+                    break;
+                }
+                case pxfLogical:
+                    value.value.lval = cell.AsBoolean() ? 1 : 0;
+                    break;
+                default:
+                    value.value.lval = static_cast<long>(cell.AsInt64());
+                    break;
+            }
+        }
+        if (PX_insert_record(doc.Get(), pointers.data()) < 0) {
+            throw FileFormatError::CannotWrite(path_, doc.LastError("pxlib refused the record"));
+        }
+    }
+}
+
+}  // namespace quorvane::ado::filedb

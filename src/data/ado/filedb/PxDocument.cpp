@@ -1,0 +1,91 @@
+#include "data/ado/filedb/PxDocument.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "data/ado/filedb/FileFormatError.h"
+#include "data/ado/filedb/FileHandle.h"
+#include "data/ado/filedb/LittleEndian.h"
+
+namespace quorvane::ado::filedb {
+
+namespace {
+
+// pxlib trusts the header, reads past the end of a damaged file and crashes on encrypted
+// ones: the header is checked before pxlib sees it.
+void CheckHeader(const std::string& path) {
+    FileHandle file(path, FileHandle::Access::Read);
+    const std::uint64_t size = file.Size();
+    unsigned char header[0x78] = {};
+    if (size < 0x58 || file.ReadAt(0, reinterpret_cast<char*>(header), sizeof header) < 0x58) {
+        throw FileFormatError::Corrupt(path, "the file is shorter than a Paradox header");
+    }
+    const std::uint32_t recordSize = GetU16(header);
+    const std::uint32_t headerSize = GetU16(header + 2);
+    const std::uint32_t blockSize = header[5] * 1024u;
+    const std::uint32_t fileBlocks = GetU16(header + 0x0C);
+    const std::uint32_t lastBlock = GetU16(header + 0x10);
+    const std::uint32_t fields = GetU16(header + 0x21);
+    const std::uint64_t records = GetU32(header + 6);
+    const bool validBlock = header[5] == 1 || header[5] == 2 || header[5] == 3 || header[5] == 4 ||
+                            header[5] == 8 || header[5] == 16 || header[5] == 32;
+    const bool newHeader = header[0x39] >= 5;
+    if (headerSize < 0x58 || headerSize > size || !validBlock || recordSize == 0 ||
+        recordSize + 6 > blockSize || fields == 0 ||
+        (newHeader ? 0x78u : 0x58u) + fields * 2u > headerSize) {
+        throw FileFormatError::Corrupt(path, "the header's sizes are invalid");
+    }
+    // Paradox 4 and later keep the encryption key at 0x5C; 0x25 holds a fixed pattern there.
+    if (GetU32(header + (newHeader ? 0x5C : 0x25)) != 0) {
+        throw FileFormatError::CannotOpen(path, "the table is password-protected");
+    }
+    const std::uint64_t blocks = (size - headerSize) / blockSize;
+    if (fileBlocks > blocks || lastBlock > blocks ||
+        records > blocks * ((blockSize - 6) / recordSize)) {
+        throw FileFormatError::Corrupt(path, "the file is shorter than its header says");
+    }
+}
+
+}  // namespace
+
+PxDocument::PxDocument(const std::string& path, bool writable) : path_(path) {
+    CheckHeader(path);
+    file_ = std::fopen(path.c_str(), writable ? "r+be" : "rbe");
+    if (file_ == nullptr) {
+        throw FileFormatError::CannotOpen(path, std::strerror(errno));
+    }
+    doc_ = PX_new3(&PxDocument::OnError, nullptr, nullptr, nullptr, this);
+    if (doc_ == nullptr) {
+        std::fclose(file_);
+        throw FileFormatError::CannotOpen(path, "pxlib cannot start");
+    }
+    // pxlib prints its warnings to stderr; what matters comes back through OnError.
+    PX_set_parameter(doc_, "warning", "false");
+    if (PX_open_fp(doc_, file_) < 0 || doc_->px_head == nullptr) {
+        const std::string reason = LastError("the header cannot be read");
+        PX_delete(doc_);
+        std::fclose(file_);
+        throw FileFormatError::CannotOpen(path, "not a readable Paradox table: " + reason);
+    }
+    open_ = true;
+}
+
+PxDocument::~PxDocument() {
+    if (open_) {
+        PX_close(doc_);
+    }
+    PX_delete(doc_);
+    std::fclose(file_);
+}
+
+std::string PxDocument::LastError(const std::string& fallback) const {
+    return lastError_.empty() ? fallback : lastError_;
+}
+
+void PxDocument::OnError(pxdoc_t*, int, const char* message, void* data) {
+    if (data != nullptr && message != nullptr) {
+        static_cast<PxDocument*>(data)->lastError_ = message;
+    }
+}
+
+}  // namespace quorvane::ado::filedb

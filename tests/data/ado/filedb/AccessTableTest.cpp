@@ -1,0 +1,137 @@
+// The Access format through SQL, on the sample files of the shared test data (a Jet 4, a Jet 3
+// and an ACE 12 file), read in place: nulls apart from empty texts, dates far from today,
+// currency as exact decimals, memo fields, a non-ASCII table name, and every write refused.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "SqlFixture.h"
+#include "data/Errors.h"
+#include "support/TempDir.h"
+
+namespace quorvane::ado::filedb::test {
+namespace {
+
+using quorvane::test::TempDir;
+using quorvane::test::WriteFile;
+
+// The shared sample files sit beside the project (../shared/testdata/access from its root, as
+// the build configured it); QUORVANE_ACCESS_TESTDATA names another folder.
+std::string SampleFolder() {
+    const char* folder = std::getenv("QUORVANE_ACCESS_TESTDATA");
+    return folder != nullptr && *folder != '\0' ? folder : QUORVANE_ACCESS_TESTDATA;
+}
+
+FileDatabaseOptions AccessFile(const std::string& file) {
+    FileDatabaseOptions options;
+    options.DataSource = file;
+    return options;
+}
+
+class AccessTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (!std::filesystem::is_directory(SampleFolder())) {
+            const char* ci = std::getenv("CI");
+            if (ci != nullptr && std::string(ci) == "true") {
+                FAIL() << "the Access sample files are missing: " << SampleFolder();
+            }
+            GTEST_SKIP() << "the Access sample files are not here: " << SampleFolder();
+        }
+    }
+    std::string Sample(const std::string& name) const { return SampleFolder() + "/" + name; }
+};
+
+TEST_F(AccessTest, ReadsAJet4FileWithDatesFarFromTodayAndMemos) {
+    SqlConnection db(AccessFile(Sample("DateTestDatabase.mdb")));
+    EXPECT_EQ(db.Query("SELECT name, type FROM pragma_table_info('DateTest')"),
+              (Rows{{"IDCol", "INTEGER"},
+                    {"DateTimeCol", "TIMESTAMP"},
+                    {"DateCol", "TIMESTAMP"},
+                    {"TimeCol", "TIMESTAMP"},
+                    {"LongTextCol", "TEXT"},
+                    {"ShortTextCol", "TEXT"}}));
+    EXPECT_EQ(db.Query("SELECT IDCol, DateTimeCol, DateCol, LongTextCol FROM DateTest "
+                       "WHERE IDCol IN (2, 3, 4, 6)"),
+              (Rows{{"2", "9999-01-01 00:00:00", "9999-01-01 00:00:00", "Year 9999"},
+                    {"3", "1898-01-01 00:00:00", "1899-01-01 00:00:00", "Pre-1900 years"},
+                    {"4", "0632-01-01 00:00:00", "0633-01-01 00:00:00", "Pre-1000 years"},
+                    {"6", "2021-12-02 00:00:00", "2021-12-02 00:00:00", "New line\r\nin field"}}));
+}
+
+TEST_F(AccessTest, ReadsAJet3FileWithCurrencyNullsAndANonAsciiTableName) {
+    SqlConnection db(AccessFile(Sample("nwind.mdb")));
+    EXPECT_EQ(db.Query("SELECT name FROM sqlite_master ORDER BY name"), (Rows{{"Categories"},
+                                                                              {"Customers"},
+                                                                              {"Employees"},
+                                                                              {"Order Details"},
+                                                                              {"Orders"},
+                                                                              {"Products"},
+                                                                              {"Shippers"},
+                                                                              {"Suppliers"},
+                                                                              {"Umsätze"}}));
+    EXPECT_EQ(db.Query("SELECT name, type FROM pragma_table_info('Orders') WHERE name IN "
+                       "('OrderID', 'OrderDate', 'Freight', 'ShipRegion')"),
+              (Rows{{"OrderID", "INTEGER"},
+                    {"OrderDate", "TIMESTAMP"},
+                    {"Freight", "DECIMAL(19,4)"},
+                    {"ShipRegion", "TEXT"}}));
+    EXPECT_EQ(db.Query("SELECT OrderID, CustomerID, OrderDate, Freight, ShipRegion FROM Orders "
+                       "WHERE OrderID IN (10330, 10248) ORDER BY OrderID"),
+              (Rows{{"10248", "VINET", "1994-08-04 00:00:00", "32.38", "NULL"},
+                    {"10330", "LILAS", "1994-11-16 00:00:00", "12.75", "Lara"}}));
+    EXPECT_EQ(db.Query("SELECT COUNT(*), COUNT(ShipRegion), SUM(ShipRegion = '') FROM Orders"),
+              (Rows{{"830", "323", "0"}}));
+    EXPECT_EQ(db.Query("SELECT COUNT(*) FROM [Umsätze]"), (Rows{{"830"}}));
+}
+
+TEST_F(AccessTest, ReadsAnAce12FileWithCurrencyAsExactDecimals) {
+    SqlConnection db(AccessFile(Sample("ASampleDatabase.accdb")));
+    EXPECT_EQ(db.Query("SELECT [Asset No], Acquired, Cost, typeof(Cost), Comments "
+                       "FROM [Asset Items] LIMIT 2"),
+              (Rows{{"30050", "1997-09-02 00:00:00", "1995.5", "real", "NULL"},
+                    {"30051", "1997-09-02 00:00:00", "2450.0", "real", "NULL"}}));
+}
+
+TEST_F(AccessTest, RefusesEveryWrite) {
+    SqlConnection db(AccessFile(Sample("nwind.mdb")));
+    const std::string refusal = Sample("nwind.mdb") +
+                                ", table Shippers: Access databases are read-only here: no "
+                                "library on this system writes them";
+    EXPECT_EQ(db.Exec("INSERT INTO Shippers (ShipperID) VALUES (99)"), refusal);
+    EXPECT_EQ(db.Exec("UPDATE Shippers SET Phone = 'x'"), refusal);
+    EXPECT_EQ(db.Exec("DELETE FROM Shippers"), refusal);
+}
+
+struct BadAccessFile {
+    const char* Name;
+    std::string Bytes;
+};
+
+class AccessDamage : public testing::TestWithParam<BadAccessFile> {};
+
+TEST_P(AccessDamage, IsAClearErrorNamingTheFile) {
+    TempDir dir;
+    const std::string path = dir.File("bad.mdb");
+    if (std::string(GetParam().Name) != "Missing") {
+        WriteFile(path, GetParam().Bytes);
+    }
+    try {
+        SqlConnection db(AccessFile(path));
+        FAIL() << "no error";
+    } catch (const EOleException& error) {
+        EXPECT_EQ(error.Message().rfind(path + ": ", 0), 0u) << error.Message();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, AccessDamage,
+    testing::Values(BadAccessFile{"Missing", ""}, BadAccessFile{"Empty", ""},
+                    BadAccessFile{"Text", std::string(5000, 'x')},
+                    BadAccessFile{"HeaderOnly", std::string("\0\x01\0\0Standard Jet DB\0", 20) +
+                                                    std::string(200, '\0')}),
+    [](const auto& param) { return std::string(param.param.Name); });
+
+}  // namespace
+}  // namespace quorvane::ado::filedb::test
