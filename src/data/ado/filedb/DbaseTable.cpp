@@ -142,6 +142,8 @@ DbaseTable::DbaseTable(std::string path, bool readOnly)
     try {
         platform::ConvertToUtf8("", codePage_);
     } catch (const Exception&) {
+        // The destructor does not run for a constructor that throws.
+        DBFClose(dbf_);
         throw FileFormatError::CannotOpen(path_, "unknown code page '" + codePage_ + "'");
     }
     for (const auto& field : header_.Fields) {
