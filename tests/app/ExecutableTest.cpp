@@ -157,9 +157,13 @@ TEST_F(ExecutableTest, SigtermStopsTheRunBetweenRowsAndTheProgramEndsNormally) {
                         "\r\nSourceSQL1=SELECT ID, NAME FROM [people.csv]\r\n"
                         "TargetSQL1=INSERT INTO [out.csv] (ID, NAME) VALUES (:ID, :NAME)\r\n");
     const std::filesystem::path out = folder / "out.csv";
-    const std::string command = "sh -c 'sleep 1; pkill -TERM -f \"^" QUORVANE_EXECUTABLE "\"' &";
+    // Argument 1 "sequential" is a sequential batch like any other text; the folder's name
+    // after it lets the signal reach this program only, not one another test runs meanwhile.
+    const std::string arguments = "sequential " + home_.Path().filename().string();
+    const std::string command =
+        "sh -c 'sleep 1; pkill -TERM -f \"^" QUORVANE_EXECUTABLE " " + arguments + "\"' &";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    const Outcome outcome = RunProgram(home_.Path(), "");
+    const Outcome outcome = RunProgram(home_.Path(), arguments);
     EXPECT_EQ(outcome.status, 0) << outcome.output;
     const std::string written = test::ReadFile(out);
     const auto rows = std::count(written.begin(), written.end(), '\n') - 1;
