@@ -49,16 +49,23 @@ void TExecutProgramm::Execute() {
     window_.Post(ProgressMessage::RunnerFinished, 0, 0);
 }
 
-void TExecutProgramm::RunParallel() {
+bool TExecutProgramm::LoadBatch() {
     window_.HideWindow();
     if (!LoadSections()) {
         nothingRun_ = true;
-        return;
+        return false;
     }
     window_.ClearRows();
     if (SectionList.empty()) {
         Log(Msg(5));
         nothingRun_ = true;
+        return false;
+    }
+    return true;
+}
+
+void TExecutProgramm::RunParallel() {
+    if (!LoadBatch()) {
         return;
     }
     if (SectionList.size() > kSectionThreadHandleCount) {
@@ -88,15 +95,7 @@ void TExecutProgramm::RunParallel() {
 }
 
 void TExecutProgramm::RunSequential() {
-    window_.HideWindow();
-    if (!LoadSections()) {
-        nothingRun_ = true;
-        return;
-    }
-    window_.ClearRows();
-    if (SectionList.empty()) {
-        Log(Msg(5));
-        nothingRun_ = true;
+    if (!LoadBatch()) {
         return;
     }
     try {

@@ -25,6 +25,9 @@ class TExecutProgramm final : public BatchRunner {
 
   private:
     void Execute();
+    // Hides the window, loads the sections and clears the rows; false when there is nothing
+    // to run (the reason is logged).
+    bool LoadBatch();
     void RunParallel();
     void RunSequential();
 
