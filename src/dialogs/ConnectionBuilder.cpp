@@ -147,49 +147,49 @@ void ConnectionBuilder::ShowFieldsOf(int index) {
     testResult_->clear();
 }
 
-ConnectionSpec ConnectionBuilder::Spec() const {
-    ConnectionSpec spec;
+ConnectionFields ConnectionBuilder::Fields() const {
+    ConnectionFields fields;
     const int index = provider_->currentIndex();
     if (index < kFormatCount) {
-        spec.Kind = ProviderKind::FileDatabase;
-        spec.Format = FileDatabaseFormats()[static_cast<size_t>(index)].ExtendedProperties;
-        spec.DataSource = S(dataSource_->text());
-        spec.Password = S(password_->text());
+        fields.Kind = ProviderKind::FileDatabase;
+        fields.Format = FileDatabaseFormats()[static_cast<size_t>(index)].ExtendedProperties;
+        fields.DataSource = S(dataSource_->text());
+        fields.Password = S(password_->text());
     } else if (index == kOdbcDriverIndex) {
-        spec.Kind = ProviderKind::OdbcDriver;
-        spec.Driver = S(driver_->currentText());
-        spec.Server = S(server_->text());
-        spec.Database = S(database_->text());
-        spec.User = S(user_->text());
-        spec.Password = S(password_->text());
+        fields.Kind = ProviderKind::OdbcDriver;
+        fields.Driver = S(driver_->currentText());
+        fields.Server = S(server_->text());
+        fields.Database = S(database_->text());
+        fields.User = S(user_->text());
+        fields.Password = S(password_->text());
     } else if (index == kOdbcDataSourceIndex) {
-        spec.Kind = ProviderKind::OdbcDataSource;
-        spec.Dsn = S(dsn_->currentText());
-        spec.User = S(user_->text());
-        spec.Password = S(password_->text());
+        fields.Kind = ProviderKind::OdbcDataSource;
+        fields.Dsn = S(dsn_->currentText());
+        fields.User = S(user_->text());
+        fields.Password = S(password_->text());
     } else {
-        spec.Kind = ProviderKind::Sqlite;
-        spec.DataSource = S(dataSource_->text());
+        fields.Kind = ProviderKind::Sqlite;
+        fields.DataSource = S(dataSource_->text());
     }
-    spec.Options = S(options_->text());
-    return spec;
+    fields.Options = S(options_->text());
+    return fields;
 }
 
 std::string ConnectionBuilder::ConnectionString() const {
-    return BuildConnectionString(Spec());
+    return BuildConnectionString(Fields());
 }
 
 void ConnectionBuilder::SetConnectionString(const std::string& text) {
     if (text.empty()) {
         return;
     }
-    const ConnectionSpec spec = ParseConnectionSpec(text);
+    const ConnectionFields fields = ParseConnectionFields(text);
     int index = 0;
-    switch (spec.Kind) {
+    switch (fields.Kind) {
         case ProviderKind::FileDatabase:
             for (int i = 0; i < kFormatCount; ++i) {
                 if (ado::EqualsIgnoringCase(
-                        spec.Format,
+                        fields.Format,
                         FileDatabaseFormats()[static_cast<size_t>(i)].ExtendedProperties)) {
                     index = i;
                 }
@@ -207,14 +207,14 @@ void ConnectionBuilder::SetConnectionString(const std::string& text) {
     }
     provider_->setCurrentIndex(index);
     ShowFieldsOf(index);
-    driver_->setCurrentText(Q(spec.Driver));
-    dsn_->setCurrentText(Q(spec.Dsn));
-    dataSource_->setText(Q(spec.DataSource));
-    server_->setText(Q(spec.Server));
-    database_->setText(Q(spec.Database));
-    user_->setText(Q(spec.User));
-    password_->setText(Q(spec.Password));
-    options_->setText(Q(spec.Options));
+    driver_->setCurrentText(Q(fields.Driver));
+    dsn_->setCurrentText(Q(fields.Dsn));
+    dataSource_->setText(Q(fields.DataSource));
+    server_->setText(Q(fields.Server));
+    database_->setText(Q(fields.Database));
+    user_->setText(Q(fields.User));
+    password_->setText(Q(fields.Password));
+    options_->setText(Q(fields.Options));
 }
 
 void ConnectionBuilder::TestConnection() {

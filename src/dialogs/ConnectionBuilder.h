@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "dialogs/ConnectionSpec.h"
+#include "dialogs/ConnectionFields.h"
 
 class QComboBox;
 class QFileDialog;
@@ -35,7 +35,7 @@ class ConnectionBuilder : public QDialog {
     void SetConnectionString(const std::string& text);
     // The connection string of the fields as they are now.
     std::string ConnectionString() const;
-    ConnectionSpec Spec() const;
+    ConnectionFields Fields() const;
 
     // Opens the connection with the data layer and shows the outcome under the fields.
     void TestConnection();

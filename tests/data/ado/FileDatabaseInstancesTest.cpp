@@ -43,13 +43,13 @@ ProviderSetup TextFiles() {
     setup.Unopenable = [](const TempDir& folder) { return Jet(folder.File("missing"), "Text"); };
     // The columns' types come from schema.ini.
     setup.CreateTable = [](const TempDir& folder, const std::string& table,
-                           const std::vector<ColumnSpec>& columns) {
+                           const std::vector<ColumnDefinition>& columns) {
         std::string header;
         std::string schema = "[" + table +
                              ".csv]\r\nColNameHeader=True\r\nFormat=CSVDelimited\r\n"
                              "CharacterSet=UTF-8\r\n";
         for (std::size_t i = 0; i < columns.size(); ++i) {
-            const ColumnSpec& column = columns[i];
+            const ColumnDefinition& column = columns[i];
             header += (i ? "," : "") + column.Name;
             std::string type = "Text";
             if (column.Type == "INTEGER" || column.Type == "BIGINT") {
@@ -95,9 +95,9 @@ ProviderSetup DbaseFiles() {
         return Jet(folder.File("missing"), "dBase 5.0");
     };
     setup.CreateTable = [](const TempDir& folder, const std::string& table,
-                           const std::vector<ColumnSpec>& columns) {
+                           const std::vector<ColumnDefinition>& columns) {
         DBFHandle dbf = DBFCreateEx(folder.File(table + ".dbf").c_str(), "UTF-8");
-        for (const ColumnSpec& column : columns) {
+        for (const ColumnDefinition& column : columns) {
             const char* name = column.Name.c_str();
             if (column.Type == "INTEGER") {
                 DBFAddField(dbf, name, FTInteger, 10, 0);
@@ -146,12 +146,12 @@ ProviderSetup ExcelWorkbook() {
     };
     // A table is a sheet of the workbook with its header row.
     setup.CreateTable = [](const TempDir& folder, const std::string& table,
-                           const std::vector<ColumnSpec>& columns) {
+                           const std::vector<ColumnDefinition>& columns) {
         const std::string path = folder.File("book.xls");
         filedb::Workbook book = filedb::ReadWorkbook(path);
         std::erase_if(book.Sheets, [&](const filedb::Worksheet& s) { return s.Name == table; });
         std::vector<Variant> header;
-        for (const ColumnSpec& column : columns) {
+        for (const ColumnDefinition& column : columns) {
             header.emplace_back(column.Name);
         }
         book.Sheets.push_back({table, {header}});
@@ -173,12 +173,12 @@ ProviderSetup ExcelWorkbook() {
 }
 
 // A Paradox table made by pxlib, in code page 1252.
-void CreateParadoxTable(const std::string& path, const std::vector<ColumnSpec>& columns) {
+void CreateParadoxTable(const std::string& path, const std::vector<ColumnDefinition>& columns) {
     pxdoc_t* doc = PX_new();
     auto* fields =
         static_cast<pxfield_t*>(doc->malloc(doc, columns.size() * sizeof(pxfield_t), "fields"));
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        const ColumnSpec& column = columns[i];
+        const ColumnDefinition& column = columns[i];
         fields[i].px_fname = static_cast<char*>(doc->malloc(doc, column.Name.size() + 1, "name"));
         std::memcpy(fields[i].px_fname, column.Name.c_str(), column.Name.size() + 1);
         fields[i].px_fdc = 0;
@@ -210,7 +210,7 @@ ProviderSetup ParadoxTables() {
         return Jet(folder.File("missing"), "Paradox 7.x");
     };
     setup.CreateTable = [](const TempDir& folder, const std::string& table,
-                           const std::vector<ColumnSpec>& columns) {
+                           const std::vector<ColumnDefinition>& columns) {
         CreateParadoxTable(folder.File(table + ".db"), columns);
     };
     setup.Updates = false;

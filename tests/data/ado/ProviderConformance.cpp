@@ -55,25 +55,25 @@ std::unique_ptr<AdoConnection> ProviderConformance::Connect() const {
     return connection;
 }
 
-std::vector<ColumnSpec> ParseColumns(const std::string& columns) {
-    std::vector<ColumnSpec> specs;
+std::vector<ColumnDefinition> ParseColumns(const std::string& columns) {
+    std::vector<ColumnDefinition> definitions;
     std::string part;
     int depth = 0;
     const auto finish = [&] {
         std::istringstream words(part);
-        ColumnSpec spec;
+        ColumnDefinition definition;
         std::string type;
-        words >> spec.Name >> type;
+        words >> definition.Name >> type;
         const auto open = type.find('(');
         if (open != std::string::npos) {
-            std::sscanf(type.c_str() + open, "(%d,%d)", &spec.Size, &spec.Scale);
+            std::sscanf(type.c_str() + open, "(%d,%d)", &definition.Size, &definition.Scale);
             type.resize(open);
         }
         for (char& c : type) {
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         }
-        spec.Type = type;
-        specs.push_back(spec);
+        definition.Type = type;
+        definitions.push_back(definition);
         part.clear();
     };
     for (const char c : columns) {
@@ -85,7 +85,7 @@ std::vector<ColumnSpec> ParseColumns(const std::string& columns) {
         }
     }
     finish();
-    return specs;
+    return definitions;
 }
 
 std::unique_ptr<AdoConnection> ProviderConformance::ConnectWithTable(const std::string& table,

@@ -28,14 +28,14 @@ struct TypeCase {
 
 // One column of a table the suite creates, parsed from its SQL ("amount NUMERIC(12,2)": name
 // "amount", type "NUMERIC", size 12, scale 2).
-struct ColumnSpec {
+struct ColumnDefinition {
     std::string Name;
     std::string Type;  // upper case
     int Size = 0;
     int Scale = 0;
 };
 
-std::vector<ColumnSpec> ParseColumns(const std::string& columns);
+std::vector<ColumnDefinition> ParseColumns(const std::string& columns);
 
 struct ProviderSetup {
     std::string Name;
@@ -53,7 +53,7 @@ struct ProviderSetup {
     // makes one, empty, in the data source (CREATE TABLE would only make a table of the
     // connection's own), and TableName gives the name SQL uses for it ("[qv_x.csv]").
     std::function<void(const quorvane::test::TempDir& folder, const std::string& table,
-                       const std::vector<ColumnSpec>& columns)>
+                       const std::vector<ColumnDefinition>& columns)>
         CreateTable;
     std::function<std::string(const std::string& table)> TableName;
     // What the provider can do; a test that needs more is skipped with the reason.

@@ -21,7 +21,7 @@ struct FileDatabaseFormat {
 
 const std::vector<FileDatabaseFormat>& FileDatabaseFormats();
 
-struct ConnectionSpec {
+struct ConnectionFields {
     ProviderKind Kind = ProviderKind::FileDatabase;
     std::string Format;      // file database: the Extended Properties
     std::string DataSource;  // file database and SQLite: the file or folder
@@ -33,14 +33,14 @@ struct ConnectionSpec {
     std::string Password;
     std::string Options;  // further "key=value;" pairs, appended as they are
 
-    bool operator==(const ConnectionSpec&) const = default;
+    bool operator==(const ConnectionFields&) const = default;
 };
 
 // The OLE DB connection string; empty fields are left out.
-std::string BuildConnectionString(const ConnectionSpec& spec);
+std::string BuildConnectionString(const ConnectionFields& fields);
 
 // The fields of an existing connection string, so that the builder starts from it. A string
 // that cannot be read yields the default (an Access database with no file).
-ConnectionSpec ParseConnectionSpec(const std::string& text);
+ConnectionFields ParseConnectionFields(const std::string& text);
 
 }  // namespace quorvane

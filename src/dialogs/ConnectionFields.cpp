@@ -1,4 +1,4 @@
-#include "dialogs/ConnectionSpec.h"
+#include "dialogs/ConnectionFields.h"
 
 #include <array>
 #include <string_view>
@@ -98,74 +98,76 @@ const std::vector<FileDatabaseFormat>& FileDatabaseFormats() {
     return formats;
 }
 
-std::string BuildConnectionString(const ConnectionSpec& spec) {
+std::string BuildConnectionString(const ConnectionFields& fields) {
     Builder builder;
-    switch (spec.Kind) {
+    switch (fields.Kind) {
         case ProviderKind::FileDatabase:
             builder.AddRaw("Provider", std::string(kJetProvider))
-                .Add("Data Source", spec.DataSource)
-                .Add("Extended Properties", spec.Format)
-                .Add(kJetPassword, spec.Password);
+                .Add("Data Source", fields.DataSource)
+                .Add("Extended Properties", fields.Format)
+                .Add(kJetPassword, fields.Password);
             break;
         case ProviderKind::OdbcDriver:
             builder.AddRaw("Provider", std::string(kOdbcProvider));
-            if (!spec.Driver.empty()) {
-                builder.AddRaw("DRIVER", Braced(spec.Driver));
+            if (!fields.Driver.empty()) {
+                builder.AddRaw("DRIVER", Braced(fields.Driver));
             }
-            builder.Add("SERVER", spec.Server)
-                .Add("DATABASE", spec.Database)
-                .Add("UID", spec.User)
-                .Add("PWD", spec.Password);
+            builder.Add("SERVER", fields.Server)
+                .Add("DATABASE", fields.Database)
+                .Add("UID", fields.User)
+                .Add("PWD", fields.Password);
             break;
         case ProviderKind::OdbcDataSource:
             builder.AddRaw("Provider", std::string(kOdbcProvider))
-                .Add("Data Source", spec.Dsn)
-                .Add("User ID", spec.User)
-                .Add("Password", spec.Password);
+                .Add("Data Source", fields.Dsn)
+                .Add("User ID", fields.User)
+                .Add("Password", fields.Password);
             break;
         case ProviderKind::Sqlite:
             builder.AddRaw("Provider", std::string(kSqliteProvider))
-                .Add("Data Source", spec.DataSource);
+                .Add("Data Source", fields.DataSource);
             break;
     }
-    return builder.Finish(spec.Options);
+    return builder.Finish(fields.Options);
 }
 
-ConnectionSpec ParseConnectionSpec(const std::string& text) {
-    ConnectionSpec spec;
+ConnectionFields ParseConnectionFields(const std::string& text) {
+    ConnectionFields fields;
     ado::ConnectionString properties;
     try {
         properties = ado::ConnectionString::Parse(text);
     } catch (const Exception&) {
-        return spec;
+        return fields;
     }
     const std::string provider = properties.Value("Provider");
     std::vector<std::string_view> known;
     if (StartsWithIgnoringCase(provider, kJetProvider)) {
-        spec.Kind = ProviderKind::FileDatabase;
-        spec.DataSource = properties.Value("Data Source");
-        spec.Format = properties.Value("Extended Properties");
-        spec.Password = properties.Value(kJetPassword);
+        fields.Kind = ProviderKind::FileDatabase;
+        fields.DataSource = properties.Value("Data Source");
+        fields.Format = properties.Value("Extended Properties");
+        fields.Password = properties.Value(kJetPassword);
         known = {"Provider", "Data Source", "Extended Properties", kJetPassword};
     } else if (EqualsIgnoringCase(provider, kSqliteProvider)) {
-        spec.Kind = ProviderKind::Sqlite;
-        spec.DataSource = properties.Value("Data Source");
+        fields.Kind = ProviderKind::Sqlite;
+        fields.DataSource = properties.Value("Data Source");
         known = {"Provider", "Data Source"};
     } else if (properties.Find("DRIVER") != nullptr) {
-        spec.Kind = ProviderKind::OdbcDriver;
-        spec.Driver = properties.Value("DRIVER");
-        spec.Server = properties.Value("SERVER");
-        spec.Database = properties.Value("DATABASE");
-        spec.User = properties.Find("UID") ? properties.Value("UID") : properties.Value("User ID");
-        spec.Password =
+        fields.Kind = ProviderKind::OdbcDriver;
+        fields.Driver = properties.Value("DRIVER");
+        fields.Server = properties.Value("SERVER");
+        fields.Database = properties.Value("DATABASE");
+        fields.User =
+            properties.Find("UID") ? properties.Value("UID") : properties.Value("User ID");
+        fields.Password =
             properties.Find("PWD") ? properties.Value("PWD") : properties.Value("Password");
         known = {"Provider", "DRIVER", "SERVER", "DATABASE", "UID", "User ID", "PWD", "Password"};
     } else {
-        spec.Kind = ProviderKind::OdbcDataSource;
-        spec.Dsn =
+        fields.Kind = ProviderKind::OdbcDataSource;
+        fields.Dsn =
             properties.Find("DSN") ? properties.Value("DSN") : properties.Value("Data Source");
-        spec.User = properties.Find("UID") ? properties.Value("UID") : properties.Value("User ID");
-        spec.Password =
+        fields.User =
+            properties.Find("UID") ? properties.Value("UID") : properties.Value("User ID");
+        fields.Password =
             properties.Find("PWD") ? properties.Value("PWD") : properties.Value("Password");
         known = {"Provider", "DSN", "Data Source", "UID", "User ID", "PWD", "Password"};
     }
@@ -175,8 +177,8 @@ ConnectionSpec ParseConnectionSpec(const std::string& text) {
             options.Add(property.Key, property.Value);
         }
     }
-    spec.Options = options.Finish("");
-    return spec;
+    fields.Options = options.Finish("");
+    return fields;
 }
 
 }  // namespace quorvane
