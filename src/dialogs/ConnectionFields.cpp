@@ -16,23 +16,6 @@ constexpr std::string_view kOdbcProvider = "MSDASQL.1";
 constexpr std::string_view kSqliteProvider = "SQLite";
 constexpr std::string_view kJetPassword = "Jet OLEDB:Database Password";
 
-// An OLE DB value in double quotes when it could otherwise end early or lose blanks.
-std::string OleDbValue(const std::string& value) {
-    const bool plain = value.find_first_of(";\"'{=") == std::string::npos &&
-                       (value.empty() || (value.front() != ' ' && value.back() != ' '));
-    if (plain) {
-        return value;
-    }
-    std::string quoted = "\"";
-    for (const char c : value) {
-        quoted += c;
-        if (c == '"') {
-            quoted += '"';
-        }
-    }
-    return quoted + "\"";
-}
-
 // An ODBC driver name goes in braces, as ODBC connection strings write it.
 std::string Braced(const std::string& value) {
     std::string braced = "{";
@@ -49,7 +32,7 @@ class Builder {
   public:
     Builder& Add(std::string_view key, const std::string& value) {
         if (!value.empty()) {
-            text_.append(key).append("=").append(OleDbValue(value)).append(";");
+            text_.append(key).append("=").append(ado::QuoteConnectionValue(value)).append(";");
         }
         return *this;
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "data/ado/ConnectionString.h"
+
 namespace quorvane {
 namespace {
 
@@ -59,33 +61,13 @@ bool NeedsQuotes(const std::string& line) {
     });
 }
 
-// A value as it stands, unless it would change the string's pairs: a ';' would end the value
-// and begin a new key, a leading quote would start a quoted value, and blanks at either end
-// would be trimmed. Such a value is quoted, its double quotes doubled.
-std::string ConnectionValue(const std::string& value) {
-    const bool plain = value.find(';') == std::string::npos &&
-                       (value.empty() || (value.front() != '"' && value.front() != '\'' &&
-                                          value.front() != ' ' && value.back() != ' '));
-    if (plain) {
-        return value;
-    }
-    std::string quoted = "\"";
-    for (const char c : value) {
-        quoted += c;
-        if (c == '"') {
-            quoted += '"';
-        }
-    }
-    return quoted + "\"";
-}
-
 }  // namespace
 
 std::string JetConnectionString(ConnectionSide side, const std::string& databaseKind,
                                 const std::string& password, const std::string& path) {
     const JetSettings settings = JetSettingsFor(side, databaseKind);
     return "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=" +
-           ConnectionValue(password) + ";Data Source=" + ConnectionValue(path) +
+           ado::QuoteConnectionValue(password) + ";Data Source=" + ado::QuoteConnectionValue(path) +
            ";Mode=" + settings.mode + ";Extended Properties=" + settings.extendedProperties +
            (side == ConnectionSide::Source ? "; " : ";");
 }

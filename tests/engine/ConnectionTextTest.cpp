@@ -58,7 +58,8 @@ TEST(JetConnectionStringTest, QuotesAValueThatWouldAddKeys) {
 }
 
 TEST(JetConnectionStringTest, APasswordReadsBackWholeAndAddsNoKey) {
-    for (const std::string password : {"x;Provider=MSDASQL", "'q", " blank ", "plain", ""}) {
+    for (const std::string password :
+         {"x;Provider=MSDASQL", "'q", "{braced", " blank ", "a=b\"c", "plain", ""}) {
         const auto parsed = ado::ConnectionString::Parse(
             JetConnectionString(ConnectionSide::Source, "dBase 5.0", password, "/data/a;b"));
         EXPECT_EQ(parsed.Value("Provider"), "Microsoft.Jet.OLEDB.4.0") << password;

@@ -60,6 +60,24 @@ std::string_view TrimBlanks(std::string_view text) {
     return text;
 }
 
+std::string QuoteConnectionValue(std::string_view value) {
+    const bool plain =
+        value.find(';') == std::string_view::npos &&
+        (value.empty() || (value.front() != '"' && value.front() != '\'' && value.front() != '{' &&
+                           value.front() != ' ' && value.back() != ' '));
+    if (plain) {
+        return std::string(value);
+    }
+    std::string quoted = "\"";
+    for (const char c : value) {
+        quoted += c;
+        if (c == '"') {
+            quoted += '"';
+        }
+    }
+    return quoted + "\"";
+}
+
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) ==

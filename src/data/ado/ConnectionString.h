@@ -36,6 +36,11 @@ class ConnectionString {
     std::vector<ConnectionProperty> properties_;
 };
 
+// A value to write after "key=": as it stands, unless it would change the string's pairs (a ';'
+// would end it and begin a new key, a leading quote or brace would start a quoted value, blanks
+// at either end would be dropped); such a value is put in double quotes, its own doubled.
+std::string QuoteConnectionValue(std::string_view value);
+
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 // The text without the blanks (spaces, tabs, line breaks) at its ends.
 std::string_view TrimBlanks(std::string_view text);

@@ -55,39 +55,6 @@ std::unique_ptr<AdoConnection> ProviderConformance::Connect() const {
     return connection;
 }
 
-std::vector<ColumnDefinition> ParseColumns(const std::string& columns) {
-    std::vector<ColumnDefinition> definitions;
-    std::string part;
-    int depth = 0;
-    const auto finish = [&] {
-        std::istringstream words(part);
-        ColumnDefinition definition;
-        std::string type;
-        words >> definition.Name >> type;
-        const auto open = type.find('(');
-        if (open != std::string::npos) {
-            std::sscanf(type.c_str() + open, "(%d,%d)", &definition.Size, &definition.Scale);
-            type.resize(open);
-        }
-        for (char& c : type) {
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        }
-        definition.Type = type;
-        definitions.push_back(definition);
-        part.clear();
-    };
-    for (const char c : columns) {
-        depth += c == '(' ? 1 : c == ')' ? -1 : 0;
-        if (c == ',' && depth == 0) {
-            finish();
-        } else {
-            part += c;
-        }
-    }
-    finish();
-    return definitions;
-}
-
 std::unique_ptr<AdoConnection> ProviderConformance::ConnectWithTable(const std::string& table,
                                                                      const std::string& columns) {
     const ProviderSetup& setup = GetParam();

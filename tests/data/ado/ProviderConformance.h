@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "FileTables.h"
 #include "data/Variant.h"
 #include "data/ado/AdoConnection.h"
 #include "support/TempDir.h"
@@ -25,17 +26,6 @@ struct TypeCase {
     Variant Written;       // bound to the INSERT's parameter
     Variant ExpectedRead;  // what the provider gives back
 };
-
-// One column of a table the suite creates, parsed from its SQL ("amount NUMERIC(12,2)": name
-// "amount", type "NUMERIC", size 12, scale 2).
-struct ColumnDefinition {
-    std::string Name;
-    std::string Type;  // upper case
-    int Size = 0;
-    int Scale = 0;
-};
-
-std::vector<ColumnDefinition> ParseColumns(const std::string& columns);
 
 struct ProviderSetup {
     std::string Name;
