@@ -16,18 +16,17 @@
 #include <stdexcept>
 #include <string>
 
-#include "data/ado/filedb/FileDatabase.h"
+#include "support/BenchMode.h"
+#include "support/FileDatabaseConnection.h"
+#include "support/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using quorvane::ado::filedb::AttachFileDatabase;
-using quorvane::ado::filedb::FileDatabaseOptions;
-
-bool FullMode() {
-    const char* mode = std::getenv("QUORVANE_BENCH_MODE");
-    return mode == nullptr || std::string(mode) != "quick";
-}
+using quorvane::bench::FileDatabase;
+using quorvane::bench::FileDatabaseConnection;
+using quorvane::bench::FullMode;
+using quorvane::bench::TempFolder;
 
 std::int64_t ReadRows() {
     return FullMode() ? 1'000'000 : 10'000;
@@ -35,28 +34,6 @@ std::int64_t ReadRows() {
 std::int64_t InsertRows() {
     return FullMode() ? 100'000 : 2'000;
 }
-
-class Folder {
-  public:
-    Folder() {
-        std::string pattern = (fs::temp_directory_path() / "bench-filedb-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary folder");
-        }
-        path_ = pattern;
-    }
-    ~Folder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-    std::string Path() const { return path_.string(); }
-
-  private:
-    fs::path path_;
-};
 
 // A CSV file of rows (id, name, amount, day), written line by line.
 void WriteCsv(const std::string& path, std::int64_t rows) {
@@ -68,36 +45,9 @@ void WriteCsv(const std::string& path, std::int64_t rows) {
     }
 }
 
-struct Connection {
-    explicit Connection(const FileDatabaseOptions& options) {
-        sqlite3_open(":memory:", &db);
-        AttachFileDatabase(db, options);
-    }
-    ~Connection() { sqlite3_close(db); }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-    void Exec(const std::string& sql) const {
-        char* error = nullptr;
-        if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-            const std::string message = error != nullptr ? error : "error";
-            sqlite3_free(error);
-            throw std::runtime_error(message);
-        }
-    }
-    sqlite3* db = nullptr;
-};
-
-FileDatabaseOptions Options(const std::string& format, const std::string& folder) {
-    FileDatabaseOptions options;
-    options.Format = format;
-    options.ExtendedProperties = format;
-    options.DataSource = folder;
-    return options;
-}
-
 // Reads every column of every row; returns the number of rows.
 std::int64_t SelectAll(const std::string& folder, const std::string& table) {
-    Connection connection(Options("Text", folder));
+    FileDatabaseConnection connection(FileDatabase("Text", folder));
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(connection.db, ("SELECT * FROM " + table).c_str(), -1, &statement, nullptr);
     std::int64_t rows = 0;
@@ -132,8 +82,8 @@ void ResetPeakRss() {
     clear << "5";
 }
 
-const Folder& ReadFolder() {
-    static const Folder folder;
+const TempFolder& ReadFolder() {
+    static const TempFolder folder;
     static const bool written = [] {
         WriteCsv(folder.File("big.csv"), ReadRows());
         WriteCsv(folder.File("small.csv"), 10'000);
@@ -144,7 +94,7 @@ const Folder& ReadFolder() {
 }
 
 void BM_ReadCsvThroughVirtualTable(benchmark::State& state) {
-    const Folder& folder = ReadFolder();
+    const TempFolder& folder = ReadFolder();
     std::int64_t rows = 0;
     for (auto _ : state) {
         rows += SelectAll(folder.Path(), "[big.csv]");
@@ -155,7 +105,7 @@ void BM_ReadCsvThroughVirtualTable(benchmark::State& state) {
 
 // The sqlite3 shell's .import of the same file into a table of its own, as a yardstick.
 void BM_ReadCsvWithSqliteImport(benchmark::State& state) {
-    const Folder& folder = ReadFolder();
+    const TempFolder& folder = ReadFolder();
     const std::string command = "sqlite3 :memory: -cmd '.mode csv' '.import " +
                                 folder.File("big.csv") + " t' 'SELECT count(*) FROM t;' >/dev/null";
     std::int64_t rows = 0;
@@ -175,7 +125,7 @@ void BM_ReadCsvWithSqliteImport(benchmark::State& state) {
 
 // Peak memory of reading 10 000 rows and of reading the big file, each measured from a reset.
 void BM_ReadCsvPeakMemory(benchmark::State& state) {
-    const Folder& folder = ReadFolder();
+    const TempFolder& folder = ReadFolder();
     long small = 0;
     long big = 0;
     for (auto _ : state) {
@@ -196,7 +146,7 @@ void BM_ReadCsvPeakMemory(benchmark::State& state) {
     }
 }
 
-void PrepareTable(const Folder& folder, bool dbase) {
+void PrepareTable(const TempFolder& folder, bool dbase) {
     if (dbase) {
         DBFHandle dbf = DBFCreate(folder.File("t.dbf").c_str());
         DBFAddField(dbf, "ID", FTInteger, 10, 0);
@@ -217,10 +167,11 @@ void BM_Insert(benchmark::State& state) {
     std::int64_t rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const Folder folder;
+        const TempFolder folder;
         PrepareTable(folder, dbase);
         {
-            const Connection connection(Options(dbase ? "dBase 5.0" : "Text", folder.Path()));
+            const FileDatabaseConnection connection(
+                FileDatabase(dbase ? "dBase 5.0" : "Text", folder.Path()));
             const std::string table = dbase ? "t" : "[t.csv]";
             sqlite3_stmt* insert = nullptr;
             sqlite3_prepare_v2(connection.db,

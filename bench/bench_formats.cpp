@@ -21,20 +21,19 @@ extern "C" {
 #include <vector>
 
 #include "data/ado/filedb/BiffWriter.h"
-#include "data/ado/filedb/FileDatabase.h"
+#include "support/BenchMode.h"
+#include "support/FileDatabaseConnection.h"
+#include "support/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using quorvane::Variant;
-using quorvane::ado::filedb::AttachFileDatabase;
-using quorvane::ado::filedb::FileDatabaseOptions;
 using quorvane::ado::filedb::Workbook;
-
-bool FullMode() {
-    const char* mode = std::getenv("QUORVANE_BENCH_MODE");
-    return mode == nullptr || std::string(mode) != "quick";
-}
+using quorvane::bench::FileDatabase;
+using quorvane::bench::FileDatabaseConnection;
+using quorvane::bench::FullMode;
+using quorvane::bench::TempFolder;
 
 std::int64_t ExcelRows() {
     return FullMode() ? 60'000 : 5'000;
@@ -43,58 +42,10 @@ std::int64_t ParadoxRows() {
     return FullMode() ? 100'000 : 10'000;
 }
 
-class Folder {
-  public:
-    Folder() {
-        std::string pattern = (fs::temp_directory_path() / "bench-formats-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary folder");
-        }
-        path_ = pattern;
-    }
-    ~Folder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-    std::string Path() const { return path_.string(); }
-
-  private:
-    fs::path path_;
-};
-
-struct Connection {
-    explicit Connection(const FileDatabaseOptions& options) {
-        sqlite3_open(":memory:", &db);
-        AttachFileDatabase(db, options);
-    }
-    ~Connection() { sqlite3_close(db); }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-    void Exec(const std::string& sql) const {
-        char* error = nullptr;
-        if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-            const std::string message = error != nullptr ? error : "error";
-            sqlite3_free(error);
-            throw std::runtime_error(message);
-        }
-    }
-    sqlite3* db = nullptr;
-};
-
-FileDatabaseOptions Options(const std::string& format, const std::string& source) {
-    FileDatabaseOptions options;
-    options.Format = format;
-    options.ExtendedProperties = format;
-    options.DataSource = source;
-    return options;
-}
-
 // Reads every column of every row of table; returns the number of rows.
-std::int64_t SelectAll(const FileDatabaseOptions& options, const std::string& table) {
-    Connection connection(options);
+std::int64_t SelectAll(const quorvane::ado::filedb::FileDatabaseOptions& options,
+                       const std::string& table) {
+    FileDatabaseConnection connection(options);
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(connection.db, ("SELECT * FROM " + table).c_str(), -1, &statement, nullptr);
     std::int64_t rows = 0;
@@ -136,25 +87,25 @@ void SetRate(benchmark::State& state, std::int64_t rows) {
 }
 
 void BM_ReadXls(benchmark::State& state) {
-    Folder folder;
+    TempFolder folder;
     const std::string path = folder.File("read.xls");
     WriteFile(path, quorvane::ado::filedb::BuildXlsFile(DataWorkbook(ExcelRows()), path));
     std::int64_t rows = 0;
     for (auto _ : state) {
-        rows += SelectAll(Options("Excel 8.0", path), "[Data$]");
+        rows += SelectAll(FileDatabase("Excel 8.0", path), "[Data$]");
     }
     SetRate(state, rows);
 }
 
 void BM_WriteXls(benchmark::State& state) {
-    Folder folder;
+    TempFolder folder;
     const std::string path = folder.File("write.xls");
     std::int64_t rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
         WriteFile(path, quorvane::ado::filedb::BuildXlsFile(DataWorkbook(0), path));
         state.ResumeTiming();
-        Connection connection(Options("Excel 8.0", path));
+        FileDatabaseConnection connection(FileDatabase("Excel 8.0", path));
         sqlite3_stmt* insert = nullptr;
         sqlite3_prepare_v2(connection.db, "INSERT INTO [Data$] VALUES (?, ?, ?, ?)", -1, &insert,
                            nullptr);
@@ -215,11 +166,11 @@ void WriteParadox(const std::string& path, std::int64_t rows) {
 }
 
 void BM_ReadParadox(benchmark::State& state) {
-    Folder folder;
+    TempFolder folder;
     WriteParadox(folder.File("big.db"), ParadoxRows());
     std::int64_t rows = 0;
     for (auto _ : state) {
-        rows += SelectAll(Options("Paradox 7.x", folder.Path()), "big");
+        rows += SelectAll(FileDatabase("Paradox 7.x", folder.Path()), "big");
     }
     SetRate(state, rows);
 }
@@ -227,9 +178,7 @@ void BM_ReadParadox(benchmark::State& state) {
 std::string AccessSample(const std::string& name) {
     const char* folder = std::getenv("QUORVANE_ACCESS_TESTDATA");
     const fs::path base =
-        folder != nullptr && *folder != '\0'
-            ? fs::path(folder)
-            : fs::path(__FILE__).parent_path() / ".." / ".." / "shared" / "testdata" / "access";
+        folder != nullptr && *folder != '\0' ? fs::path(folder) : QUORVANE_ACCESS_TESTDATA;
     return (base / name).string();
 }
 
@@ -241,7 +190,7 @@ void BM_ReadNwindOrders(benchmark::State& state) {
     }
     std::int64_t rows = 0;
     for (auto _ : state) {
-        rows += SelectAll(Options("", path), "Orders");
+        rows += SelectAll(FileDatabase("", path), "Orders");
     }
     SetRate(state, rows);
 }
