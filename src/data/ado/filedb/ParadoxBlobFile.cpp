@@ -20,6 +20,11 @@ constexpr std::size_t kTableEnd = kTableStart + ParadoxBlobFile::kEntries * kEnt
 constexpr std::size_t kUnit = 16;
 constexpr std::uint32_t kSingleIndex = 0xFF;
 
+bool Exists(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
 std::string At(std::uint64_t offset) {
     return "the block at offset " + std::to_string(offset);
 }
@@ -38,12 +43,13 @@ const FileHandle& ParadoxBlobFile::Open(std::int64_t row, const std::string& col
     if (file_) {
         return *file_;
     }
+    // Paradox comes from case-blind file systems: NOTES.DB may have NOTES.MB beside it.
     std::filesystem::path upper(tablePath_);
     upper.replace_extension(".MB");
-    if (!std::filesystem::exists(path_) && std::filesystem::exists(upper)) {
+    if (!Exists(path_) && Exists(upper)) {
         path_ = upper.string();
     }
-    if (!std::filesystem::exists(path_)) {
+    if (!Exists(path_)) {
         throw FileFormatError::MissingMemo(tablePath_, row, column, path_);
     }
     FileHandle& file = file_.emplace(path_, FileHandle::Access::Read);

@@ -257,6 +257,13 @@ TEST_F(ParadoxMemoTest, ReadsMemosAndBlobsFromTheLeaderAndTheMbFile) {
                     {"5", kNote5, "null", "", ""}}));
 }
 
+// Tables from case-blind file systems name their .mb file in capitals.
+TEST_F(ParadoxMemoTest, FindsTheMbFileInCapitals) {
+    std::filesystem::rename(dir.File("notes.mb"), dir.File("notes.MB"));
+    SqlConnection db(ParadoxFolder(dir.Path().string(), true));
+    EXPECT_EQ(db.Query("SELECT NOTE FROM notes WHERE ID = 5"), (Rows{{kNote5}}));
+}
+
 // Values that fit the leader, and columns not asked for, never open the .mb file.
 TEST_F(ParadoxMemoTest, OpensTheMbFileOnlyForAValueKeptThere) {
     std::filesystem::remove(dir.File("notes.mb"));
