@@ -7,7 +7,6 @@
 #include "data/Errors.h"
 #include "data/ado/filedb/ColumnValue.h"
 #include "data/ado/filedb/FileFormatError.h"
-#include "data/ado/filedb/LittleEndian.h"
 #include "data/ado/filedb/OleDate.h"
 #include "platform/CodePage.h"
 
