@@ -80,6 +80,12 @@ FileFormatError FileFormatError::Corrupt(const std::string& file, const std::str
     return {FileErrorKind::CorruptFile, {file, 0, {}}, "damaged file: " + reason};
 }
 
+FileFormatError FileFormatError::CorruptValue(const std::string& file, std::int64_t row,
+                                              const std::string& column,
+                                              const std::string& reason) {
+    return {FileErrorKind::CorruptFile, {file, row, column}, "damaged file: " + reason};
+}
+
 FileFormatError FileFormatError::MissingMemo(const std::string& file, std::int64_t row,
                                              const std::string& column,
                                              const std::string& memoFile) {

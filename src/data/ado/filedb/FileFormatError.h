@@ -53,6 +53,9 @@ class FileFormatError : public EOleException {
                                     const std::string& column, const std::string& reason);
     static FileFormatError BadSchema(const std::string& file, const std::string& reason);
     static FileFormatError Corrupt(const std::string& file, const std::string& reason);
+    // Damage found while reading one value (a memo or BLOB kept in a file of its own).
+    static FileFormatError CorruptValue(const std::string& file, std::int64_t row,
+                                        const std::string& column, const std::string& reason);
     static FileFormatError MissingMemo(const std::string& file, std::int64_t row,
                                        const std::string& column, const std::string& memoFile);
     static FileFormatError Refused(const std::string& file, const std::string& reason);

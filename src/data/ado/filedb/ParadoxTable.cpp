@@ -7,7 +7,6 @@
 #include "data/Errors.h"
 #include "data/ado/filedb/ColumnValue.h"
 #include "data/ado/filedb/FileFormatError.h"
-#include "data/ado/filedb/LittleEndian.h"
 #include "data/ado/filedb/OleDate.h"
 #include "platform/CodePage.h"
 
@@ -15,7 +14,21 @@ namespace quorvane::ado::filedb {
 namespace {
 
 constexpr std::int64_t kMillisecondsPerDay = 86'400'000;
-constexpr int kBlobPointerSize = 10;  // offset, length and modifier after a memo's leader
+constexpr std::size_t kGraphicHeaderSize = 8;
+
+bool IsMemo(const ParadoxField& field) {
+    return field.Type == pxfMemoBLOb || field.Type == pxfFmtMemoBLOb;
+}
+
+bool IsBlob(const ParadoxField& field) {
+    return IsMemo(field) || field.Type == pxfBLOb || field.Type == pxfOLE ||
+           field.Type == pxfGraphic;
+}
+
+// The bytes of a memo or BLOB value kept in the record itself, before the .mb pointer.
+std::size_t LeaderOf(const ParadoxField& field) {
+    return static_cast<std::size_t>(field.Length) - ParadoxBlobPointer::kSize;
+}
 
 // Paradox counts days from 0001-01-01, which is day 1.
 std::int64_t ParadoxDayOne() {
@@ -72,7 +85,7 @@ std::int64_t MillisecondsOf(const Time& time) {
 class ParadoxCursor : public RowCursor {
   public:
     ParadoxCursor(const ParadoxTable& table, const std::string& path, std::vector<bool> wanted)
-        : table_(table), doc_(path, false), wanted_(std::move(wanted)) {
+        : table_(table), doc_(path, false), blobs_(path), wanted_(std::move(wanted)) {
         records_ = PX_get_num_records(doc_.Get());
         buffer_.resize(static_cast<std::size_t>(std::max(PX_get_recordsize(doc_.Get()), 1)));
     }
@@ -90,7 +103,7 @@ class ParadoxCursor : public RowCursor {
         row.assign(count, Variant());
         for (std::size_t i = 0; i < count; ++i) {
             if (wanted_[i]) {
-                row[i] = table_.ReadField(doc_, buffer_.data(), i, next_ + 1);
+                row[i] = table_.ReadField(doc_, buffer_.data(), i, next_ + 1, blobs_);
             }
         }
         rowid = ++next_;
@@ -100,6 +113,7 @@ class ParadoxCursor : public RowCursor {
   private:
     const ParadoxTable& table_;
     PxDocument doc_;
+    ParadoxBlobFile blobs_;  // opened by the first value that lives there
     std::vector<bool> wanted_;
     std::vector<char> buffer_;
     int records_ = 0;
@@ -137,6 +151,10 @@ ParadoxTable::ParadoxTable(std::string path, bool readOnly)
             throw FileFormatError::Corrupt(
                 path_, "field " + field.Name + " does not fit the record length");
         }
+        if (IsBlob(field) && field.Length < static_cast<int>(ParadoxBlobPointer::kSize)) {
+            throw FileFormatError::Corrupt(
+                path_, "field " + field.Name + " is shorter than its .mb pointer");
+        }
         columns_.push_back(ColumnOf(field));
         fields_.push_back(std::move(field));
     }
@@ -147,7 +165,7 @@ std::unique_ptr<RowCursor> ParadoxTable::Scan(const std::vector<bool>& wanted) {
 }
 
 Variant ParadoxTable::ReadField(const PxDocument& doc, char* record, std::size_t index,
-                                std::int64_t row) const {
+                                std::int64_t row, ParadoxBlobFile& blobs) const {
     const ParadoxField& field = fields_[index];
     char* data = record + field.Offset;
     pxdoc_t* px = doc.Get();
@@ -245,20 +263,28 @@ Variant ParadoxTable::ReadField(const PxDocument& doc, char* record, std::size_t
         case pxfBLOb:
         case pxfOLE:
         case pxfGraphic: {
-            const int leader = field.Length - kBlobPointerSize;
-            if (leader < 0) {
-                throw bad("the memo field is shorter than its pointer");
-            }
-            const auto* pointer = reinterpret_cast<const unsigned char*>(data + leader);
-            const std::uint32_t length = GetU32(pointer + 4);
-            if (length == 0) {
+            const std::size_t leader = LeaderOf(field);
+            const ParadoxBlobPointer pointer =
+                ParadoxBlobPointer::Parse(reinterpret_cast<const unsigned char*>(data + leader));
+            if (pointer.Length == 0) {
                 return {};
             }
-            if (length > static_cast<std::uint32_t>(leader)) {
-                throw bad("the value is kept in the .mb file, which cannot be read");
+            std::string bytes;
+            if (pointer.Length <= leader) {
+                bytes.assign(data, pointer.Length);
+            } else {
+                bytes = blobs.Read(pointer, row, field.Name);
+                // A graphic keeps 8 bytes of its own header before the image in the .mb file.
+                if (field.Type == pxfGraphic) {
+                    if (bytes.size() < kGraphicHeaderSize) {
+                        throw FileFormatError::CorruptValue(blobs.Path(), row, field.Name,
+                                                            "the graphic is shorter than its "
+                                                            "header");
+                    }
+                    bytes.erase(0, kGraphicHeaderSize);
+                }
             }
-            std::string bytes(data, length);
-            if (field.Type == pxfMemoBLOb || field.Type == pxfFmtMemoBLOb) {
+            if (IsMemo(field)) {
                 return Variant(codec_.Decode(bytes));
             }
             return Variant(Binary{std::move(bytes)});
@@ -307,6 +333,17 @@ Row ParadoxTable::PrepareRow(const Row& values) const {
                 case pxfTime:
                     row[i] = Variant(row[i]).AsTime();
                     break;
+                case pxfMemoBLOb:
+                case pxfFmtMemoBLOb:
+                    // pxlib cannot add to an existing .mb file (it crashes opening one), so
+                    // only memos that fit the record's leader are written.
+                    if (codec_.Encode(row[i].AsString()).size() > LeaderOf(field)) {
+                        throw EConvertError(
+                            "the memo is longer than the " + std::to_string(LeaderOf(field)) +
+                            " bytes the table keeps in the record; longer memos would go to the "
+                            ".mb file, which cannot be written");
+                    }
+                    break;
                 case pxfDate:
                 case pxfTimestamp:
                 case pxfNumber:
@@ -347,6 +384,8 @@ void ParadoxTable::Apply(const ChangeSet& changes) {
             }
             switch (fields_[i].Type) {
                 case pxfAlpha:
+                case pxfMemoBLOb:
+                case pxfFmtMemoBLOb:
                     texts[i] = codec_.Encode(cell.AsString());
                     value.value.str.val = texts[i].data();
                     value.value.str.len = static_cast<int>(texts[i].size());

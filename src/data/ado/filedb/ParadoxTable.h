@@ -1,15 +1,17 @@
 // One Paradox .db file as a table, read and appended to through pxlib. Field types: alpha
 // Text; short, long and autoincrement Integer; number and currency Double; BCD an exact
 // Decimal; date Date; timestamp Timestamp; time Text (hh:nn:ss); logical Boolean; bytes
-// Binary. Text is converted from and to the table's code page. Memo fields are read from the
-// part kept in the .db file; a memo or BLOB that lives in the .mb file is refused with a clear
-// error (pxlib crashes on existing .mb files). INSERT appends; UPDATE and DELETE are refused.
+// Binary. Text is converted from and to the table's code page. Memo fields are Text and BLOB,
+// OLE and graphic fields Binary, read from the record's leader or, when longer, from the .mb
+// file (ParadoxBlobFile). INSERT appends, memos only as long as the leader (pxlib cannot add
+// to an existing .mb file); UPDATE and DELETE are refused.
 // The rowid is the record number (1-based).
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "data/ado/filedb/ParadoxBlobFile.h"
 #include "data/ado/filedb/PxDocument.h"
 #include "data/ado/filedb/TableModule.h"
 #include "data/ado/filedb/TextCodec.h"
@@ -35,9 +37,10 @@ class ParadoxTable : public Table {
     void Apply(const ChangeSet& changes) override;
     void Close() override {}
 
-    // The value of one field of a record read by pxlib; row names the record in errors.
-    Variant ReadField(const PxDocument& doc, char* record, std::size_t field,
-                      std::int64_t row) const;
+    // The value of one field of a record read by pxlib; row names the record in errors. blobs
+    // is the table's .mb file, opened when a value lives there.
+    Variant ReadField(const PxDocument& doc, char* record, std::size_t field, std::int64_t row,
+                      ParadoxBlobFile& blobs) const;
 
   private:
     std::string path_;

@@ -1,5 +1,6 @@
 // The Paradox format through SQL, on tables written by pxlib itself: every field type, the
-// code page of the file, inserts read back by pxlib, refused writes and damaged files.
+// code page of the file, memos and BLOBs in the record and in the .mb file, inserts read back
+// by pxlib, refused writes and damaged .db and .mb files.
 #include <gtest/gtest.h>
 
 extern "C" {
@@ -7,6 +8,7 @@ extern "C" {
 }
 
 #include <cstring>
+#include <filesystem>
 #include <span>
 #include <vector>
 
@@ -35,35 +37,46 @@ long ParadoxDay(int year, int month, int day) {
     return PX_GregorianToSdn(year, month, day) - 1721425;
 }
 
+struct FieldSpec {
+    const char* Name;
+    char Type;
+    int Length;
+};
+
+// A new table written by pxlib (which takes over and frees the field array: it is allocated
+// with pxlib's own allocator).
+void CreateTable(pxdoc_t* doc, const std::string& path, std::span<const FieldSpec> specs) {
+    auto* fields =
+        static_cast<pxfield_t*>(doc->malloc(doc, specs.size() * sizeof(pxfield_t), "fields"));
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        const std::size_t size = std::strlen(specs[i].Name) + 1;
+        fields[i].px_fname = static_cast<char*>(doc->malloc(doc, size, "name"));
+        std::memcpy(fields[i].px_fname, specs[i].Name, size);
+        fields[i].px_ftype = specs[i].Type;
+        fields[i].px_flen = specs[i].Length;
+        fields[i].px_fdc = 0;
+    }
+    ASSERT_EQ(PX_create_file(doc, fields, static_cast<int>(specs.size()), path.c_str(),
+                             pxfFileTypNonIndexDB),
+              0);
+}
+
 // goods.db in code page 1251: NAME A20, QTY S, ID +, TOTAL N, PRICE $, DAY D, AT T,
 // STAMP @, OK L. Rows: a full one, and one of nulls.
 void WriteGoods(const std::string& path, int rows) {
     pxdoc_t* doc = PX_new();
-    pxfield_t fields[9] = {{const_cast<char*>("NAME"), pxfAlpha, 20, 0},
-                           {const_cast<char*>("QTY"), pxfShort, 2, 0},
-                           {const_cast<char*>("ID"), pxfAutoInc, 4, 0},
-                           {const_cast<char*>("TOTAL"), pxfNumber, 8, 0},
-                           {const_cast<char*>("PRICE"), pxfCurrency, 8, 0},
-                           {const_cast<char*>("DAY"), pxfDate, 4, 0},
-                           {const_cast<char*>("AT"), pxfTime, 4, 0},
-                           {const_cast<char*>("STAMP"), pxfTimestamp, 8, 0},
-                           {const_cast<char*>("OK"), pxfLogical, 1, 0}};
-    // pxlib takes over the field array and frees it: give it a copy of its own.
-    auto* owned = static_cast<pxfield_t*>(doc->malloc(doc, sizeof fields, "fields"));
-    std::memcpy(owned, fields, sizeof fields);
-    for (auto& field : std::span(owned, 9)) {
-        const std::string name = field.px_fname;
-        field.px_fname = static_cast<char*>(doc->malloc(doc, name.size() + 1, "name"));
-        std::memcpy(field.px_fname, name.c_str(), name.size() + 1);
-    }
-    ASSERT_EQ(PX_create_file(doc, owned, 9, path.c_str(), pxfFileTypNonIndexDB), 0);
+    const FieldSpec fields[9] = {
+        {"NAME", pxfAlpha, 20},  {"QTY", pxfShort, 2},       {"ID", pxfAutoInc, 4},
+        {"TOTAL", pxfNumber, 8}, {"PRICE", pxfCurrency, 8},  {"DAY", pxfDate, 4},
+        {"AT", pxfTime, 4},      {"STAMP", pxfTimestamp, 8}, {"OK", pxfLogical, 1}};
+    CreateTable(doc, path, fields);
     PX_set_value(doc, "codepage", 1251);
     PX_set_parameter(doc, "tablename", "goods");
     for (int r = 0; r < rows; ++r) {
         pxval_t values[9] = {};
         pxval_t* pointers[9];
         for (int i = 0; i < 9; ++i) {
-            values[i].type = fields[i].px_ftype;
+            values[i].type = fields[i].Type;
             values[i].isnull = r % 2 == 1 && i != 2;  // an autoincrement is never null
             pointers[i] = &values[i];
         }
@@ -135,44 +148,235 @@ TEST_F(ParadoxTest, InsertsAreAppendedAndReadAgain) {
     PX_delete(doc);
 }
 
-// pxlib writes a memo that fits the field's leader into the .db file; a longer one belongs in
-// the .mb file, which is refused by name (pxlib crashes on existing .mb files).
-TEST(ParadoxMemo, ReadsTheLeaderAndRefusesTheMbFile) {
-    TempDir dir;
-    pxdoc_t* doc = PX_new();
-    auto* fields = static_cast<pxfield_t*>(doc->malloc(doc, 2 * sizeof(pxfield_t), "fields"));
-    const char* names[] = {"ID", "NOTE"};
-    for (int i = 0; i < 2; ++i) {
-        fields[i].px_fname = static_cast<char*>(doc->malloc(doc, 5, "name"));
-        std::memcpy(fields[i].px_fname, names[i], std::strlen(names[i]) + 1);
-        fields[i].px_fdc = 0;
+// notes.db (code page 1251) with its .mb file, both written by pxlib: ID long, NOTE memo with a
+// 10-byte leader, DATA BLOB and PIC graphic without a leader. The record layout is fixed, so
+// the damage cases below can name the bytes they change.
+constexpr std::size_t kNotesRecordSize = 4 + 20 + 10 + 10;
+constexpr std::size_t kNotesFirstRecord = 0x800 + 6;  // after the header and the block's head
+
+// The file offset of a field's .mb pointer in record row (1-based).
+std::size_t NotesPointer(int row, std::size_t fieldEnd) {
+    return kNotesFirstRecord + static_cast<std::size_t>(row - 1) * kNotesRecordSize + fieldEnd - 10;
+}
+const std::size_t kNotePointer3 = NotesPointer(3, 24);
+const std::size_t kNotePointer4 = NotesPointer(4, 24);
+
+// "Пример " in Windows-1251 and UTF-8.
+const std::string kExample1251 = "\xCF\xF0\xE8\xEC\xE5\xF0 ";
+const std::string kExampleUtf8 = "Пример ";
+
+std::string Repeat(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) {
+        text += piece;
     }
-    fields[0].px_ftype = pxfLong;
-    fields[0].px_flen = 4;
-    fields[1].px_ftype = pxfMemoBLOb;
-    fields[1].px_flen = 20;  // a leader of 10 bytes and the .mb pointer
-    ASSERT_EQ(PX_create_file(doc, fields, 2, dir.File("notes.db").c_str(), pxfFileTypNonIndexDB),
-              0);
-    // pxlib crashes writing a memo without a .mb file: the records are laid out here, the
-    // memo field as its leader, then the .mb offset, the length and a modifier.
+    return text;
+}
+
+std::string Pattern(std::size_t length) {
+    std::string bytes(length, '\0');
+    for (std::size_t i = 0; i < length; ++i) {
+        bytes[i] = static_cast<char>(i % 251);
+    }
+    return bytes;
+}
+
+std::string Hex(const std::string& bytes) {
+    static const char* digits = "0123456789ABCDEF";
+    std::string text;
+    for (const char c : bytes) {
+        text += digits[static_cast<unsigned char>(c) >> 4];
+        text += digits[static_cast<unsigned char>(c) & 0x0F];
+    }
+    return text;
+}
+
+// The notes: 1 in the leader, 2 null, 3 in a sub-allocated block (with a 40-byte BLOB beside
+// it), 4 over a block in single-blob blocks (BLOB and graphic too), 5 in the sub-allocated
+// block again.
+const std::string kNote3 = Repeat(kExample1251, 14) + "!!";  // 100 bytes
+const std::string kNote4 = Repeat("abcdefghij", 500);
+const std::string kNote5 = "thirty bytes of text, no more.";
+const std::string kData3 = Pattern(40);
+const std::string kData4 = Pattern(3000);
+const std::string kImage4 = "\x89PNG" + Pattern(2996);
+
+void WriteNotes(const std::string& folder) {
+    pxdoc_t* doc = PX_new();
+    const FieldSpec fields[4] = {{"ID", pxfLong, 4},
+                                 {"NOTE", pxfMemoBLOb, 20},
+                                 {"DATA", pxfBLOb, 10},
+                                 {"PIC", pxfGraphic, 10}};
+    CreateTable(doc, folder + "/notes.db", fields);
+    PX_set_value(doc, "codepage", 1251);
+    pxblob_t* blob = PX_new_blob(doc);
+    ASSERT_EQ(PX_create_blob_file(blob, (folder + "/notes.mb").c_str()), 0);
+    // A graphic keeps 8 bytes of its own before the image.
+    const std::string picture = std::string(8, '\x01') + kImage4;
+    const struct {
+        std::string Note, Data, Picture;
+    } rows[5] = {{"short", "", ""},
+                 {"", "", ""},
+                 {kNote3, kData3, ""},
+                 {kNote4, kData4, picture},
+                 {kNote5, "", ""}};
     int position = 0;
-    for (const std::string text : {"short", "", "longer than ten"}) {
-        std::vector<char> record(24, '\0');
-        PX_put_data_long(doc, record.data(), 4, static_cast<int>(text.size()));
-        std::memcpy(record.data() + 4, text.data(), std::min<std::size_t>(text.size(), 10));
-        const auto length = static_cast<std::uint32_t>(text.size());
-        std::memcpy(record.data() + 4 + 10 + 4, &length, 4);
+    for (const auto& row : rows) {
+        std::string record(kNotesRecordSize, '\0');
+        PX_put_data_long(doc, record.data(), 4, position + 1);
+        std::size_t offset = 4;
+        for (const std::string* value : {&row.Note, &row.Data, &row.Picture}) {
+            const int length = offset == 4 ? 20 : 10;
+            if (!value->empty()) {
+                std::string bytes = *value;
+                ASSERT_EQ(PX_put_data_blob(doc, record.data() + offset, length, bytes.data(),
+                                           static_cast<int>(bytes.size())),
+                          0);
+            }
+            offset += static_cast<std::size_t>(length);
+        }
         PX_put_recordn(doc, record.data(), position++);
     }
     PX_close(doc);
     PX_delete(doc);
+}
+
+class ParadoxMemoTest : public testing::Test {
+  protected:
+    void SetUp() override { WriteNotes(dir.Path().string()); }
+    TempDir dir;
+};
+
+TEST_F(ParadoxMemoTest, ReadsMemosAndBlobsFromTheLeaderAndTheMbFile) {
+    SqlConnection db(ParadoxFolder(dir.Path().string(), true));
+    EXPECT_EQ(db.Query("SELECT ID, NOTE, typeof(DATA), hex(DATA), hex(PIC) FROM notes"),
+              (Rows{{"1", "short", "null", "", ""},
+                    {"2", "NULL", "null", "", ""},
+                    {"3", Repeat(kExampleUtf8, 14) + "!!", "blob", Hex(kData3), ""},
+                    {"4", kNote4, "blob", Hex(kData4), Hex(kImage4)},
+                    {"5", kNote5, "null", "", ""}}));
+}
+
+// Tables from case-blind file systems name their .mb file in capitals.
+TEST_F(ParadoxMemoTest, FindsTheMbFileInCapitals) {
+    std::filesystem::rename(dir.File("notes.mb"), dir.File("notes.MB"));
+    SqlConnection db(ParadoxFolder(dir.Path().string(), true));
+    EXPECT_EQ(db.Query("SELECT NOTE FROM notes WHERE ID = 5"), (Rows{{kNote5}}));
+}
+
+// Values that fit the leader, and columns not asked for, never open the .mb file.
+TEST_F(ParadoxMemoTest, OpensTheMbFileOnlyForAValueKeptThere) {
+    std::filesystem::remove(dir.File("notes.mb"));
     SqlConnection db(ParadoxFolder(dir.Path().string(), true));
     EXPECT_EQ(db.Query("SELECT ID, NOTE FROM notes LIMIT 2"),
-              (Rows{{"5", "short"}, {"0", "NULL"}}));
-    EXPECT_EQ(db.Exec("SELECT NOTE FROM notes"),
-              dir.File("notes.db") +
-                  ": row 3, column NOTE: the value is kept in the .mb file, which cannot be read");
+              (Rows{{"1", "short"}, {"2", "NULL"}}));
+    EXPECT_EQ(db.Query("SELECT count(ID) FROM notes"), (Rows{{"5"}}));
+    EXPECT_EQ(db.Exec("SELECT NOTE FROM notes"), dir.File("notes.db") +
+                                                     ": row 3, column NOTE: memo file " +
+                                                     dir.File("notes.mb") + " is missing");
 }
+
+TEST_F(ParadoxMemoTest, InsertsMemosThatFitTheRecordAndRefusesLongerOnes) {
+    const std::string mb = ReadFile(dir.File("notes.mb"));
+    {
+        SqlConnection db(ParadoxFolder(dir.Path().string()));
+        ASSERT_EQ(db.Exec("INSERT INTO notes (ID, NOTE) VALUES (6, 'Привет'), (7, '')"), "");
+        const std::string before = ReadFile(dir.File("notes.db"));
+        EXPECT_EQ(db.Exec("INSERT INTO notes (ID, NOTE) VALUES (8, 'eleven char')"),
+                  dir.File("notes.db") +
+                      ": column NOTE: the memo is longer than the 10 bytes the table keeps in "
+                      "the record; longer memos would go to the .mb file, which cannot be "
+                      "written");
+        EXPECT_EQ(ReadFile(dir.File("notes.db")), before);
+    }
+    EXPECT_EQ(ReadFile(dir.File("notes.mb")), mb);
+    SqlConnection db(ParadoxFolder(dir.Path().string(), true));
+    EXPECT_EQ(db.Query("SELECT ID, NOTE FROM notes WHERE ID > 5"),
+              (Rows{{"6", "Привет"}, {"7", "NULL"}}));
+    // pxlib reads the new memo, in the file's code page.
+    pxdoc_t* doc = PX_new();
+    ASSERT_EQ(PX_open_file(doc, dir.File("notes.db").c_str()), 0);
+    std::vector<char> record(kNotesRecordSize);
+    ASSERT_NE(PX_get_record(doc, 5, record.data()), nullptr);
+    int modifier = 0;
+    int size = 0;
+    char* text = nullptr;
+    ASSERT_EQ(PX_get_data_blob(doc, record.data() + 4, 20, &modifier, &size, &text), 1);
+    EXPECT_EQ(std::string(text, static_cast<std::size_t>(size)), "\xCF\xF0\xE8\xE2\xE5\xF2");
+    doc->free(doc, text);
+    PX_close(doc);
+    PX_delete(doc);
+}
+
+struct MbDamage {
+    const char* Name;
+    bool InTable;        // the damage is in notes.db (a pointer) rather than notes.mb
+    std::size_t Offset;  // where the damage goes, or the length kept
+    std::string Bytes;   // empty: the file is cut at Offset
+    int Row;             // the row the error names
+    std::string Error;   // after "notes.mb: row <n>, column NOTE: damaged file: "
+};
+
+class ParadoxMbDamaged : public ParadoxMemoTest, public testing::WithParamInterface<MbDamage> {};
+
+TEST_P(ParadoxMbDamaged, IsAClearErrorNamingTheMbFile) {
+    const MbDamage& damage = GetParam();
+    const std::string file = dir.File(damage.InTable ? "notes.db" : "notes.mb");
+    std::string bytes = ReadFile(file);
+    if (damage.Bytes.empty()) {
+        bytes.resize(damage.Offset);
+    } else {
+        bytes.replace(damage.Offset, damage.Bytes.size(), damage.Bytes);
+    }
+    WriteFile(file, bytes);
+    SqlConnection db(ParadoxFolder(dir.Path().string(), true));
+    EXPECT_EQ(db.Exec("SELECT NOTE FROM notes"),
+              dir.File("notes.mb") + ": row " + std::to_string(damage.Row) +
+                  ", column NOTE: damaged file: " + damage.Error);
+}
+
+using namespace std::string_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ParadoxMbDamaged,
+    testing::Values(
+        MbDamage{"Empty", false, 0, "", 3, "the file is shorter than its header block"},
+        MbDamage{"HeaderCut", false, 100, "", 3, "the file is shorter than its header block"},
+        MbDamage{"NoHeaderBlock", false, 0, "\x07", 3,
+                 "the file does not start with a .mb header block"},
+        MbDamage{"PointerPastTheEnd", false, 4096, "", 3,
+                 "the value's pointer (offset 4096) is past the end of the file (4096 bytes)"},
+        MbDamage{"PointerIntoTheHeader", true, kNotePointer3, "\x3F\x00\x00\x00"s, 3,
+                 "the value's pointer names the header block"},
+        MbDamage{"PointerInsideABlock", true, kNotePointer3, "\x3F\x11"s, 3,
+                 "the value's pointer (offset 4352) is not at the start of a block"},
+        MbDamage{"FreeBlock", false, 4096, "\x04", 3,
+                 "the block at offset 4096 is of type 4, not a block of values"},
+        MbDamage{"IndexOutsideTheTable", true, kNotePointer3, "\x40", 3,
+                 "entry 64 is outside the 64 entries of the block at offset 4096"},
+        MbDamage{"EmptyEntry", false, 4096 + 12 + 63 * 5, "\x00\x00"s, 3,
+                 "entry 63 of the block at offset 4096 is empty"},
+        MbDamage{"BadRemainder", false, 4096 + 12 + 63 * 5 + 4, "\x11", 3,
+                 "entry 63 of the block at offset 4096 has an invalid length remainder 17"},
+        MbDamage{"EntryLengthDisagrees", false, 4096 + 12 + 63 * 5 + 1, "\x08", 3,
+                 "entry 63 of the block at offset 4096 holds 116 bytes, the pointer says 100"},
+        MbDamage{"EntryOutsideTheBlock", false, 4096 + 12 + 63 * 5, "\xFF", 3,
+                 "entry 63 of the block at offset 4096 lies outside the block's data area"},
+        MbDamage{"EntryOverTheTable", false, 4096 + 12 + 63 * 5, "\x02", 3,
+                 "entry 63 of the block at offset 4096 lies outside the block's data area"},
+        MbDamage{"SubAllocatedBlockCut", false, 4096 + 200, "", 3,
+                 "the block at offset 4096 is cut short by the end of the file"},
+        MbDamage{"SingleBlockNamedByIndex", true, kNotePointer4, "\x00"s, 4,
+                 "the block at offset 8192 holds a single value, but the pointer names its "
+                 "entry 0"},
+        MbDamage{"SingleLengthSays4GB", false, 8192 + 3, "\xFF\xFF\xFF\xFF", 4,
+                 "the block at offset 8192 holds 4294967295 bytes, the pointer says 5000"},
+        MbDamage{"PointerLengthSays4GB", true, kNotePointer4 + 4, "\xFF\xFF\xFF\xFF", 4,
+                 "the block at offset 8192 holds 5000 bytes, the pointer says 4294967295"},
+        MbDamage{"SingleBlockCut", false, 8192 + 4000, "", 4,
+                 "the value of 5000 bytes in the block at offset 8192 runs past the end of the "
+                 "file"}),
+    [](const auto& param) { return std::string(param.param.Name); });
 
 struct ParadoxRefusal {
     const char* Name;
