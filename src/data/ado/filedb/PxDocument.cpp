@@ -1,7 +1,9 @@
 #include "data/ado/filedb/PxDocument.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "data/ado/filedb/FileFormatError.h"
 #include "data/ado/filedb/FileHandle.h"
@@ -10,6 +12,35 @@
 namespace quorvane::ado::filedb {
 
 namespace {
+
+// The data blocks are a chain from the header's first block, each block's head naming the next
+// one and how many records it holds. pxlib follows the chain and counts without bounds, so a
+// chain that leaves the file, comes back on itself or claims more records than its block holds
+// would make it loop for a very long time: such a chain is refused here.
+void CheckBlockChain(const FileHandle& file, const unsigned char* header, std::uint64_t blocks) {
+    const std::uint32_t recordSize = GetU16(header);
+    const std::uint32_t headerSize = GetU16(header + 2);
+    const std::uint32_t blockSize = header[5] * 1024u;
+    const std::uint32_t perBlock = (blockSize - 6) / recordSize;
+    std::uint64_t visited = 0;
+    for (std::uint32_t block = GetU16(header + 0x0E); block != 0;) {
+        if (block > blocks || ++visited > blocks) {
+            throw FileFormatError::Corrupt(file.Path(), "the chain of data blocks is broken");
+        }
+        unsigned char head[6] = {};
+        if (file.ReadAt(headerSize + std::uint64_t{block - 1} * blockSize,
+                        reinterpret_cast<char*>(head), sizeof head) < sizeof head) {
+            throw FileFormatError::Corrupt(file.Path(), "the chain of data blocks is broken");
+        }
+        // The size of the records after the first: negative in an empty block.
+        const auto moreBytes = static_cast<std::int16_t>(GetU16(head + 4));
+        if (moreBytes >= 0 && static_cast<std::uint32_t>(moreBytes) / recordSize + 1 > perBlock) {
+            throw FileFormatError::Corrupt(file.Path(), "data block " + std::to_string(block) +
+                                                            " claims more records than it holds");
+        }
+        block = GetU16(head);
+    }
+}
 
 // pxlib trusts the header, reads past the end of a damaged file and crashes on encrypted
 // ones: the header is checked before pxlib sees it.
@@ -44,6 +75,7 @@ void CheckHeader(const std::string& path) {
         records > blocks * ((blockSize - 6) / recordSize)) {
         throw FileFormatError::Corrupt(path, "the file is shorter than its header says");
     }
+    CheckBlockChain(file, header, blocks);
 }
 
 }  // namespace

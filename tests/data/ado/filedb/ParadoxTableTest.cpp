@@ -444,7 +444,14 @@ INSTANTIATE_TEST_SUITE_P(
                     ParadoxDamage{"NotATable", 0, std::string(120, 'x'),
                                   "damaged file: the header's sizes are invalid"},
                     ParadoxDamage{"Encrypted", 0x5C, "\x01\x02\x03\x04",
-                                  "cannot open: the table is password-protected"}),
+                                  "cannot open: the table is password-protected"},
+                    // The first data block follows the 2048-byte header.
+                    ParadoxDamage{"BlockChainLoops", 0x800, std::string("\x01\x00", 2),
+                                  "damaged file: the chain of data blocks is broken"},
+                    ParadoxDamage{"BlockChainLeavesTheFile", 0x800, std::string("\x20\x00", 2),
+                                  "damaged file: the chain of data blocks is broken"},
+                    ParadoxDamage{"BlockClaimsTooManyRecords", 0x804, std::string("\x00\x7F", 2),
+                                  "damaged file: data block 1 claims more records than it holds"}),
     [](const auto& param) { return std::string(param.param.Name); });
 
 }  // namespace
