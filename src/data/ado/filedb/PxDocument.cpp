@@ -66,8 +66,13 @@ void CheckHeader(const std::string& path) {
         (newHeader ? 0x78u : 0x58u) + fields * 2u > headerSize) {
         throw FileFormatError::Corrupt(path, "the header's sizes are invalid");
     }
-    // Paradox 4 and later keep the encryption key at 0x5C; 0x25 holds a fixed pattern there.
-    if (GetU32(header + (newHeader ? 0x5C : 0x25)) != 0) {
+    // The encryption key is at 0x25; Paradox 4 and later put a fixed pattern there and the key
+    // at 0x5C. pxlib decrypts every block with a key that is not 0, so any such table is refused.
+    std::uint32_t key = GetU32(header + 0x25);
+    if (key == 0xFF00FF00u && newHeader) {
+        key = GetU32(header + 0x5C);
+    }
+    if (key != 0) {
         throw FileFormatError::CannotOpen(path, "the table is password-protected");
     }
     const std::uint64_t blocks = (size - headerSize) / blockSize;
