@@ -40,6 +40,7 @@ class DbaseTable : public Table {
   private:
     // The bytes a value is stored as in its field, padded to the field's width.
     std::string FieldText(const Variant& value, std::size_t field) const;
+    void OpenShapelib();  // dbf_ with the checked file calls
     void WriteRecord(int record, const Row& row);
 
     std::string path_;
