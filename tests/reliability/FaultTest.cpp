@@ -339,7 +339,10 @@ TEST_P(FaultTest, TheFaultedSectionFailsTheOthersFinishAndNoCommittedRowIsLost) 
     BatchProcess program(QUORVANE_EXECUTABLE, Home(), "", limits);
     if (c.fault != Fault::FullDisk) {
         ASSERT_TRUE(program.WaitForLog("[F] START TargetSQL", 60s)) << program.Log();
-        std::this_thread::sleep_for(300ms);
+        // A server target takes a few milliseconds a row: it has some rows after a moment.
+        // Sources and file targets go through thousands of rows in that time.
+        const bool serverTarget = c.fault == Fault::KillTarget || c.fault == Fault::RestartServer;
+        std::this_thread::sleep_for(serverTarget ? 300ms : 20ms);
         switch (c.fault) {
             case Fault::KillTarget:
             case Fault::KillSource:
@@ -425,6 +428,8 @@ TEST_P(FaultTest, TheFaultedSectionFailsTheOthersFinishAndNoCommittedRowIsLost) 
         server_->Start();
     }
     const std::vector<long> ids = TargetIds(c.target);
+    RecordProperty("reported", n);
+    RecordProperty("kept", static_cast<int>(ids.size()));
     EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << "a row is there twice";
     EXPECT_GE(static_cast<int>(ids.size()), n - c.keptBelow);
     EXPECT_LE(static_cast<int>(ids.size()), n + c.keptAbove);

@@ -223,10 +223,27 @@ void PrivateServer::Prepare() {
             }
         }
         fs::permissions(root, fs::perms::owner_all);
-        if (RunProgram({(bin / "initdb").string(), "-D", (root / "data").string(), "-U", "postgres",
-                        "--auth=trust", "--encoding=UTF8", "--locale=C.UTF-8", "--no-sync"},
-                       {}, user) != 0) {
-            throw std::runtime_error("initdb failed in " + root.string());
+        // One initdb per test program; each server starts from a copy of its cluster.
+        static const fs::path cluster = [&] {
+            static TempDir clusters;
+            if (!user.empty()) {
+                const Account account = AccountOf(user);
+                if (::chown(clusters.Path().c_str(), account.uid, account.gid) != 0) {
+                    throw std::runtime_error("cannot hand " + clusters.Path().string() + " to " +
+                                             user);
+                }
+            }
+            const fs::path data = clusters.Path() / "data";
+            if (RunProgram({(bin / "initdb").string(), "-D", data.string(), "-U", "postgres",
+                            "--auth=trust", "--encoding=UTF8", "--locale=C.UTF-8", "--no-sync"},
+                           {}, user) != 0) {
+                throw std::runtime_error("initdb failed in " + data.string());
+            }
+            return data;
+        }();
+        if (RunProgram({"/bin/cp", "-a", cluster.string(), (root / "data").string()}, {}, user) !=
+            0) {
+            throw std::runtime_error("cannot copy the cluster to " + root.string());
         }
         return;
     }
