@@ -45,6 +45,10 @@ struct FaultCase {
     // commit) or not (a Firebird target counts a row before its commit).
     int keptBelow = 0;
     int keptAbove = 0;
+    // A Firebird-to-Firebird section commits every this many rows ("Target_AutoCommitRecs"),
+    // and when its connection breaks under a row it ends on an error it does not catch, with
+    // no count: the rows kept are then a whole number of these steps. 0: no such section.
+    int commitEvery = 0;
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out) {
@@ -105,7 +109,7 @@ class FaultTest : public ::testing::TestWithParam<FaultCase> {
     // Starts the private server a case needs; false (with the test failed or skipped) when it
     // cannot run here.
     bool StartServer(Store store) {
-        if (store != Store::Firebird && store != Store::PostgreSql) {
+        if (server_ || (store != Store::Firebird && store != Store::PostgreSql)) {
             return true;
         }
         try {
@@ -156,7 +160,7 @@ class FaultTest : public ::testing::TestWithParam<FaultCase> {
     }
 
     // Makes F's source and target; returns its INI lines.
-    std::vector<std::string> MakeFaultedSection(Store source, Store target) {
+    std::vector<std::string> MakeFaultedSection(Store source, Store target, int commitEvery) {
         firebird_ = source == Store::Firebird || target == Store::Firebird;
         if (firebird_) {
             Sql("CREATE DATABASE " + FirebirdLogin() +
@@ -228,6 +232,10 @@ class FaultTest : public ::testing::TestWithParam<FaultCase> {
                              {"TargetType=UDL", "TargetUdl=" + server_->OdbcConnection()});
                 targetTable = "copied";
                 break;
+        }
+        if (commitEvery > 0) {
+            lines.push_back("Target_AutoCommit=1");
+            lines.push_back("Target_AutoCommitRecs=" + std::to_string(commitEvery));
         }
         lines.push_back("SourceSQL1=SELECT ID, NAME FROM " + sourceTable);
         lines.push_back("SourceSQL2=ORDER BY ID");
@@ -312,7 +320,7 @@ TEST_P(FaultTest, TheFaultedSectionFailsTheOthersFinishAndNoCommittedRowIsLost) 
         }
         GTEST_SKIP() << reason_;
     }
-    const std::vector<std::string> fLines = MakeFaultedSection(c.source, c.target);
+    const std::vector<std::string> fLines = MakeFaultedSection(c.source, c.target, c.commitEvery);
     std::unique_ptr<SmallDisk> disk;
     BatchProcess::Limits limits;
     if (c.fault == Fault::FullDisk) {
@@ -374,23 +382,28 @@ TEST_P(FaultTest, TheFaultedSectionFailsTheOthersFinishAndNoCommittedRowIsLost) 
     std::smatch count;
     const std::regex countCaption(logFault ? "F:  Ok!!! Обработано  ([0-9]+)"
                                            : "F:  Error !!! Обработано  ([0-9]+)");
-    ASSERT_TRUE(std::regex_search(output, count, countCaption)) << output << log;
-    const int n = std::stoi(count[1].str());
+    const bool counted = std::regex_search(output, count, countCaption);
+    if (c.commitEvery > 0) {
+        EXPECT_FALSE(counted) << output;
+    } else {
+        ASSERT_TRUE(counted) << output << log;
+    }
+    const int n = counted ? std::stoi(count[1].str()) : 0;
     const std::string nText = std::to_string(n);
     if (logFault) {
         EXPECT_EQ(n, kRows);
-    } else {
+    } else if (counted) {
         EXPECT_GT(n, 0) << "the fault came before the first row";
         EXPECT_LT(n, kRows) << "the fault came after the last row";
     }
     // Every section's end in the progress text, in the order of the run.
-    const std::vector<std::string> captions = {
-        "A:  Ok!!! Обработано  3",
-        "A:  Stop",
-        count[0].str(),
-        logFault ? "F:  Stop" : "F:  Error ...",
-        logFault ? "B:  Error ..." : "B:  Ok!!! Обработано  3",
-        logFault ? "B:  Error ..." : "B:  Stop"};
+    std::vector<std::string> captions = {"A:  Ok!!! Обработано  3", "A:  Stop"};
+    if (counted) {
+        captions.push_back(count[0].str());
+    }
+    captions.insert(captions.end(), {logFault ? "F:  Stop" : "F:  Error ...",
+                                     logFault ? "B:  Error ..." : "B:  Ok!!! Обработано  3",
+                                     logFault ? "B:  Error ..." : "B:  Stop"});
     std::size_t at = 0;
     for (const std::string& caption : captions) {
         at = output.find(caption, at);
@@ -431,8 +444,15 @@ TEST_P(FaultTest, TheFaultedSectionFailsTheOthersFinishAndNoCommittedRowIsLost) 
     RecordProperty("reported", n);
     RecordProperty("kept", static_cast<int>(ids.size()));
     EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << "a row is there twice";
-    EXPECT_GE(static_cast<int>(ids.size()), n - c.keptBelow);
-    EXPECT_LE(static_cast<int>(ids.size()), n + c.keptAbove);
+    const int kept = static_cast<int>(ids.size());
+    if (c.commitEvery > 0) {
+        EXPECT_EQ(kept % c.commitEvery, 0) << kept << " rows are not whole commit steps";
+        EXPECT_GT(kept, 0) << "the fault came before the first commit";
+        EXPECT_LT(kept, kRows) << "the fault came after the last row";
+    } else {
+        EXPECT_GE(kept, n - c.keptBelow);
+        EXPECT_LE(kept, n + c.keptAbove);
+    }
     for (std::size_t i = 0; i < ids.size(); ++i) {
         ASSERT_EQ(ids[i], static_cast<long>(i + 1)) << "rows are copied in ID order";
     }
@@ -452,6 +472,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FaultCase{"FirebirdTargetKilled", Fault::KillTarget, Store::Text, Store::Firebird,
                   kFirebirdTargetLines, 1, 0},
+        FaultCase{"FirebirdToFirebirdServerKilled",
+                  Fault::KillTarget,
+                  Store::Firebird,
+                  Store::Firebird,
+                  {"[F] START TargetSQL", "[F] unexpected error: \""},
+                  0,
+                  0,
+                  50},
         FaultCase{"PostgreSqlTargetKilled", Fault::KillTarget, Store::Text, Store::PostgreSql,
                   kAdoTargetLines, 0, 1},
         FaultCase{"FirebirdSourceKilled",
