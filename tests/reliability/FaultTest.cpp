@@ -1,9 +1,9 @@
 // Faults in the middle of a batch run, against the built program and real servers: a server
-// killed or restarted under a section, a full disk under a file target, a log folder that
-// becomes read-only. Each batch runs three sections in turn: A and B copy a few rows between
-// text files, F meets the fault. The section that meets the fault must end as failed with the
-// right log lines and progress text, the others must run to their end, the program must end by
-// itself with status 1, and every row the log or the progress text reports as committed must
+// killed or restarted under a section, its connections cut, a full disk under a file target, a
+// log folder that becomes read-only. Each batch runs three sections in turn: A and B copy a few
+// rows between text files, F meets the fault. The section that meets the fault must end as failed
+// with the right log lines and progress text, the others must run to their end, the program must
+// end by itself with status 1, and every row the log or the progress text reports as committed must
 // be in F's target exactly once.
 #include <gtest/gtest.h>
 #include <shapefil.h>
@@ -30,7 +30,7 @@ constexpr int kRows = 20000;                 // rows of F's source
 constexpr long kFullDiskBytes = 128 * 1024;  // room on the "full disk"
 
 enum class Store { Text, Dbase, Firebird, PostgreSql };
-enum class Fault { KillTarget, KillSource, RestartServer, FullDisk, ReadOnlyLog };
+enum class Fault { KillTarget, KillSource, RestartServer, CutConnections, FullDisk, ReadOnlyLog };
 
 struct FaultCase {
     const char* name;
@@ -349,7 +349,8 @@ TEST_P(FaultTest, TheFaultedSectionFailsTheOthersFinishAndNoCommittedRowIsLost) 
         ASSERT_TRUE(program.WaitForLog("[F] START TargetSQL", 60s)) << program.Log();
         // A server target takes a few milliseconds a row: it has some rows after a moment.
         // Sources and file targets go through thousands of rows in that time.
-        const bool serverTarget = c.fault == Fault::KillTarget || c.fault == Fault::RestartServer;
+        const bool serverTarget = c.fault == Fault::KillTarget || c.fault == Fault::RestartServer ||
+                                  c.fault == Fault::CutConnections;
         std::this_thread::sleep_for(serverTarget ? 300ms : 20ms);
         switch (c.fault) {
             case Fault::KillTarget:
@@ -358,6 +359,12 @@ TEST_P(FaultTest, TheFaultedSectionFailsTheOthersFinishAndNoCommittedRowIsLost) 
                 break;
             case Fault::RestartServer:
                 server_->Restart();
+                break;
+            case Fault::CutConnections:
+                // The server ends every other attachment to the database and stays up.
+                Sql("CONNECT " + FirebirdLogin() +
+                    ";\nDELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> "
+                    "CURRENT_CONNECTION;\nCOMMIT;\n");
                 break;
             case Fault::ReadOnlyLog:
                 for (const auto& entry : fs::recursive_directory_iterator(Home() / "Logs")) {
@@ -479,7 +486,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"[F] START TargetSQL", "[F] unexpected error: \""},
                   0,
                   0,
-                  50},
+                  10},
         FaultCase{"PostgreSqlTargetKilled", Fault::KillTarget, Store::Text, Store::PostgreSql,
                   kAdoTargetLines, 0, 1},
         FaultCase{"FirebirdSourceKilled",
@@ -492,8 +499,8 @@ INSTANTIATE_TEST_SUITE_P(
                   Store::PostgreSql,
                   Store::Text,
                   {"[F] Exception: ADO Source RecordSet Next->", "[F] Обработано {N}$"}},
-        FaultCase{"FirebirdTargetRestarted", Fault::RestartServer, Store::Text, Store::Firebird,
-                  kFirebirdTargetLines, 1, 0},
+        FaultCase{"FirebirdTargetConnectionCut", Fault::CutConnections, Store::Text,
+                  Store::Firebird, kFirebirdTargetLines, 1, 0},
         FaultCase{"PostgreSqlTargetRestarted", Fault::RestartServer, Store::Text, Store::PostgreSql,
                   kAdoTargetLines, 0, 1},
         FaultCase{"TextTargetDiskFull", Fault::FullDisk, Store::Text, Store::Text, kAdoTargetLines},

@@ -337,10 +337,10 @@ void PrivateServer::Kill() {
 }
 
 void PrivateServer::StopGracefully() {
-    // PostgreSQL's fast shutdown ends every session with an error it sends to the client;
-    // Firebird closes its attachments on SIGTERM.
+    // PostgreSQL's fast shutdown ends every session with an error it sends to the client.
+    // Firebird waits on SIGTERM until its busy attachments end, so it is killed after a while.
     ::kill(pid_, kind_ == Kind::PostgreSql ? SIGINT : SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
     int status = 0;
     while (::waitpid(pid_, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {

@@ -26,8 +26,9 @@ class PrivateServer {
 
     // Ends every process of the server at once with SIGKILL, as a crash would.
     void Kill();
-    // Stops the server the orderly way (it tells its clients and closes their connections) and
-    // starts it again; returns when it accepts connections.
+    // Stops the server the orderly way and starts it again; returns when it accepts
+    // connections. PostgreSQL ends its sessions with an error it sends to each client;
+    // Firebird waits for busy clients and is killed when they keep it more than a few seconds.
     void Restart();
     // Starts the server again after Kill, on the same port and files.
     void Start();
