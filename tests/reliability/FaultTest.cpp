@@ -1,10 +1,12 @@
 // Faults in the middle of a batch run, against the built program and real servers: a server
 // killed or restarted under a section, its connections cut, a full disk under a file target, a
 // log folder that becomes read-only. Each batch runs three sections in turn: A and B copy a few
-// rows between text files, F meets the fault. The section that meets the fault must end as failed
-// with the right log lines and progress text, the others must run to their end, the program must
-// end by itself with status 1, and every row the log or the progress text reports as committed must
-// be in F's target exactly once.
+// rows between text files, F meets the fault. F must end as failed with the right log lines and
+// progress text, the others must run to their end, the program must end by itself with status 1,
+// and every row the log or the progress text reports as committed must be in F's target exactly
+// once. A read-only log fails no section (the log drops what it cannot write): there F copies
+// every row, and B, which cannot open its connections, must still show its failure in the
+// progress text and the exit status.
 #include <gtest/gtest.h>
 #include <shapefil.h>
 #include <sys/mount.h>
@@ -15,6 +17,7 @@
 #include <memory>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "BatchProcess.h"
 #include "PrivateServer.h"

@@ -303,6 +303,24 @@ void DbaseTable::Apply(const ChangeSet& changes) {
     std::string header(kHeaderPrefix, '\0');
     file_->ReadAt(0, header.data(), header.size());
     ClearWriteFailure();
+    try {
+        WriteChanges(changes);
+    } catch (const std::exception&) {
+        // A full disk: the file may hold part of the records and a header that counts them, or
+        // a damaged one. It is cut back to its last good commit before the error goes up, so
+        // that the failed commit leaves no row behind.
+        DBFClose(dbf_);
+        dbf_ = nullptr;
+        file_->WriteAt(0, header);
+        CutDbf(*file_, header_, header_.RecordCount);
+        OpenShapelib();
+        throw;
+    }
+    header_.RecordCount = static_cast<std::uint32_t>(DBFGetRecordCount(dbf_));
+    written_ = true;
+}
+
+void DbaseTable::WriteChanges(const ChangeSet& changes) {
     for (const auto& [rowid, row] : changes.Updates) {
         WriteRecord(static_cast<int>(rowid - 1), row);
     }
@@ -317,18 +335,8 @@ void DbaseTable::Apply(const ChangeSet& changes) {
     // Writes the last record, then the header with the new record count: the commit point.
     DBFUpdateHeader(dbf_);
     if (const auto failure = WriteFailure()) {
-        // A full disk: the file may hold part of the records and a header that counts them, or
-        // a damaged one. It is cut back to its last good commit before the error goes up, so
-        // that the failed commit leaves no row behind.
-        DBFClose(dbf_);
-        dbf_ = nullptr;
-        file_->WriteAt(0, header);
-        CutDbf(*file_, header_, header_.RecordCount);
-        OpenShapelib();
         throw FileFormatError::CannotWrite(path_, *failure);
     }
-    header_.RecordCount = static_cast<std::uint32_t>(DBFGetRecordCount(dbf_));
-    written_ = true;
 }
 
 void DbaseTable::Close() {
