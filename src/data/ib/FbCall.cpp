@@ -41,4 +41,17 @@ void ThrowIbError(Firebird::IStatus* status) {
     throw EIBError(message, sqlCode, gdsCode);
 }
 
+bool IsConnectionLost(std::int64_t gdsCode) {
+    switch (gdsCode) {
+        case isc_att_shutdown:
+        case isc_shutdown:
+        case isc_network_error:
+        case isc_net_read_err:
+        case isc_net_write_err:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace quorvane::ib

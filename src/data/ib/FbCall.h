@@ -6,6 +6,8 @@
 
 #include <firebird/Interface.h>
 
+#include <cstdint>
+
 namespace quorvane::ib {
 
 Firebird::IMaster* Master();
@@ -27,6 +29,10 @@ class FbStatus {
 };
 
 [[noreturn]] void ThrowIbError(Firebird::IStatus* status);
+
+// Whether a Firebird error code says that the attachment is gone: ended by the server or
+// administrator, or its network connection broken.
+bool IsConnectionLost(std::int64_t gdsCode);
 
 template <typename F>
 decltype(auto) FbCall(F&& calls) {

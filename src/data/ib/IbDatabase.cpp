@@ -16,6 +16,18 @@ Firebird::IAttachment* IbDatabase::Impl::Attachment() const {
     return attachment.Get();
 }
 
+void IbDatabase::Impl::ConnectionLost() noexcept {
+    if (!attachment) {
+        return;
+    }
+    try {
+        FbStatus status;
+        FbCall([&] { attachment->cancelOperation(&status, fb_cancel_abort); });
+    } catch (const EIBError&) {
+        // Already closed: the later calls fail at once all the same.
+    }
+}
+
 void IbDatabase::Impl::AddClient(DatabaseClient* client) {
     if (std::ranges::find(clients, client) == clients.end()) {
         clients.push_back(client);

@@ -150,7 +150,7 @@ void IbQuery::Impl::Prepare() {
     const ValueContext context = Context();
     Unprepare();
     FbStatus status;
-    FbCall([&] {
+    FbCallOn(database, [&] {
         statement.Reset(context.attachment->prepare(
             &status, context.transaction, static_cast<unsigned>(positional.size()),
             positional.c_str(), kDialect, Firebird::IStatement::PREPARE_PREFETCH_METADATA));
@@ -213,8 +213,9 @@ void IbQuery::Impl::Bind() {
 void IbQuery::Impl::FetchNext() {
     std::ranges::fill(row, std::nullopt);
     FbStatus status;
-    FbCall(
-        [&] { eof = cursor->fetchNext(&status, output.Buffer()) != Firebird::IStatus::RESULT_OK; });
+    FbCallOn(database, [&] {
+        eof = cursor->fetchNext(&status, output.Buffer()) != Firebird::IStatus::RESULT_OK;
+    });
 }
 
 void IbQuery::Impl::CloseCursor() {
@@ -225,7 +226,7 @@ void IbQuery::Impl::CloseCursor() {
     }
     FbStatus status;
     try {
-        FbCall([&] {
+        FbCallOn(database, [&] {
             cursor->close(&status);
             cursor.Forget();
         });
@@ -328,7 +329,7 @@ void IbQuery::ExecSQL() {
     impl_->Bind();
     const ValueContext context = impl_->Context();
     FbStatus status;
-    FbCall([&] {
+    FbCallOn(impl_->database, [&] {
         const unsigned type = impl_->statement->getType(&status);
         if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
             FbRef<Firebird::IResultSet> result(
@@ -359,7 +360,7 @@ void IbQuery::Open() {
     impl_->Bind();
     const ValueContext context = impl_->Context();
     FbStatus status;
-    FbCall([&] {
+    FbCallOn(impl_->database, [&] {
         impl_->cursor.Reset(
             impl_->statement->openCursor(&status, context.transaction, impl_->input.Metadata(),
                                          impl_->input.Buffer(), impl_->output.Metadata(), 0));

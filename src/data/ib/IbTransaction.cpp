@@ -36,7 +36,7 @@ void IbTransaction::Impl::Start() {
     }
     Firebird::IAttachment* attachment = database->impl().Attachment();
     FbStatus status;
-    FbCall([&] {
+    FbCallOn(database, [&] {
         FbRef<Firebird::IXpbBuilder> tpb(
             Util()->getXpbBuilder(&status, Firebird::IXpbBuilder::TPB, nullptr, 0));
         // Snapshot isolation: a source read by a copy sees one consistent state of the data
@@ -58,7 +58,7 @@ void IbTransaction::Impl::End(bool commit) {
     }
     FbStatus status;
     try {
-        FbCall([&] {
+        FbCallOn(database, [&] {
             if (commit) {
                 transaction->commit(&status);
             } else {
@@ -128,7 +128,7 @@ void IbTransaction::CommitRetaining() {
         throw EDatabaseError("Transaction is not active");
     }
     FbStatus status;
-    FbCall([&] { impl_->transaction->commitRetaining(&status); });
+    FbCallOn(impl_->database, [&] { impl_->transaction->commitRetaining(&status); });
 }
 
 void IbTransaction::Rollback() {

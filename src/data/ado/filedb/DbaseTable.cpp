@@ -8,11 +8,15 @@
 #include "data/ado/filedb/AsciiText.h"
 #include "data/ado/filedb/ColumnValue.h"
 #include "data/ado/filedb/FileFormatError.h"
+#include "data/ado/filedb/ShapelibHooks.h"
 #include "data/ado/filedb/TextCodec.h"
 #include "platform/CodePage.h"
 
 namespace quorvane::ado::filedb {
 namespace {
+
+// The fixed part of a .dbf header: version, date, record count, lengths and flags.
+constexpr std::size_t kHeaderPrefix = 32;
 
 Column ColumnOf(const DbfField& field) {
     Column column;
@@ -134,10 +138,7 @@ DbaseTable::DbaseTable(std::string path, bool readOnly)
     if (!readOnly_) {
         written_ = RepairDbf(*file_, header_);
     }
-    dbf_ = DBFOpen(path_.c_str(), readOnly_ ? "rb" : "rb+");
-    if (dbf_ == nullptr) {
-        throw FileFormatError::CannotOpen(path_, "shapelib cannot read the table");
-    }
+    OpenShapelib();
     codePage_ = DbaseCodePage(DBFGetCodePage(dbf_));
     try {
         platform::ConvertToUtf8("", codePage_);
@@ -285,10 +286,41 @@ void DbaseTable::WriteRecord(int record, const Row& row) {
     }
 }
 
+void DbaseTable::OpenShapelib() {
+    SAHooks hooks = CheckedHooks();
+    dbf_ = DBFOpenLL(path_.c_str(), readOnly_ ? "rb" : "rb+", &hooks);
+    if (dbf_ == nullptr) {
+        throw FileFormatError::CannotOpen(path_, "shapelib cannot read the table");
+    }
+}
+
 void DbaseTable::Apply(const ChangeSet& changes) {
     if (readOnly_) {
         throw FileFormatError::Refused(path_, "the data source is opened read-only");
     }
+    // shapelib writes back the header it reads at the commit; when that read fails after a
+    // failed write, what it writes is not the header. The header as it was restores it then.
+    std::string header(kHeaderPrefix, '\0');
+    file_->ReadAt(0, header.data(), header.size());
+    ClearWriteFailure();
+    try {
+        WriteChanges(changes);
+    } catch (const std::exception&) {
+        // A full disk: the file may hold part of the records and a header that counts them, or
+        // a damaged one. It is cut back to its last good commit before the error goes up, so
+        // that the failed commit leaves no row behind.
+        DBFClose(dbf_);
+        dbf_ = nullptr;
+        file_->WriteAt(0, header);
+        CutDbf(*file_, header_, header_.RecordCount);
+        OpenShapelib();
+        throw;
+    }
+    header_.RecordCount = static_cast<std::uint32_t>(DBFGetRecordCount(dbf_));
+    written_ = true;
+}
+
+void DbaseTable::WriteChanges(const ChangeSet& changes) {
     for (const auto& [rowid, row] : changes.Updates) {
         WriteRecord(static_cast<int>(rowid - 1), row);
     }
@@ -302,8 +334,9 @@ void DbaseTable::Apply(const ChangeSet& changes) {
     }
     // Writes the last record, then the header with the new record count: the commit point.
     DBFUpdateHeader(dbf_);
-    header_.RecordCount = static_cast<std::uint32_t>(DBFGetRecordCount(dbf_));
-    written_ = true;
+    if (const auto failure = WriteFailure()) {
+        throw FileFormatError::CannotWrite(path_, *failure);
+    }
 }
 
 void DbaseTable::Close() {

@@ -40,6 +40,8 @@ class DbaseTable : public Table {
   private:
     // The bytes a value is stored as in its field, padded to the field's width.
     std::string FieldText(const Variant& value, std::size_t field) const;
+    void OpenShapelib();                          // dbf_ with the checked file calls
+    void WriteChanges(const ChangeSet& changes);  // raises CannotWrite when a write failed
     void WriteRecord(int record, const Row& row);
 
     std::string path_;

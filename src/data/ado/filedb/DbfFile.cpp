@@ -89,6 +89,17 @@ DbfHeader ReadDbfHeader(const FileHandle& file) {
     return header;
 }
 
+void CutDbf(FileHandle& file, DbfHeader& header, std::uint32_t records) {
+    const unsigned char count[4] = {
+        static_cast<unsigned char>(records), static_cast<unsigned char>(records >> 8),
+        static_cast<unsigned char>(records >> 16), static_cast<unsigned char>(records >> 24)};
+    file.WriteAt(4, std::string_view(reinterpret_cast<const char*>(count), sizeof count));
+    header.RecordCount = records;
+    const std::uint64_t end = header.HeaderLength + std::uint64_t{records} * header.RecordLength;
+    file.Truncate(end);
+    file.WriteAt(end, std::string_view(&kEndOfFile, 1));
+}
+
 bool RepairDbf(FileHandle& file, DbfHeader& header) {
     const std::uint64_t size = file.Size();
     const std::uint32_t available = header.AvailableRecords(size);
@@ -98,16 +109,7 @@ bool RepairDbf(FileHandle& file, DbfHeader& header) {
     if (available == header.RecordCount && size == end + 1 && marked) {
         return false;
     }
-    if (available != header.RecordCount) {
-        const unsigned char count[4] = {static_cast<unsigned char>(available),
-                                        static_cast<unsigned char>(available >> 8),
-                                        static_cast<unsigned char>(available >> 16),
-                                        static_cast<unsigned char>(available >> 24)};
-        file.WriteAt(4, std::string_view(reinterpret_cast<const char*>(count), sizeof count));
-        header.RecordCount = available;
-    }
-    file.Truncate(end);
-    file.WriteAt(end, std::string_view(&kEndOfFile, 1));
+    CutDbf(file, header, available);
     return true;
 }
 

@@ -35,6 +35,10 @@ struct DbfHeader {
 // Raises FileFormatError::Corrupt naming the file when the header does not describe a dBase table.
 DbfHeader ReadDbfHeader(const FileHandle& file);
 
+// Cuts the file back to its first `records` records: the count in its header, its length and
+// the end mark. The count may not be above the records the file holds.
+void CutDbf(FileHandle& file, DbfHeader& header, std::uint32_t records);
+
 // Makes the file agree with its header (see above); returns whether anything was changed.
 bool RepairDbf(FileHandle& file, DbfHeader& header);
 
