@@ -2,55 +2,23 @@
 // own.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <array>
-#include <cstdio>
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
 namespace quorvane {
 namespace {
 
-struct Outcome {
-    int status;
-    std::string output;  // standard output and standard error
-};
-
-// Runs the program with the arguments in `home` (also its QUORVANE_HOME), without a display.
-// In the sanitizer build the program's leaks are checked too, except those of the font library.
-Outcome RunProgram(const std::filesystem::path& home, const std::string& arguments) {
-    const std::filesystem::path suppressions = home / "lsan.supp";
-    test::WriteFile(suppressions, "leak:libfontconfig\n");
-    const std::string command = "cd '" + home.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY" +
-                                " -u QT_QPA_PLATFORM QUORVANE_HOME='" + home.string() +
-                                "' QUORVANE_REGISTRY='" + (home / "registry.reg").string() +
-                                "' LSAN_OPTIONS='suppressions=" + suppressions.string() +
-                                "' timeout 60 '" QUORVANE_EXECUTABLE "' " + arguments + " 2>&1";
-    Outcome outcome{-1, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return outcome;
-    }
-    std::array<char, 4096> buffer{};
-    while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
-        outcome.output.append(buffer.data(), n);
-    }
-    const int wait = pclose(pipe);
-    outcome.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
-    return outcome;
+// Runs the program with the arguments in `home`.
+test::ProgramOutcome RunProgram(const std::filesystem::path& home, const std::string& arguments) {
+    return test::RunProgram(QUORVANE_EXECUTABLE, home, arguments);
 }
 
-std::string ReadLogs(const std::filesystem::path& home) {
-    std::string log;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(home / "Logs")) {
-        if (entry.is_regular_file()) {
-            log += test::ReadFile(entry.path());
-        }
-    }
-    return log;
-}
+using test::ReadLogs;
 
 class ExecutableTest : public ::testing::Test {
   protected:
@@ -58,17 +26,17 @@ class ExecutableTest : public ::testing::Test {
 };
 
 TEST_F(ExecutableTest, HelpAndVersionPrintAndEnd) {
-    const Outcome help = RunProgram(home_.Path(), "--help");
+    const test::ProgramOutcome help = RunProgram(home_.Path(), "--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.output.find("/P"), std::string::npos);
-    const Outcome version = RunProgram(home_.Path(), "--version");
+    const test::ProgramOutcome version = RunProgram(home_.Path(), "--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.output, "quorvane " QUORVANE_VERSION "\n");
     EXPECT_FALSE(std::filesystem::exists(home_.Path() / "Logs"));
 }
 
 TEST_F(ExecutableTest, EditorWithoutDisplayExplainsAndEndsWithStatus2) {
-    const Outcome outcome = RunProgram(home_.Path(), "/i");
+    const test::ProgramOutcome outcome = RunProgram(home_.Path(), "/i");
     EXPECT_EQ(outcome.status, 2);
     EXPECT_NE(outcome.output.find("needs a display"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(home_.Path() / "Quorvane.ini"));
@@ -76,7 +44,7 @@ TEST_F(ExecutableTest, EditorWithoutDisplayExplainsAndEndsWithStatus2) {
 
 TEST_F(ExecutableTest, BatchWithoutIniFileWritesTheTemplateAndEndsWithStatus2) {
     test::WriteFile(home_.Path() / "Quorvane_Rus.lng", "[Messages]\n0004=no load\n0007=the end\n");
-    const Outcome outcome = RunProgram(home_.Path(), "/P");
+    const test::ProgramOutcome outcome = RunProgram(home_.Path(), "/P");
     EXPECT_EQ(outcome.status, 2) << outcome.output;
     EXPECT_TRUE(std::filesystem::exists(home_.Path() / "Quorvane.ini"));
     const std::string log = ReadLogs(home_.Path());
@@ -110,7 +78,7 @@ class ExecutableBatchTest : public ExecutableTest,
 
 TEST_P(ExecutableBatchTest, RunsEverySectionLogsInOrderAndEndsWithTheBatchStatus) {
     WriteBatch(home_.Path());
-    const Outcome outcome = RunProgram(home_.Path(), GetParam());
+    const test::ProgramOutcome outcome = RunProgram(home_.Path(), GetParam());
     EXPECT_EQ(outcome.status, 1) << outcome.output;
     for (const std::string name : {"S1", "S3"}) {
         EXPECT_EQ(test::ReadFile(home_.Path() / name / "out.csv"), "ID,NAME\r\n1,a\r\n2,b\r\n");
@@ -137,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, ExecutableBatchTest, ::testing::Values("", "/P",
 TEST_F(ExecutableTest, AnIniWithoutSectionsEndsWithStatus2) {
     test::WriteFile(home_.Path() / "Quorvane.ini", "; only a comment\r\n");
     test::WriteFile(home_.Path() / "Quorvane_Rus.lng", "[Messages]\n0005=no sections\n");
-    const Outcome outcome = RunProgram(home_.Path(), "");
+    const test::ProgramOutcome outcome = RunProgram(home_.Path(), "");
     EXPECT_EQ(outcome.status, 2) << outcome.output;
     EXPECT_NE(ReadLogs(home_.Path()).find(" no sections\r\n"), std::string::npos);
 }
@@ -163,7 +131,7 @@ TEST_F(ExecutableTest, SigtermStopsTheRunBetweenRowsAndTheProgramEndsNormally) {
     const std::string command =
         "sh -c 'sleep 1; pkill -TERM -f \"^" QUORVANE_EXECUTABLE " " + arguments + "\"' &";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    const Outcome outcome = RunProgram(home_.Path(), arguments);
+    const test::ProgramOutcome outcome = RunProgram(home_.Path(), arguments);
     EXPECT_EQ(outcome.status, 0) << outcome.output;
     const std::string written = test::ReadFile(out);
     const auto rows = std::count(written.begin(), written.end(), '\n') - 1;
