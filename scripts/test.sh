@@ -19,7 +19,7 @@ bash scripts/build.sh build-asan -DQUORVANE_SANITIZE=address,undefined -DQUORVAN
     "${sanitizer_type[@]}"
 # ThreadSanitizer on the tests that run several section threads at once; the load test copies
 # fewer rows per section there, to keep the run short.
-tsan_tests="test_engine_transfer test_batch_runner test_reliability_load"
+tsan_tests="test_engine_transfer test_batch_runner test_reliability_load test_reliability_secrets"
 QUORVANE_TARGETS="$tsan_tests" bash scripts/build.sh build-tsan -DQUORVANE_SANITIZE=thread \
     -DQUORVANE_BUILD_UI=OFF -DQUORVANE_BUILD_BENCH=OFF "${sanitizer_type[@]}"
 
