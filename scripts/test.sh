@@ -17,8 +17,9 @@ bash scripts/build.sh build
 sanitizer_type=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1)
 bash scripts/build.sh build-asan -DQUORVANE_SANITIZE=address,undefined -DQUORVANE_BUILD_BENCH=OFF \
     "${sanitizer_type[@]}"
-# ThreadSanitizer on the tests that run several section threads at once.
-tsan_tests="test_engine_transfer test_batch_runner"
+# ThreadSanitizer on the tests that run several section threads at once; the load test copies
+# fewer rows per section there, to keep the run short.
+tsan_tests="test_engine_transfer test_batch_runner test_reliability_load test_reliability_secrets"
 QUORVANE_TARGETS="$tsan_tests" bash scripts/build.sh build-tsan -DQUORVANE_SANITIZE=thread \
     -DQUORVANE_BUILD_UI=OFF -DQUORVANE_BUILD_BENCH=OFF "${sanitizer_type[@]}"
 
@@ -30,7 +31,7 @@ status=0
 for test in $tsan_tests; do
     program="$(find build-tsan/tests -name "$test" -type f -executable)"
     TSAN_OPTIONS="halt_on_error=1 detect_deadlocks=0 suppressions=$root/tests/tsan.supp" \
-        "$program" --gtest_brief=1 || status=1
+        QUORVANE_LOAD_ROWS=2000 "$program" --gtest_brief=1 || status=1
 done
 bash scripts/fuzz.sh quick || status=1
 bash scripts/bench.sh quick || status=1

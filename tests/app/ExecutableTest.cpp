@@ -13,7 +13,7 @@
 namespace quorvane {
 namespace {
 
-// The program built beside this test.
+// Runs the program built beside this test with the arguments in `home`.
 test::ProgramOutcome RunProgram(const std::filesystem::path& home, const std::string& arguments) {
     return test::RunProgram(QUORVANE_EXECUTABLE, home, arguments);
 }

@@ -3,93 +3,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <mutex>
-
 #include "batch/TExecutProgramm.h"
 #include "config/SectionList.h"
 #include "engine/RunMode.h"
 #include "i18n/MessageTable.h"
+#include "support/RecordingWindow.h"
 #include "support/TestHome.h"
 
 namespace quorvane::test {
 namespace {
 
 using ::testing::ElementsAre;
-
-class RecordingWindow final : public BatchWindow {
-  public:
-    explicit RecordingWindow(bool parallel) : parallel_(parallel) {}
-
-    void Post(ProgressMessage message, long long wParam, long long lParam) override {
-        std::lock_guard lock(mutex_);
-        posts_.push_back({message, wParam, lParam});
-        changed_.notify_all();
-    }
-    bool Parallel() const override { return parallel_; }
-    void HideWindow() override {}
-    void ClearRows() override {}
-    int AddRow(const std::string& caption, StateImage image) override {
-        std::lock_guard lock(mutex_);
-        rows_.push_back(caption + " image " + std::to_string(static_cast<int>(image)));
-        return static_cast<int>(rows_.size()) - 1;
-    }
-
-    void WaitFor(ProgressMessage message) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] {
-            return std::any_of(posts_.begin(), posts_.end(),
-                               [&](const auto& post) { return post.message == message; });
-        });
-    }
-    std::vector<std::string> Rows() {
-        std::lock_guard lock(mutex_);
-        return rows_;
-    }
-    // The messages about one row, as "Started", "DoneCount 3", ...
-    std::vector<std::string> RowMessages(long long row) {
-        std::lock_guard lock(mutex_);
-        std::vector<std::string> texts;
-        for (const auto& post : posts_) {
-            if (post.wParam != row || post.message == ProgressMessage::RunnerFinished ||
-                post.message == ProgressMessage::RunnerDestroyed) {
-                continue;
-            }
-            switch (post.message) {
-                case ProgressMessage::SectionStarted:
-                    texts.push_back("Started");
-                    break;
-                case ProgressMessage::SectionStopped:
-                    texts.push_back("Stopped");
-                    break;
-                case ProgressMessage::SectionFailed:
-                    texts.push_back("Failed");
-                    break;
-                case ProgressMessage::SectionDoneCount:
-                    texts.push_back("DoneCount " + std::to_string(post.lParam));
-                    break;
-                case ProgressMessage::SectionFailedCount:
-                    texts.push_back("FailedCount " + std::to_string(post.lParam));
-                    break;
-                default:
-                    break;
-            }
-        }
-        return texts;
-    }
-
-  private:
-    struct PostRecord {
-        ProgressMessage message;
-        long long wParam;
-        long long lParam;
-    };
-    bool parallel_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<PostRecord> posts_;
-    std::vector<std::string> rows_;
-};
 
 class TExecutProgrammTest : public ::testing::TestWithParam<bool> {
   protected:

@@ -1,5 +1,7 @@
 #include "data/ado/odbc/OdbcConnection.h"
 
+#include <mutex>
+
 #include "data/Errors.h"
 #include "data/ado/odbc/OdbcHandle.h"
 #include "data/ado/odbc/OdbcStatement.h"
@@ -8,6 +10,14 @@ namespace quorvane::ado::odbc {
 namespace {
 
 constexpr SQLSMALLINT kCompletedStringChars = 1024;
+
+// Drivers may switch the process locale while they connect (the PostgreSQL driver calls
+// setlocale, whose results another thread's call frees), so connections are made one at a
+// time.
+std::mutex& ConnectLock() {
+    static std::mutex lock;
+    return lock;
+}
 
 class OdbcConnection final : public ProviderConnection {
   public:
@@ -20,10 +30,13 @@ class OdbcConnection final : public ProviderConnection {
         std::u16string text = ToOdbcText(connectionString);
         SQLWCHAR completed[kCompletedStringChars] = {};
         SQLSMALLINT completedLength = 0;
-        Check(SQLDriverConnectW(connection_.Get(), nullptr, OdbcChars(text),
-                                static_cast<SQLSMALLINT>(text.size()), completed,
-                                kCompletedStringChars, &completedLength, SQL_DRIVER_NOPROMPT),
-              connection_, "SQLDriverConnect");
+        {
+            const std::lock_guard connecting(ConnectLock());
+            Check(SQLDriverConnectW(connection_.Get(), nullptr, OdbcChars(text),
+                                    static_cast<SQLSMALLINT>(text.size()), completed,
+                                    kCompletedStringChars, &completedLength, SQL_DRIVER_NOPROMPT),
+                  connection_, "SQLDriverConnect");
+        }
         connected_ = true;
         SQLUSMALLINT supported = SQL_FALSE;
         canDescribeParameters_ = SQL_SUCCEEDED(SQLGetFunctions(
