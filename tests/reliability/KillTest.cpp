@@ -96,8 +96,9 @@ Rows ParseRows(const std::string& text) {
 Rows ReadWithPython(const fs::path& folder, const std::string& script, const std::string& path) {
     const fs::path file = folder / "reader.py";
     test::WriteFile(file, script);
-    const auto [status, output] = Shell("/usr/bin/python3 " + Quote(file.string()) + " " +
-                                        Quote(path) + " 2>" + Quote((folder / "py.err").string()));
+    const auto [status, output] =
+        Shell("timeout 120 /usr/bin/python3 " + Quote(file.string()) + " " + Quote(path) + " 2>" +
+              Quote((folder / "py.err").string()));
     EXPECT_EQ(status, 0) << "python3 could not read " << path << ": "
                          << test::ReadFile(folder / "py.err");
     return status == 0 ? ParseRows(output) : Rows{};
@@ -278,8 +279,8 @@ Side MakeTarget(Kind kind, const fs::path& folder) {
                         // (such as a pointer page whose fullness bits lag behind a data page
                         // after the kill) are no damage; every count of errors is.
                         const auto [status, output] =
-                            Shell("gfix -v -full -user SYSDBA " + Quote(path));
-                        EXPECT_EQ(status, 0) << output;
+                            Shell("timeout 120 gfix -v -full -user SYSDBA " + Quote(path));
+                        EXPECT_EQ(status, 0) << "gfix failed or hung on " << path << ": " << output;
                         std::istringstream lines(output);
                         std::string line;
                         while (std::getline(lines, line)) {
@@ -373,18 +374,39 @@ struct KillOutcome {
     std::chrono::milliseconds Ran{0};
 };
 
-// Starts the program as a sequential batch in `home`, kills it after `delay` and reaps it.
+// Whether the program's log says that the section began to copy rows.
+bool CopyingStarted(const fs::path& home) {
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry(home / "Logs", error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (entry->is_regular_file() &&
+            test::ReadFile(entry->path()).find("START TargetSQL") != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Starts the program as a sequential batch in `home`, kills it `delay` after it began to copy
+// rows (so that a slow start on a busy machine does not leave every kill before the first row)
+// and reaps it.
 KillOutcome RunAndKill(const fs::path& home, std::chrono::milliseconds delay,
                        const Observer& observe) {
     // Everything the child needs is made before fork: between fork and exec only
     // async-signal-safe calls are allowed.
     const std::string homeVariable = "QUORVANE_HOME=" + home.string();
     const std::string registryVariable = "QUORVANE_REGISTRY=" + (home / "registry.reg").string();
-    std::vector<std::string> environment = {homeVariable, registryVariable};
+    // In the sanitizer build a program that ends by itself is checked for leaks, except those
+    // of the font library.
+    const fs::path suppressions = home / "lsan.supp";
+    test::WriteFile(suppressions, "leak:libfontconfig\n");
+    const std::string leakVariable = "LSAN_OPTIONS=suppressions=" + suppressions.string();
+    std::vector<std::string> environment = {homeVariable, registryVariable, leakVariable};
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string_view text(*entry);
         if (!text.starts_with("DISPLAY=") && !text.starts_with("WAYLAND_DISPLAY=") &&
-            !text.starts_with("QT_QPA_PLATFORM=") && !text.starts_with("QUORVANE_")) {
+            !text.starts_with("QT_QPA_PLATFORM=") && !text.starts_with("QUORVANE_") &&
+            !text.starts_with("LSAN_OPTIONS=")) {
             environment.emplace_back(text);
         }
     }
@@ -416,9 +438,14 @@ KillOutcome RunAndKill(const fs::path& home, std::chrono::milliseconds delay,
         return outcome;
     }
     const auto started = Clock::now();
-    const auto deadline = started + delay;
+    auto deadline = started + std::chrono::minutes(1);
+    bool copying = false;
     int status = 0;
     while (Clock::now() < deadline) {
+        if (!copying && CopyingStarted(home)) {
+            copying = true;
+            deadline = Clock::now() + delay;
+        }
         if (waitpid(pid, &status, WNOHANG) == pid) {
             outcome.Ran =
                 std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
@@ -428,7 +455,11 @@ KillOutcome RunAndKill(const fs::path& home, std::chrono::milliseconds delay,
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     if (observe) {
-        outcome.Observed = observe();
+        try {
+            outcome.Observed = observe();
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "the target could not be read while the program ran: " << error.what();
+        }
     }
     ::kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
@@ -444,7 +475,7 @@ struct KillPair {
     Kind Target;
     int SourceRows;
     int CommitEvery;  // rows per commit
-    int MaxDelayMs;   // kills land between 150 ms and this, while the rows are being copied
+    int MaxDelayMs;   // kills land up to this long after the copying began
 };
 
 std::ostream& operator<<(std::ostream& out, const KillPair& pair) {
@@ -485,14 +516,14 @@ class KillTest : public ::testing::TestWithParam<KillPair> {};
 TEST_P(KillTest, EveryTargetOpensAndKeepsExactlyTheCommittedRows) {
     const KillPair& pair = GetParam();
     std::mt19937 random(test::KillSeed() ^ NameHash(pair.Name));
-    std::uniform_int_distribution<int> delays(150, pair.MaxDelayMs);
+    std::uniform_int_distribution<int> delays(0, pair.MaxDelayMs);
     int kills = 0;
     long long kept = 0;
     for (int round = 1; round <= test::KillRounds(2); ++round) {
         const auto delay = std::chrono::milliseconds(delays(random));
-        SCOPED_TRACE(std::string(pair.Name) + " round " + std::to_string(round) + ", kill after " +
-                     std::to_string(delay.count()) +
-                     " ms, QUORVANE_KILL_SEED=" + std::to_string(test::KillSeed()));
+        SCOPED_TRACE(std::string(pair.Name) + " round " + std::to_string(round) + ", kill " +
+                     std::to_string(delay.count()) + " ms into the copying, QUORVANE_KILL_SEED=" +
+                     std::to_string(test::KillSeed()));
         test::TempDir home;
         const fs::path data = home.Path() / "data";
         fs::create_directories(data);
@@ -534,12 +565,13 @@ TEST_P(KillTest, EveryTargetOpensAndKeepsExactlyTheCommittedRows) {
         }
         kills += outcome.Killed ? 1 : 0;
         kept += static_cast<long long>(ours.size());
-        std::cout << pair.Name << " round " << round << ": " << delay.count() << " ms, "
+        std::cout << pair.Name << " round " << round << ": " << delay.count()
+                  << " ms into the copying, "
                   << (outcome.Killed ? "killed"
                                      : "ended after " + std::to_string(outcome.Ran.count()) +
                                            " ms, before the kill")
                   << ", seen " << outcome.Observed << ", kept " << ours.size() << " of "
-                  << pair.SourceRows << "\n";
+                  << pair.SourceRows << std::endl;
         if (HasFailure()) {
             break;
         }
@@ -554,8 +586,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(KillPair{"FirebirdToFirebird", Kind::Firebird, Kind::Firebird, 20000, 250,
                                3000},
                       KillPair{"TextToFirebird", Kind::Text, Kind::Firebird, 3000, 1, 3000},
-                      KillPair{"FirebirdToText", Kind::Firebird, Kind::Text, 300000, 1, 3000},
-                      KillPair{"FirebirdToDbase", Kind::Firebird, Kind::Dbase, 300000, 1, 3000},
+                      KillPair{"FirebirdToText", Kind::Firebird, Kind::Text, 60000, 1, 3000},
+                      KillPair{"FirebirdToDbase", Kind::Firebird, Kind::Dbase, 60000, 1, 3000},
                       KillPair{"TextToSqliteByUdl", Kind::Text, Kind::Sqlite, 3000, 1, 3000},
                       KillPair{"FirebirdToExcel", Kind::Firebird, Kind::Excel, 3000, 1, 3000}),
     [](const ::testing::TestParamInfo<KillPair>& pairInfo) {
