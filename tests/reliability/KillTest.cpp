@@ -586,7 +586,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(KillPair{"FirebirdToFirebird", Kind::Firebird, Kind::Firebird, 20000, 250,
                                3000},
                       KillPair{"TextToFirebird", Kind::Text, Kind::Firebird, 3000, 1, 3000},
-                      KillPair{"FirebirdToText", Kind::Firebird, Kind::Text, 60000, 1, 3000},
+                      KillPair{"FirebirdToText", Kind::Firebird, Kind::Text, 200000, 1, 3000},
                       KillPair{"FirebirdToDbase", Kind::Firebird, Kind::Dbase, 60000, 1, 3000},
                       KillPair{"TextToSqliteByUdl", Kind::Text, Kind::Sqlite, 3000, 1, 3000},
                       KillPair{"FirebirdToExcel", Kind::Firebird, Kind::Excel, 3000, 1, 3000}),
