@@ -30,11 +30,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-// About 600 KB in few keys, so that the save spends its time writing rather than building
-// the text: 5 sections of 60 long statement lines, and a comment before the first section.
+// About 360 KB in few keys, so that the save spends its time writing rather than building
+// the text: 3 sections of 60 long statement lines, and a comment before the first section.
 std::string LargeIni() {
     std::string text = "; the transfers of the night run\r\n";
-    for (int s = 0; s < 5; ++s) {
+    for (int s = 0; s < 3; ++s) {
         const std::string n = std::to_string(s);
         text += "[Section " + n + "]\r\nSourceType=InterBase\r\nSource Data Path=/data/s" + n +
                 ".fdb\r\nTargetType=Text\r\nTarget Data Path=/data/out" + n + "\r\n";
@@ -111,11 +111,15 @@ TEST(IniSaveKillTest, AKilledSaveLeavesTheOldOrTheNewTextAndTheNextSaveClearsIts
     const pid_t first = StartSave(path, reversed);
     ASSERT_GT(first, 0);
     const auto writing = WaitForWriting(first, folder.Path(), {});
+    // The writing ends when the temporary file has been renamed over the old one.
+    while (!OtherFiles(folder.Path()).empty()) {
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    const auto window = std::chrono::duration_cast<std::chrono::microseconds>(
+        Clock::now() - writing.value_or(Clock::now()));
     int status = 0;
     waitpid(first, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    const auto window = std::chrono::duration_cast<std::chrono::microseconds>(
-        Clock::now() - writing.value_or(Clock::now()));
     const std::string newText = test::ReadFile(path);
     ASSERT_NE(oldText, newText);
 
