@@ -1,11 +1,13 @@
 #include "platform/WholeFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -59,13 +61,43 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The temporary files of one file are ".<name>.tmp.<pid>.<counter>" beside it; this is the
+// part before the process id.
+std::string TemporaryPrefixFor(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return "." + (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp.";
+}
+
 std::string TemporaryNameFor(const std::string& path) {
     static std::atomic<unsigned> counter{0};
     const auto slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    return folder + "." + name + ".tmp." + std::to_string(::getpid()) + "." +
+    return folder + TemporaryPrefixFor(path) + std::to_string(::getpid()) + "." +
            std::to_string(counter.fetch_add(1));
+}
+
+// A process killed while it wrote leaves its temporary file behind. Those of processes that no
+// longer run are removed, so that they do not pile up beside the file; those of running
+// processes (saves in progress) are left alone.
+void RemoveStaleTemporaries(const std::string& path) {
+    const std::string prefix = TemporaryPrefixFor(path);
+    std::error_code error;
+    std::filesystem::directory_iterator entries(FolderOf(path), error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        const std::string name = entries->path().filename().string();
+        if (!name.starts_with(prefix)) {
+            continue;
+        }
+        const char* digits = name.c_str() + prefix.size();
+        char* end = nullptr;
+        const long pid = std::strtol(digits, &end, 10);
+        if (end == digits || *end != '.' || pid <= 0 || pid == ::getpid()) {
+            continue;
+        }
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+            ::unlink(entries->path().c_str());
+        }
+    }
 }
 
 void WriteAll(int fd, std::string_view bytes) {
@@ -130,6 +162,7 @@ void WriteFileAtomically(const std::string& name, std::string_view bytes) {
     const std::string path = std::filesystem::is_symlink(name, error)
                                  ? std::filesystem::weakly_canonical(name, error).string()
                                  : name;
+    RemoveStaleTemporaries(path);
     const std::string temporary = TemporaryNameFor(path);
     FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (fd.Get() < 0) {

@@ -1,6 +1,7 @@
 // Reading a file whole and replacing it whole. A replacement is atomic: the new content is
 // written to a temporary file in the same folder, synced, renamed over the old file and the
-// folder synced, so a crash leaves either the old file or the new one, never half of one.
+// folder synced, so a crash leaves either the old file or the new one, never half of one. The
+// temporary file a killed writer left behind is removed by the next replacement of that file.
 #pragma once
 
 #include <cstdint>
