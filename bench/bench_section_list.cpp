@@ -1,16 +1,21 @@
 // How long loading the section list takes for a large INI file (every section read into a
-// section object), and how long one write of a key into it takes (parse, change, atomic
-// replace with fsync). QUORVANE_BENCH_MODE=quick uses 100 sections, full 2000.
+// section object), how long one write of a key into it takes (parse, change, atomic replace
+// with fsync), and how long the editor's save of every section takes.
+// QUORVANE_BENCH_MODE=quick uses 100 sections, full 2000 (1000 for the save: the names of 2000
+// overflow the section-name list, so the save would keep the sections beyond it unread).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "config/IniFile.h"
 #include "config/SectionList.h"
+#include "config/SectionWriter.h"
 
 namespace {
 
@@ -71,6 +76,23 @@ void BM_WriteOneKey(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WriteOneKey)->Unit(benchmark::kMillisecond);
+
+void BM_SaveAllSections(benchmark::State& state) {
+    BenchHome home(std::min(SectionCount(), 1000));
+    quorvane::LoadSections();
+    std::vector<const quorvane::TSection*> sections;
+    for (const auto& section : quorvane::SectionList) {
+        sections.push_back(section.get());
+    }
+    quorvane::config::IniFile ini(home.Ini());
+    for (auto _ : state) {
+        quorvane::config::SaveSections(ini, sections);
+    }
+    state.counters["sections"] = static_cast<double>(sections.size());
+    quorvane::SectionList.clear();
+    quorvane::ConfigIni.reset();
+}
+BENCHMARK(BM_SaveAllSections)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

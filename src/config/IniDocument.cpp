@@ -1,5 +1,8 @@
 #include "config/IniDocument.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 namespace quorvane::config {
 namespace {
 
@@ -127,19 +130,30 @@ bool IniDocument::ReadBool(std::string_view section, std::string_view key,
 void IniDocument::WriteString(std::string_view section, std::string_view key,
                               std::string_view value) {
     const auto* found = index_.Find(section);
+    if (const auto* entry = found != nullptr ? found->Find(key) : nullptr) {
+        lines_[entry->Line] = entry->Key + "=" + std::string(value);
+        Reindex();
+        return;
+    }
+    // A new section, or a new key of the section that ends the text, only adds lines at the
+    // end: the index takes them in without reading the whole text again (a save writes every
+    // key of every section this way).
+    const std::string line = std::string(key) + "=" + std::string(value);
+    const std::size_t oldSize = lines_.size();
     if (found == nullptr) {
         if (!lines_.empty() && !TrimBlanks(lines_.back()).empty()) {
             lines_.emplace_back();
         }
         lines_.push_back("[" + std::string(section) + "]");
-        lines_.push_back(std::string(key) + "=" + std::string(value));
-    } else if (const auto* entry = found->Find(key)) {
-        lines_[entry->Line] = entry->Key + "=" + std::string(value);
+        lines_.push_back(line);
+        index_.Extend(lines_, oldSize, ReadProfileLine);
+    } else if (found->ContentEnd == oldSize) {
+        lines_.push_back(line);
+        index_.Extend(lines_, oldSize, ReadProfileLine);
     } else {
-        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(found->ContentEnd),
-                      std::string(key) + "=" + std::string(value));
+        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(found->ContentEnd), line);
+        Reindex();
     }
-    Reindex();
 }
 
 void IniDocument::WriteInteger(std::string_view section, std::string_view key, int value) {
@@ -157,6 +171,32 @@ void IniDocument::EraseSection(std::string_view section) {
     }
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(found->HeaderLine),
                  lines_.begin() + static_cast<std::ptrdiff_t>(found->End));
+    Reindex();
+}
+
+void IniDocument::EraseSections(const std::vector<std::string>& sections) {
+    // Erasing one name after the other takes the first section of each name that is still
+    // there: for a name listed n times, the first n sections of that name in file order.
+    std::unordered_map<std::string, std::size_t> remaining;
+    for (const std::string& name : sections) {
+        ++remaining[FoldCase(name)];
+    }
+    std::vector<bool> erased(lines_.size(), false);
+    for (const auto& section : index_.Sections()) {
+        const auto name = remaining.find(FoldCase(section.Name));
+        if (name != remaining.end() && name->second > 0) {
+            --name->second;
+            std::fill(erased.begin() + static_cast<std::ptrdiff_t>(section.HeaderLine),
+                      erased.begin() + static_cast<std::ptrdiff_t>(section.End), true);
+        }
+    }
+    std::vector<std::string> kept;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (!erased[i]) {
+            kept.push_back(std::move(lines_[i]));
+        }
+    }
+    lines_ = std::move(kept);
     Reindex();
 }
 

@@ -53,6 +53,8 @@ class IniDocument {
     void WriteBool(std::string_view section, std::string_view key, bool value);
     // Removes the header and every line of the first section of that name.
     void EraseSection(std::string_view section);
+    // EraseSection for each of the names, in one pass over the text.
+    void EraseSections(const std::vector<std::string>& sections);
 
   private:
     void Reindex();

@@ -87,6 +87,16 @@ class IniIndex {
         Finish(lines.size());
     }
 
+    // Takes in the lines appended to the text from line `from` on, as the constructor would
+    // have read them.
+    template <typename Lines>
+    void Extend(const Lines& lines, std::size_t from, IniLineReader reader) {
+        for (std::size_t i = from; i < lines.size(); ++i) {
+            Add(i, std::string_view(lines[i]), reader);
+        }
+        Finish(lines.size());
+    }
+
     const std::vector<Section>& Sections() const { return sections_; }
     // The first section of that name, any letter case; nullptr when there is none.
     const Section* Find(std::string_view name) const;

@@ -80,9 +80,7 @@ void WriteNewSection(IniDocument& document, std::string_view name) {
 
 void SaveSections(IniFile& ini, const std::vector<const TSection*>& sections) {
     ini.Update([&](IniDocument& document) {
-        for (const auto& name : document.ReadSections()) {
-            document.EraseSection(name);
-        }
+        document.EraseSections(document.ReadSections());
         for (const auto* section : sections) {
             WriteWholeSection(document, *section);
         }

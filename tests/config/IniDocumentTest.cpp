@@ -157,6 +157,24 @@ TEST(IniDocumentTest, WritesValuesInPlaceAtTheSectionEndOrInANewSection) {
     EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"B", "C"}));
 }
 
+TEST(IniDocumentTest, ErasingSeveralSectionsAtOnceEqualsErasingThemOneByOne) {
+    const std::string text =
+        "; head\r\n[A]\r\na=1\r\n\r\n[B]\r\nb=1\r\n[a]\r\nc=1\r\n[C]\r\nd=1\r\n";
+    for (const std::vector<std::string>& names :
+         {std::vector<std::string>{"A"}, {"a", "A"}, {"B", "missing", "C"}, {"A", "B", "A", "C"}}) {
+        auto together = IniDocument::Parse(text);
+        together.EraseSections(names);
+        auto oneByOne = IniDocument::Parse(text);
+        for (const std::string& name : names) {
+            oneByOne.EraseSection(name);
+        }
+        EXPECT_EQ(together.Serialize(), oneByOne.Serialize()) << names.size();
+        together.WriteString("C", "e", "2");
+        oneByOne.WriteString("C", "e", "2");
+        EXPECT_EQ(together.Serialize(), oneByOne.Serialize()) << names.size();
+    }
+}
+
 TEST(IniDocumentTest, KeepsTheEncodingItWasReadIn) {
     const std::string cp1251 = platform::Utf8ToCp1251("[Секция]\r\nКлюч=1\r\n");
     auto ansi = IniDocument::Parse(cp1251);
