@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and libFuzzer and runs each on its corpus.
-# fuzz.sh quick   a few seconds each (the test command)
+# fuzz.sh quick   a few seconds each (the test command); one input running over 30 s is a hang
 # fuzz.sh long    ten minutes each; new inputs are merged into the corpus, and a crashing
 #                 input is kept in build-fuzz/findings/ to be added to the corpus once fixed
 # fuzz.sh MODE NAME...  only the named targets (e.g. fuzz_xls)
@@ -32,7 +32,7 @@ for name in "${targets[@]}"; do
     work="$(mktemp -d)"
     mkdir -p "$work.artifacts"
     echo "fuzzing $name for ${seconds}s"
-    if ! "$target" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 \
+    if ! "$target" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=30 \
             -artifact_prefix="$work.artifacts/" "$work" "$corpus" >"$work.log" 2>&1; then
         echo "$name failed:"; tail -40 "$work.log"; status=1
         mkdir -p "$findings"

@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
 namespace quorvane::test {
@@ -34,18 +35,7 @@ BatchProcess::BatchProcess(const std::string& program, const fs::path& home,
     : home_(home) {
     // Everything the child needs is made before forkpty(): it may only make async-signal-safe
     // calls, since the test process has other threads.
-    std::vector<std::string> env;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string text = *entry;
-        if (!text.starts_with("DISPLAY=") && !text.starts_with("WAYLAND_DISPLAY=") &&
-            !text.starts_with("QT_QPA_PLATFORM=") && !text.starts_with("QUORVANE_")) {
-            env.push_back(text);
-        }
-    }
-    WriteFile(home / "lsan.supp", "leak:libfontconfig\n");
-    env.push_back("QUORVANE_HOME=" + home.string());
-    env.push_back("QUORVANE_REGISTRY=" + (home / "registry.reg").string());
-    env.push_back("LSAN_OPTIONS=suppressions=" + (home / "lsan.supp").string());
+    const std::vector<std::string> env = ProgramEnvironment(home);
     std::vector<char*> envp;
     for (const std::string& entry : env) {
         envp.push_back(const_cast<char*>(entry.c_str()));

@@ -37,6 +37,7 @@
 #include "data/ib/IbDatabase.h"
 #include "data/ib/IbQuery.h"
 #include "data/ib/IbTransaction.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
 namespace quorvane {
@@ -394,22 +395,7 @@ KillOutcome RunAndKill(const fs::path& home, std::chrono::milliseconds delay,
                        const Observer& observe) {
     // Everything the child needs is made before fork: between fork and exec only
     // async-signal-safe calls are allowed.
-    const std::string homeVariable = "QUORVANE_HOME=" + home.string();
-    const std::string registryVariable = "QUORVANE_REGISTRY=" + (home / "registry.reg").string();
-    // In the sanitizer build a program that ends by itself is checked for leaks, except those
-    // of the font library.
-    const fs::path suppressions = home / "lsan.supp";
-    test::WriteFile(suppressions, "leak:libfontconfig\n");
-    const std::string leakVariable = "LSAN_OPTIONS=suppressions=" + suppressions.string();
-    std::vector<std::string> environment = {homeVariable, registryVariable, leakVariable};
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string_view text(*entry);
-        if (!text.starts_with("DISPLAY=") && !text.starts_with("WAYLAND_DISPLAY=") &&
-            !text.starts_with("QT_QPA_PLATFORM=") && !text.starts_with("QUORVANE_") &&
-            !text.starts_with("LSAN_OPTIONS=")) {
-            environment.emplace_back(text);
-        }
-    }
+    std::vector<std::string> environment = test::ProgramEnvironment(home);
     std::vector<char*> envp;
     for (std::string& entry : environment) {
         envp.push_back(entry.data());

@@ -1,9 +1,11 @@
 #include "support/ProgramRun.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <string_view>
 
 #include "support/TempDir.h"
 
@@ -12,8 +14,7 @@ namespace quorvane::test {
 ProgramOutcome RunProgram(const std::filesystem::path& executable,
                           const std::filesystem::path& home, const std::string& arguments,
                           int timeoutSeconds) {
-    const std::filesystem::path suppressions = home / "lsan.supp";
-    WriteFile(suppressions, "leak:libfontconfig\n");
+    const std::filesystem::path suppressions = WriteLeakSuppressions(home);
     const std::string command = "cd '" + home.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY" +
                                 " -u QT_QPA_PLATFORM QUORVANE_HOME='" + home.string() +
                                 "' QUORVANE_REGISTRY='" + (home / "registry.reg").string() +
@@ -32,6 +33,28 @@ ProgramOutcome RunProgram(const std::filesystem::path& executable,
     const int wait = pclose(pipe);
     outcome.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
     return outcome;
+}
+
+std::filesystem::path WriteLeakSuppressions(const std::filesystem::path& home) {
+    const std::filesystem::path suppressions = home / "lsan.supp";
+    WriteFile(suppressions,
+              "leak:libfontconfig\nleak:libicuuc.so\nleak:__gconv_open\nleak:mp_init\n");
+    return suppressions;
+}
+
+std::vector<std::string> ProgramEnvironment(const std::filesystem::path& home) {
+    std::vector<std::string> environment = {
+        "QUORVANE_HOME=" + home.string(), "QUORVANE_REGISTRY=" + (home / "registry.reg").string(),
+        "LSAN_OPTIONS=suppressions=" + WriteLeakSuppressions(home).string()};
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view text(*entry);
+        if (!text.starts_with("DISPLAY=") && !text.starts_with("WAYLAND_DISPLAY=") &&
+            !text.starts_with("QT_QPA_PLATFORM=") && !text.starts_with("QUORVANE_") &&
+            !text.starts_with("LSAN_OPTIONS=")) {
+            environment.emplace_back(text);
+        }
+    }
+    return environment;
 }
 
 std::string ReadLogs(const std::filesystem::path& home) {

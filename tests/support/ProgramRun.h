@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace quorvane::test {
 
@@ -18,6 +19,16 @@ struct ProgramOutcome {
 ProgramOutcome RunProgram(const std::filesystem::path& executable,
                           const std::filesystem::path& home, const std::string& arguments,
                           int timeoutSeconds = 60);
+
+// The environment the program runs in: this process's, without a display, without settings of
+// the program's own and without leak-check options, plus QUORVANE_HOME and QUORVANE_REGISTRY
+// for `home` and the leak suppressions written by WriteLeakSuppressions.
+std::vector<std::string> ProgramEnvironment(const std::filesystem::path& home);
+
+// Writes home/lsan.supp and returns its path: in the sanitizer build the program's leaks are
+// checked, except those of the font library and the Firebird client's own (ICU, iconv and
+// libtommath keep allocations for the life of the process).
+std::filesystem::path WriteLeakSuppressions(const std::filesystem::path& home);
 
 // Every log file under home/Logs, concatenated.
 std::string ReadLogs(const std::filesystem::path& home);

@@ -71,6 +71,12 @@ class CompoundReader {
         if ((shift_ != 9 && shift_ != 12) || miniShift_ != 6) {
             throw EConvertError("invalid sector size");
         }
+        // Counts beyond the sectors the file holds would make the loops below run for billions
+        // of steps on a damaged header.
+        const std::size_t sectors = file.size() >> shift_;
+        if (U32(44) > sectors || U32(72) > sectors) {
+            throw EConvertError("the header counts more sectors than the file holds");
+        }
         std::vector<std::uint32_t> fatSectors;
         for (std::size_t i = 0; i < kHeaderFatPlaces && i < U32(44); ++i) {
             fatSectors.push_back(U32(76 + i * 4));

@@ -231,12 +231,14 @@ TEST_P(ExcelDamage, IsAClearErrorNamingTheFile) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ExcelDamage,
-                         testing::Values(DamageCase{"Empty", 0, ""},
-                                         DamageCase{"Truncated", 1000, ""},
-                                         DamageCase{"NotAWorkbook", 0, "PK\x03\x04 this is a zip"},
-                                         DamageCase{"BadSectorShift", 30, "\x20"}),
-                         [](const auto& param) { return std::string(param.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Files, ExcelDamage,
+    testing::Values(DamageCase{"Empty", 0, ""}, DamageCase{"Truncated", 1000, ""},
+                    DamageCase{"NotAWorkbook", 0, "PK\x03\x04 this is a zip"},
+                    DamageCase{"BadSectorShift", 30, "\x20"},
+                    DamageCase{"FatSectorCountTooLarge", 44, "\xF0\xFF\xFF\x0F"},
+                    DamageCase{"DifatSectorCountTooLarge", 72, "\xF0\xFF\xFF\x0F"}),
+    [](const auto& param) { return std::string(param.param.Name); });
 
 TEST(ExcelMissing, AMissingWorkbookNamesTheFile) {
     TempDir dir;
