@@ -447,6 +447,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   "cannot open: the table is password-protected"},
                     ParadoxDamage{"KeyInTheOldPlace", 0x25, "\x01\x02\x03\x04",
                                   "cannot open: the table is password-protected"},
+                    ParadoxDamage{"UnknownVersion", 0x39, "\x0E",
+                                  "damaged file: unknown Paradox file version 14"},
                     // The first data block follows the 2048-byte header.
                     ParadoxDamage{"BlockChainLoops", 0x800, std::string("\x01\x00", 2),
                                   "damaged file: the chain of data blocks is broken"},
