@@ -13,6 +13,27 @@
 namespace quorvane::ado::filedb {
 namespace {
 
+// The bytes a field of a fixed-size type takes; 0 for the types whose length the table sets.
+int FixedSize(char type) {
+    switch (type) {
+        case pxfLogical:
+            return 1;
+        case pxfShort:
+            return 2;
+        case pxfLong:
+        case pxfAutoInc:
+        case pxfDate:
+        case pxfTime:
+            return 4;
+        case pxfNumber:
+        case pxfCurrency:
+        case pxfTimestamp:
+            return 8;
+        default:
+            return 0;
+    }
+}
+
 constexpr std::int64_t kMillisecondsPerDay = 86'400'000;
 constexpr std::size_t kGraphicHeaderSize = 8;
 
@@ -150,6 +171,13 @@ ParadoxTable::ParadoxTable(std::string path, bool readOnly)
         if (field.Length <= 0 || offset > head.px_recordsize) {
             throw FileFormatError::Corrupt(
                 path_, "field " + field.Name + " does not fit the record length");
+        }
+        // pxlib reads the fixed-size types by their size, not the field's length.
+        const int fixedSize = FixedSize(field.Type);
+        if (fixedSize != 0 && field.Length != fixedSize) {
+            throw FileFormatError::Corrupt(
+                path_, "field " + field.Name + " is " + std::to_string(field.Length) +
+                           " bytes long, its type takes " + std::to_string(fixedSize));
         }
         if (IsBlob(field) && field.Length < static_cast<int>(ParadoxBlobPointer::kSize)) {
             throw FileFormatError::Corrupt(

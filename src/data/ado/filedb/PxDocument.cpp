@@ -60,18 +60,18 @@ void CheckHeader(const std::string& path) {
     const std::uint64_t records = GetU32(header + 6);
     const bool validBlock = header[5] == 1 || header[5] == 2 || header[5] == 3 || header[5] == 4 ||
                             header[5] == 8 || header[5] == 16 || header[5] == 32;
-    // Versions 3 to 12 are Paradox 3.0 to 7; pxlib reads any other as an old header without
-    // the fields of version 4 and later, so it is refused.
     const unsigned version = header[0x39];
-    if (version < 3 || version > 12) {
-        throw FileFormatError::Corrupt(path,
-                                       "unknown Paradox file version " + std::to_string(version));
-    }
     const bool newHeader = version >= 5;
     if (headerSize < 0x58 || headerSize > size || !validBlock || recordSize == 0 ||
         recordSize + 6 > blockSize || fields == 0 ||
         (newHeader ? 0x78u : 0x58u) + fields * 2u > headerSize) {
         throw FileFormatError::Corrupt(path, "the header's sizes are invalid");
+    }
+    // Versions 3 to 12 are Paradox 3.0 to 7; pxlib reads any other as an old header without
+    // the fields of version 4 and later, so it is refused.
+    if (version < 3 || version > 12) {
+        throw FileFormatError::Corrupt(path,
+                                       "unknown Paradox file version " + std::to_string(version));
     }
     // The encryption key is at 0x25; Paradox 4 and later put a fixed pattern there and the key
     // at 0x5C. pxlib decrypts every block with a key that is not 0, so any such table is refused.

@@ -449,6 +449,9 @@ INSTANTIATE_TEST_SUITE_P(
                                   "cannot open: the table is password-protected"},
                     ParadoxDamage{"UnknownVersion", 0x39, "\x0E",
                                   "damaged file: unknown Paradox file version 14"},
+                    // The field descriptions follow the 0x78-byte header: TOTAL is the fourth.
+                    ParadoxDamage{"NumberFieldTooShort", 0x7F, "\x02",
+                                  "damaged file: field TOTAL is 2 bytes long, its type takes 8"},
                     // The first data block follows the 2048-byte header.
                     ParadoxDamage{"BlockChainLoops", 0x800, std::string("\x01\x00", 2),
                                   "damaged file: the chain of data blocks is broken"},
