@@ -109,6 +109,11 @@ class CompoundReader {
                 (entry[66] != 0 && entry[66] != 1 && entry[66] != 2 && entry[66] != 5)) {
                 throw EConvertError("a directory entry is damaged");
             }
+            // Readers that allocate a stream's size before reading it (freexl) would ask for
+            // gigabytes: no stream can be longer than the file.
+            if ((entry[66] == 2 || entry[66] == 5) && GetU32(entry + 120) > file_.size()) {
+                throw EConvertError("a stream is longer than the file");
+            }
             if (entry[66] != 2) {
                 continue;
             }
