@@ -67,20 +67,6 @@ std::string Insert(const std::string& into) {
            " (ID, NAME, AMOUNT, BORN) VALUES (:ID, :NAME, :AMOUNT, :BORN)\r\n";
 }
 
-// Runs statements on a Firebird database, each in a transaction of its own.
-void Execute(ib::IbDatabase& database, const std::vector<std::string>& statements) {
-    for (const std::string& sql : statements) {
-        ib::IbTransaction transaction;
-        transaction.SetDefaultDatabase(&database);
-        ib::IbQuery query;
-        query.SetDatabase(&database);
-        query.SetTransaction(&transaction);
-        query.SetSQL({sql});
-        query.ExecSQL();
-        transaction.Commit();
-    }
-}
-
 // The rows of a query, each as its values joined with '|'.
 std::vector<std::string> ReadRows(ib::IbDatabase& database, const std::string& sql) {
     ib::IbTransaction transaction;
@@ -154,7 +140,9 @@ TEST(EveryKindBatchTest, RowsArriveUnchangedThroughEveryKindAndEveryWay) {
         for (const std::string& copy : kCopies) {
             tables.push_back("CREATE TABLE " + copy + " (" + kColumns + ")");
         }
-        Execute(database, tables);
+        for (const std::string& table : tables) {
+            ib::test::Execute(database, table);
+        }
     }
 
     const std::string fromHub = Firebird("Source", hub) + Select("PEOPLE ORDER BY ID");

@@ -36,6 +36,7 @@
 #include "data/ado/filedb/ExcelWorkbook.h"
 #include "data/ib/IbDatabase.h"
 #include "data/ib/IbQuery.h"
+#include "data/ib/IbTestDatabase.h"
 #include "data/ib/IbTransaction.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
@@ -145,38 +146,29 @@ void ConnectFirebird(ib::IbDatabase& database, const std::string& path) {
     database.SetParam("password", "masterkey");
 }
 
-void FirebirdExec(ib::IbDatabase& database, const std::string& sql) {
-    ib::IbTransaction transaction;
-    transaction.SetDefaultDatabase(&database);
-    ib::IbQuery query;
-    query.SetDatabase(&database);
-    query.SetTransaction(&transaction);
-    query.SetSQL({sql});
-    query.ExecSQL();
-    transaction.Commit();
-}
-
 // A Firebird database with table `table`; with rows > 0 it holds the rows 1..rows. The
 // database is closed again, so that the program can open it.
 void MakeFirebird(const std::string& path, const std::string& table, int rows) {
     ib::IbDatabase database;
     ConnectFirebird(database, path);
     database.Create();
-    FirebirdExec(database, "CREATE TABLE " + table + " (ID INTEGER NOT NULL, NAME VARCHAR(60))");
+    ib::test::Execute(database,
+                      "CREATE TABLE " + table + " (ID INTEGER NOT NULL, NAME VARCHAR(60))");
     if (rows > 0) {
         // Rows from the cross product of a table of digits: the statement holds no ":name",
         // which the query would take for a parameter.
-        FirebirdExec(database, "CREATE TABLE DIGITS (N INTEGER)");
+        ib::test::Execute(database, "CREATE TABLE DIGITS (N INTEGER)");
         for (int digit = 0; digit < 10; ++digit) {
-            FirebirdExec(database, "INSERT INTO DIGITS VALUES (" + std::to_string(digit) + ")");
+            ib::test::Execute(database,
+                              "INSERT INTO DIGITS VALUES (" + std::to_string(digit) + ")");
         }
-        FirebirdExec(database,
-                     "INSERT INTO " + table +
-                         " (ID, NAME) SELECT ID, 'row ' || ID || ' of the long batch padded' FROM "
-                         "(SELECT 1 + A.N + 10 * B.N + 100 * C.N + 1000 * D.N + 10000 * E.N + "
-                         "100000 * F.N AS ID FROM DIGITS A, DIGITS B, DIGITS C, DIGITS D, "
-                         "DIGITS E, DIGITS F) WHERE ID <= " +
-                         std::to_string(rows));
+        ib::test::Execute(
+            database, "INSERT INTO " + table +
+                          " (ID, NAME) SELECT ID, 'row ' || ID || ' of the long batch padded' FROM "
+                          "(SELECT 1 + A.N + 10 * B.N + 100 * C.N + 1000 * D.N + 10000 * E.N + "
+                          "100000 * F.N AS ID FROM DIGITS A, DIGITS B, DIGITS C, DIGITS D, "
+                          "DIGITS E, DIGITS F) WHERE ID <= " +
+                          std::to_string(rows));
     }
     database.Close();
 }

@@ -29,15 +29,19 @@ std::unique_ptr<IbQuery> IbTestDatabase::Query(const std::string& sql) {
     return query;
 }
 
-void IbTestDatabase::Exec(const std::string& sql) {
+void Execute(IbDatabase& database, const std::string& sql) {
     IbTransaction own;
-    own.SetDefaultDatabase(&database_);
+    own.SetDefaultDatabase(&database);
     IbQuery query;
-    query.SetDatabase(&database_);
+    query.SetDatabase(&database);
     query.SetTransaction(&own);
     query.SetSQL({sql});
     query.ExecSQL();
     own.Commit();
+}
+
+void IbTestDatabase::Exec(const std::string& sql) {
+    Execute(database_, sql);
 }
 
 Variant IbTestDatabase::Scalar(const std::string& sql) {

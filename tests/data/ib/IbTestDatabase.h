@@ -37,6 +37,9 @@ class IbTestDatabase {
     IbTransaction transaction_;
 };
 
+// Runs a statement on `database` in a transaction of its own and commits it.
+void Execute(IbDatabase& database, const std::string& sql);
+
 // Opens a second connection to a database with the usual embedded credentials.
 void Connect(IbDatabase& database, const std::string& path, const std::string& lcCtype = {});
 
