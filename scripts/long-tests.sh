@@ -5,12 +5,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
-bash scripts/install-deps.sh
-bash scripts/start-servers.sh
-set -a
-# shellcheck disable=SC1091
-. build/test-servers.env
-set +a
+# shellcheck source=scripts/test-environment.sh
+. scripts/test-environment.sh
 
 QUORVANE_TARGETS="quorvane test_reliability_kill test_reliability_inisave" bash scripts/build.sh build
 status=0

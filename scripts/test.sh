@@ -1,15 +1,11 @@
 #!/usr/bin/env bash
-# Everything the tests need, from a fresh Debian 12 machine: packages, servers, the normal
-# build and the sanitizer build, every test of both, and a short run of every fuzz target.
+# Everything the tests need, from a fresh Debian 12 machine: packages, servers, the three
+# builds (normal, ASan+UBSan, TSan), every test of each, and a short run of every fuzz target.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
-bash scripts/install-deps.sh
-bash scripts/start-servers.sh
-set -a
-# shellcheck disable=SC1091
-. build/test-servers.env
-set +a
+# shellcheck source=scripts/test-environment.sh
+. scripts/test-environment.sh
 
 bash scripts/build.sh build
 # The sanitizer builds compile without optimisation and with line tables only, to keep the

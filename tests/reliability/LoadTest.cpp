@@ -16,6 +16,7 @@
 #include <optional>
 #include <regex>
 
+#include "StoreTest.h"
 #include "Stores.h"
 #include "batch/TExecutProgramm.h"
 #include "config/SectionList.h"
@@ -76,47 +77,9 @@ bool IsFirebird(Store store) {
     return store == Store::FirebirdEmbedded || store == Store::FirebirdServer;
 }
 
-class LoadTest : public ::testing::Test {
+class LoadTest : public StoreTest {
   protected:
-    void SetUp() override {
-        if (const std::string missing = MissingServers(); !missing.empty()) {
-            if (Env("CI") == "true") {
-                FAIL() << missing;
-            }
-            GTEST_SKIP() << missing;
-        }
-        for (int n = 1; n <= kMessageCount; ++n) {
-            MessageTable[static_cast<size_t>(n)] = "M" + std::to_string(n);
-        }
-        RunFromEditor = false;
-        prefix_ = "load_" + std::to_string(getpid()) + "_";
-        server_ = ServerFirebird(prefix_ + "server.fdb");
-    }
-
-    void TearDown() override {
-        SetCurrentReporter(nullptr);
-        SectionList.clear();
-        ConfigIni.reset();
-        ResetMessageTable();
-        for (const std::string& table : postgresTables_) {
-            try {
-                PostgresExec("DROP TABLE IF EXISTS " + table);
-            } catch (const std::exception&) {
-                // A table the test could not make leaves nothing to drop.
-            }
-        }
-        if (serverCreated_) {
-            std::error_code ignored;
-            std::filesystem::remove(Env("QUORVANE_TEST_FB_DIR") + "/" + prefix_ + "server.fdb",
-                                    ignored);
-        }
-    }
-
-    std::string Folder(const std::string& name) {
-        const auto folder = home_.Dir().Path() / name;
-        std::filesystem::create_directories(folder);
-        return folder.string();
-    }
+    LoadTest() : StoreTest("load") {}
 
     // The shared sources of the database stores, each with the rows 1..n in table SRC.
     void MakeSharedSources(int rows) {
@@ -125,7 +88,6 @@ class LoadTest : public ::testing::Test {
         FirebirdExec(embeddedSource_, FirebirdCreateTable("SRC"));
         FirebirdExec(embeddedSource_, FirebirdFillTable("SRC", rows));
         CreateFirebird(server_);
-        serverCreated_ = true;
         FirebirdExec(server_, FirebirdCreateTable("SRC"));
         FirebirdExec(server_, FirebirdFillTable("SRC", rows));
         postgresTables_.push_back(prefix_ + "src");
@@ -240,12 +202,7 @@ class LoadTest : public ::testing::Test {
         return bytes;
     }
 
-    TestHome home_;
-    std::string prefix_;
-    FirebirdLogin server_;
-    bool serverCreated_ = false;
     FirebirdLogin embeddedSource_;
-    std::vector<std::string> postgresTables_;
     std::map<int, std::function<RowTally()>> readers_;
 };
 

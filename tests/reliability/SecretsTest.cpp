@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "RecordingReporter.h"
+#include "StoreTest.h"
 #include "Stores.h"
 #include "batch/TExecutProgramm.h"
 #include "config/IniFile.h"
@@ -53,21 +54,16 @@ struct SectionCase {
     bool copies;  // logs in on both sides and copies its rows; otherwise it fails
 };
 
-class SecretsTest : public ::testing::Test {
+class SecretsTest : public StoreTest {
   protected:
+    SecretsTest() : StoreTest("secrets") {}
+
     void SetUp() override {
-        if (const std::string missing = MissingServers(); !missing.empty()) {
-            if (Env("CI") == "true") {
-                FAIL() << missing;
-            }
-            GTEST_SKIP() << missing;
+        StoreTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
         }
-        for (int n = 1; n <= kMessageCount; ++n) {
-            MessageTable[static_cast<size_t>(n)] = "M" + std::to_string(n);
-        }
-        RunFromEditor = false;
-        prefix_ = "secrets_" + std::to_string(getpid()) + "_";
-        server_ = ServerFirebird(prefix_ + "server.fdb");
+        postgresTables_ = {prefix_ + "src", prefix_ + "t"};
         WriteFile(home_.RegistryPath(),
                   "Windows Registry Editor Version 5.00\r\n\r\n"
                   "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Ostvik\\Quorvane]\r\n"
@@ -76,28 +72,8 @@ class SecretsTest : public ::testing::Test {
     }
 
     void TearDown() override {
-        SetCurrentReporter(nullptr);
-        SectionList.clear();
-        ConfigIni.reset();
-        ResetMessageTable();
         ProtocolEnabled = false;
-        RunFromEditor = false;
-        for (const std::string& table : {prefix_ + "src", prefix_ + "t"}) {
-            try {
-                PostgresExec("DROP TABLE IF EXISTS " + table);
-            } catch (const std::exception&) {
-                // A table the test could not make leaves nothing to drop.
-            }
-        }
-        std::error_code ignored;
-        std::filesystem::remove(Env("QUORVANE_TEST_FB_DIR") + "/" + prefix_ + "server.fdb",
-                                ignored);
-    }
-
-    std::string Folder(const std::string& name) {
-        const auto folder = home_.Dir().Path() / name;
-        std::filesystem::create_directories(folder);
-        return folder.string();
+        StoreTest::TearDown();
     }
 
     // A Text folder with rows.csv: kRows rows, or only the header line.
@@ -325,9 +301,6 @@ class SecretsTest : public ::testing::Test {
         return bytes;
     }
 
-    TestHome home_;
-    std::string prefix_;
-    FirebirdLogin server_;
     std::string pgPassword_;
 };
 
