@@ -133,7 +133,9 @@ TEST_F(ExecutableTest, RunsEverySectionOfABatchWhoseSectionNamesAreManyAndLong) 
         ini += TextSection(std::string(56, 's') + std::to_string(1000 + i), folder);
     }
     test::WriteFile(home_.Path() / "Quorvane.ini", ini);
-    const test::ProgramOutcome outcome = RunProgram(home_.Path(), "");
+    // Each section is quick, but 300 of them take a while in the sanitizer build.
+    const test::ProgramOutcome outcome =
+        test::RunProgram(QUORVANE_EXECUTABLE, home_.Path(), "", 600);
     EXPECT_EQ(outcome.status, 0) << outcome.output;
     EXPECT_EQ(RowsAfterHeader(folder / "out.csv"), 300);
     EXPECT_NE(ReadLogs(home_.Path()).find(": " + std::string(56, 's') + "1299\r\n"),
