@@ -200,9 +200,13 @@ TEST_P(StopSignalTest, StopsTheRunBetweenRowsAndEndsWith128PlusTheSignal) {
     test::WriteFile(home_.Path() / "Quorvane.ini", TextSection("Long", folder));
     // Argument 1 "sequential" is a sequential batch like any other text; the folder's name
     // after it lets the signal reach this program only, not one another test runs meanwhile.
+    // The signal goes once the first rows are in out.csv (or after a minute at the most), so
+    // that it reaches the running batch, not a program still starting.
     const std::string arguments = "sequential " + home_.Path().filename().string();
-    const std::string command = "sh -c 'sleep 1; pkill -" + std::string(GetParam().name) +
-                                " -f \"^" QUORVANE_EXECUTABLE " " + arguments + "\"' &";
+    const std::string command = "sh -c 'for i in $(seq 600); do [ $(wc -l < \"" +
+                                (folder / "out.csv").string() +
+                                "\") -gt 1 ] && break; sleep 0.1; done; pkill -" + GetParam().name +
+                                " -f \"^" + QUORVANE_EXECUTABLE + " " + arguments + "\"' &";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const test::ProgramOutcome outcome = RunProgram(home_.Path(), arguments);
     EXPECT_EQ(outcome.status, 128 + GetParam().number) << outcome.output;
