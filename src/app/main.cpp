@@ -30,7 +30,7 @@ int RunBatch(QApplication& app, bool parallel) {
     quorvane::TfmExe progressWindow;
     quorvane::StopSignals stopSignals;
     QObject::connect(&stopSignals, &quorvane::StopSignals::StopRequested, &progressWindow,
-                     &quorvane::TfmExe::Close1Click);
+                     &quorvane::TfmExe::StopOnSignal);
     QCoreApplication::postEvent(
         progressWindow.ProgressTarget(),
         new quorvane::ProgressEvent(quorvane::ProgressMessage::StartBatch, parallel ? 1 : 0, 0));

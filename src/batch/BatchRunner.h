@@ -48,6 +48,9 @@ class BatchRunner {
     // True when the batch could not run: the configuration could not be loaded or held no
     // section. The program then ends with exit status 2. Asked on WM_RUNNER_FINISHED.
     virtual bool NothingRun() const = 0;
+    // True when the INI file holds a section without a name ("[]"), which cannot be run: the
+    // batch then ends as failed. Asked on WM_RUNNER_FINISHED.
+    virtual bool LeftOutUnnamedSections() const = 0;
 };
 
 // The engine's reports in a batch run: progress messages go to the window; the editor's

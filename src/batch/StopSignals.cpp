@@ -19,7 +19,7 @@ extern "C" void OnStopSignal(int signalNumber) {
         _exit(128 + signalNumber);
     }
     signalReceived = 1;
-    const char byte = 1;
+    const auto byte = static_cast<unsigned char>(signalNumber);
     [[maybe_unused]] const ssize_t written = write(signalPipeWriteEnd, &byte, 1);
 }
 
@@ -54,10 +54,11 @@ StopSignals::~StopSignals() {
 }
 
 void StopSignals::ReadPipe() {
-    char bytes[16];
-    while (read(pipe_[0], bytes, sizeof bytes) > 0) {
+    // Only the first signal writes to the pipe (a second one ends the process).
+    unsigned char signalNumber = 0;
+    if (read(pipe_[0], &signalNumber, 1) == 1) {
+        emit StopRequested(signalNumber);
     }
-    emit StopRequested();
 }
 
 }  // namespace quorvane

@@ -1,6 +1,7 @@
 // Turns SIGINT and SIGTERM into a request to stop the batch, delivered on the user-interface
-// thread (a self-pipe watched by a QSocketNotifier). The first signal asks the sections to
-// stop, as the menu's "Close" does; a second signal ends the process at once.
+// thread (a self-pipe watched by a QSocketNotifier) with the signal's number. The first signal
+// asks the sections to stop, as the menu's "Close" does; a second signal ends the process at
+// once with status 128 + its number.
 #pragma once
 
 #include <QObject>
@@ -20,7 +21,7 @@ class StopSignals : public QObject {
     StopSignals& operator=(const StopSignals&) = delete;
 
   signals:
-    void StopRequested();
+    void StopRequested(int signalNumber);
 
   private:
     void ReadPipe();

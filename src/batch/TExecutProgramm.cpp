@@ -55,6 +55,11 @@ bool TExecutProgramm::LoadBatch() {
         nothingRun_ = true;
         return false;
     }
+    for (const std::size_t line : ConfigIni->UnnamedSectionLines()) {
+        Log("Error: the section on line " + std::to_string(line) +
+            " of the INI file has no name; it is not run");
+        leftOutUnnamed_ = true;
+    }
     window_.ClearRows();
     if (SectionList.empty()) {
         Log(Msg(5));

@@ -22,11 +22,12 @@ class TExecutProgramm final : public BatchRunner {
     // True when the batch could not run: the INI file could not be loaded, held no section,
     // or held more sections than a parallel batch can run. Valid once RunnerFinished arrived.
     bool NothingRun() const override { return nothingRun_; }
+    bool LeftOutUnnamedSections() const override { return leftOutUnnamed_; }
 
   private:
     void Execute();
     // Hides the window, loads the sections and clears the rows; false when there is nothing
-    // to run (the reason is logged).
+    // to run (the reason is logged). Each section without a name is logged as left out.
     bool LoadBatch();
     void RunParallel();
     void RunSequential();
@@ -34,6 +35,7 @@ class TExecutProgramm final : public BatchRunner {
     BatchWindow& window_;
     bool parallel_;
     std::atomic<bool> nothingRun_{false};
+    std::atomic<bool> leftOutUnnamed_{false};
     std::thread thread_;
 };
 

@@ -106,6 +106,9 @@ int TfmExe::AddRow(const std::string& caption, StateImage image) {
 }
 
 int TfmExe::ExitStatus() const {
+    if (stopSignal_ != 0) {
+        return 128 + stopSignal_;
+    }
     if (nothingRun_) {
         return 2;
     }
@@ -125,6 +128,13 @@ void TfmExe::Close1Click() {
         item->setVisible(false);
     }
     StopAllSections();
+}
+
+void TfmExe::StopOnSignal(int signalNumber) {
+    if (stopSignal_ == 0) {
+        stopSignal_ = signalNumber;
+    }
+    Close1Click();
 }
 
 void TfmExe::StopAllSections() {
@@ -168,6 +178,7 @@ void TfmExe::HandleProgress(const ProgressEvent& event) {
         case ProgressMessage::RunnerFinished:
             if (batchRunner_) {
                 nothingRun_ = batchRunner_->NothingRun();
+                anyFailure_ = anyFailure_ || batchRunner_->LeftOutUnnamedSections();
                 batchRunner_.reset();
             }
             break;

@@ -43,7 +43,8 @@ class TfmExe : public QWidget, public BatchWindow {
     int AddRow(const std::string& caption, StateImage image) override;
 
     // 0 when every section ended without error, 1 when one failed (or the runner could not be
-    // started), 2 when the configuration could not be loaded or held no section.
+    // started, or a section without a name was left out), 2 when the configuration could not
+    // be loaded or held no section; 128 + the signal's number once a signal stopped the batch.
     int ExitStatus() const;
 
     // Whether each change of a row's caption is also printed on standard output; on by
@@ -56,6 +57,9 @@ class TfmExe : public QWidget, public BatchWindow {
     // section at its next record.
     void Close1Click();
     void StopAllSections();
+    // SIGINT or SIGTERM: stops every section as "Close" does; the batch then ends with status
+    // 128 + the number of the first signal.
+    void StopOnSignal(int signalNumber);
 
   protected:
     bool event(QEvent* event) override;
@@ -87,6 +91,8 @@ class TfmExe : public QWidget, public BatchWindow {
     bool nothingRun_ = false;
     // A section failed, or the runner could not be started.
     bool anyFailure_ = false;
+    // The signal that stopped the batch, 0 while none did.
+    int stopSignal_ = 0;
     bool echoCaptions_;
 };
 

@@ -12,9 +12,6 @@ std::vector<std::string> FitNameList(const std::vector<std::string_view>& names)
     std::vector<std::string> fitted;
     std::size_t room = kIniNameListCharacters - 1;
     for (const auto name : names) {
-        if (name.empty()) {
-            continue;
-        }
         const std::size_t needed = CharacterCount(name) + 1;
         if (needed >= room) {
             const auto cut = FirstCharacters(name, room - 1);
@@ -83,12 +80,24 @@ std::string IniDocument::Serialize() const {
 }
 
 std::vector<std::string> IniDocument::ReadSections() const {
-    std::vector<std::string_view> names;
+    std::vector<std::string> names;
     names.reserve(index_.Sections().size());
     for (const auto& section : index_.Sections()) {
-        names.emplace_back(section.Name);
+        if (!section.Name.empty()) {
+            names.push_back(section.Name);
+        }
     }
-    return FitNameList(names);
+    return names;
+}
+
+std::vector<std::size_t> IniDocument::UnnamedSectionLines() const {
+    std::vector<std::size_t> lines;
+    for (const auto& section : index_.Sections()) {
+        if (section.Name.empty()) {
+            lines.push_back(section.HeaderLine + 1);
+        }
+    }
+    return lines;
 }
 
 std::vector<std::string> IniDocument::ReadSectionKeys(std::string_view section) const {

@@ -8,8 +8,10 @@
 // - ";" lines, lines without "=" and lines before the first section are never read;
 // - a value enclosed in one pair of matching quotes (double or single) is read without them,
 //   and is cut to 2047 characters;
-// - the list of section names, and that of a section's key names, fit into 16384 characters
-//   with a NUL after each name: names that do not fit are not seen, the last one is cut.
+// - every section name is listed, however many and however long; a header without a name
+//   ("[]") opens a section that is not listed;
+// - the list of a section's key names fits into 16384 characters with a NUL after each name:
+//   names that do not fit are not seen, the last one is cut.
 // The text is kept in the encoding it was read in (UTF-8 with or without a byte-order mark, or
 // Windows-1251; a new text is Windows-1251) and written with CR LF line ends. NUL bytes are
 // ordinary characters.
@@ -37,6 +39,8 @@ class IniDocument {
     platform::TextEncoding Encoding() const { return encoding_; }
 
     std::vector<std::string> ReadSections() const;
+    // The line numbers (from 1) of the headers that name no section ("[]").
+    std::vector<std::size_t> UnnamedSectionLines() const;
     std::vector<std::string> ReadSectionKeys(std::string_view section) const;
     // Every key of the section with its value read as ReadString reads it, in file order.
     std::vector<IniKeyValue> ReadSectionValues(std::string_view section) const;

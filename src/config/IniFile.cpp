@@ -40,6 +40,10 @@ std::vector<std::string> IniFile::ReadSections() const {
     return Current()->ReadSections();
 }
 
+std::vector<std::size_t> IniFile::UnnamedSectionLines() const {
+    return Current()->UnnamedSectionLines();
+}
+
 std::vector<IniKeyValue> IniFile::ReadSectionValues(std::string_view section) const {
     return Current()->ReadSectionValues(section);
 }

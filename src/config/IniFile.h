@@ -26,6 +26,8 @@ class IniFile {
     const std::string& FileName() const { return fileName_; }
 
     std::vector<std::string> ReadSections() const;
+    // The line numbers (from 1) of the headers that name no section ("[]").
+    std::vector<std::size_t> UnnamedSectionLines() const;
     std::vector<IniKeyValue> ReadSectionValues(std::string_view section) const;
     std::string ReadString(std::string_view section, std::string_view key,
                            const std::string& defaultValue) const;

@@ -1,7 +1,10 @@
 #include "config/SectionList.h"
 
+#include <unordered_set>
+
 #include "config/EditorView.h"
 #include "config/IniTemplate.h"
+#include "config/IniText.h"
 #include "data/Errors.h"
 #include "engine/RunMode.h"
 #include "i18n/MessageTable.h"
@@ -87,8 +90,11 @@ bool ReloadSections() {
         if (!ConfigIni) {
             throw Exception("No configuration file is open");
         }
+        std::unordered_set<std::string> names;
         for (const auto& name : ConfigIni->ReadSections()) {
-            SectionList.push_back(std::make_shared<TSection>(*ConfigIni, name));
+            auto section = std::make_shared<TSection>(*ConfigIni, name);
+            section->DuplicateName = !names.insert(config::FoldCase(name)).second;
+            SectionList.push_back(std::move(section));
         }
         return true;
     } catch (...) {

@@ -29,7 +29,8 @@ std::string ConfigIniPath();
 // True when the file exists and its sections were loaded (whatever the registry said). Raises
 // quorvane::Exception when the template for a missing file cannot be written.
 bool LoadSections();
-// Rebuilds SectionList from ConfigIni; false when an error interrupted it.
+// Rebuilds SectionList from ConfigIni; false when an error interrupted it. A section whose
+// name an earlier section already has (letter case aside) is listed with DuplicateName set.
 bool ReloadSections();
 // Logs "!!! Error: " + text; in the editor also shows it in the status bar.
 void ReportError(const std::string& text);

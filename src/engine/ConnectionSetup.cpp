@@ -100,6 +100,8 @@ std::string AdoConnectionStringFor(ConnectionSide side, const std::string& kind,
 
 bool TSection::PrepareConnections() {
     try {
+        CheckDatabaseKind("SourceType", SourceType);
+        CheckDatabaseKind("TargetType", TargetType);
         if (SourceType == kInterBase) {
             if (!PrepareIbSide(*this, {SourceIBDatabase, SourceIBTransaction, SourceIBQuery,
                                        SourcePath, SourceUser, SourcePassword, SourceLcCtype,

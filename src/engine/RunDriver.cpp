@@ -35,6 +35,14 @@ void ReportFailure(TSection& section, const std::string& statusText) {
 }
 
 void RunSteps(TSection& section) {
+    if (section.DuplicateName) {
+        const std::string text =
+            "Error: an earlier section of the INI file has this name; this one is not run";
+        LogSection(section, text);
+        section.ErrorState = kStepFailed;
+        ReportFailure(section, text);
+        return;
+    }
     Reporter& reporter = CurrentReporter();
     section.StartTime = std::chrono::system_clock::now();
     Log("Section START @" + FormatStartTime(section.StartTime) + ": " + section.Name);

@@ -85,6 +85,9 @@ class TSection {
 
     std::atomic<int> ErrorState{kNoError};
     std::string Name;
+    // An earlier section of the INI file has the same name (letter case aside), so every read
+    // of this one finds the earlier one's keys: a run reports it and fails without running.
+    bool DuplicateName = false;
     std::string SourcePath;
     std::string TargetPath;
     bool AutoCommit = false;

@@ -410,6 +410,9 @@ void TSection::TransferIBToIB() {
                 TargetIBTransaction->CommitRetaining();
                 ErrorState = 666;
                 LogSection(*this, std::string("Exception: IB_Target Execute SQL->") + e.what());
+                // The row is skipped: its parameters say which one it was.
+                Log(name + " ParamCount=" + std::to_string(TargetIBQuery->ParamCount()) + "; " +
+                    IbItems(*TargetIBQuery));
             }
             return true;
         },

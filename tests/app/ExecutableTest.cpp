@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -52,6 +53,15 @@ TEST_F(ExecutableTest, BatchWithoutIniFileWritesTheTemplateAndEndsWithStatus2) {
     EXPECT_NE(log.find(" the end\r\n\r\n"), std::string::npos) << log;
 }
 
+// One Text section that copies people.csv of `folder` into out.csv there.
+std::string TextSection(const std::string& name, const std::filesystem::path& folder) {
+    return "[" + name +
+           "]\r\nSourceType=Text\r\nTargetType=Text\r\nSource Data Path=" + folder.string() +
+           "\r\nTarget Data Path=" + folder.string() +
+           "\r\nSourceSQL1=SELECT ID, NAME FROM [people.csv]\r\n"
+           "TargetSQL1=INSERT INTO [out.csv] (ID, NAME) VALUES (:ID, :NAME)\r\n";
+}
+
 // A batch of Text sections: S1 and S3 copy people.csv into out.csv of their own folder, S2
 // names a folder that does not exist.
 void WriteBatch(const std::filesystem::path& home) {
@@ -61,11 +71,7 @@ void WriteBatch(const std::filesystem::path& home) {
         std::filesystem::create_directories(folder);
         test::WriteFile(folder / "people.csv", "ID,NAME\r\n1,a\r\n2,b\r\n");
         test::WriteFile(folder / "out.csv", "ID,NAME\r\n");
-        const std::string path = name == "S2" ? (home / "missing").string() : folder.string();
-        ini += "[" + name + "]\r\nSourceType=Text\r\nTargetType=Text\r\nSource Data Path=" + path +
-               "\r\nTarget Data Path=" + path +
-               "\r\nSourceSQL1=SELECT ID, NAME FROM [people.csv]\r\n"
-               "TargetSQL1=INSERT INTO [out.csv] (ID, NAME) VALUES (:ID, :NAME)\r\n";
+        ini += TextSection(name, name == "S2" ? home / "missing" : folder);
     }
     test::WriteFile(home / "Quorvane.ini", ini);
     test::WriteFile(
@@ -110,7 +116,79 @@ TEST_F(ExecutableTest, AnIniWithoutSectionsEndsWithStatus2) {
     EXPECT_NE(ReadLogs(home_.Path()).find(" no sections\r\n"), std::string::npos);
 }
 
-TEST_F(ExecutableTest, SigtermStopsTheRunBetweenRowsAndTheProgramEndsNormally) {
+// The rows of a CSV file after its header line.
+long RowsAfterHeader(const std::filesystem::path& file) {
+    const std::string written = test::ReadFile(file);
+    return static_cast<long>(std::count(written.begin(), written.end(), '\n')) - 1;
+}
+
+TEST_F(ExecutableTest, RunsEverySectionOfABatchWhoseSectionNamesAreManyAndLong) {
+    const auto folder = home_.Path() / "data";
+    std::filesystem::create_directories(folder);
+    test::WriteFile(folder / "people.csv", "ID,NAME\r\n1,a\r\n");
+    test::WriteFile(folder / "out.csv", "ID,NAME\r\n");
+    // 300 names of 60 characters: more than a list of 16384 characters holds.
+    std::string ini;
+    for (int i = 0; i < 300; ++i) {
+        ini += TextSection(std::string(56, 's') + std::to_string(1000 + i), folder);
+    }
+    test::WriteFile(home_.Path() / "Quorvane.ini", ini);
+    // Each section is quick, but 300 of them take a while in the sanitizer build.
+    const test::ProgramOutcome outcome =
+        test::RunProgram(QUORVANE_EXECUTABLE, home_.Path(), "", 600);
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    EXPECT_EQ(RowsAfterHeader(folder / "out.csv"), 300);
+    EXPECT_NE(ReadLogs(home_.Path()).find(": " + std::string(56, 's') + "1299\r\n"),
+              std::string::npos);
+}
+
+struct NamingCase {
+    const char* name;
+    const char* laterName;  // the name of a second section, after "Copy"
+    const char* logText;
+};
+
+class SectionNamingTest : public ExecutableTest,
+                          public ::testing::WithParamInterface<NamingCase> {};
+
+TEST_P(SectionNamingTest, ASectionThatCannotBeNamedIsReportedNotRunAndFailsTheBatch) {
+    const auto first = home_.Path() / "first";
+    const auto second = home_.Path() / "second";
+    for (const auto& folder : {first, second}) {
+        std::filesystem::create_directories(folder);
+        test::WriteFile(folder / "people.csv", "ID,NAME\r\n1,a\r\n2,b\r\n");
+        test::WriteFile(folder / "out.csv", "ID,NAME\r\n");
+    }
+    test::WriteFile(home_.Path() / "Quorvane.ini",
+                    TextSection("Copy", first) + TextSection(GetParam().laterName, second));
+    const test::ProgramOutcome outcome = RunProgram(home_.Path(), "");
+    EXPECT_EQ(outcome.status, 1) << outcome.output;
+    EXPECT_EQ(test::ReadFile(first / "out.csv"), "ID,NAME\r\n1,a\r\n2,b\r\n");
+    EXPECT_EQ(test::ReadFile(second / "out.csv"), "ID,NAME\r\n");
+    const std::string log = ReadLogs(home_.Path());
+    EXPECT_NE(log.find(GetParam().logText), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sections, SectionNamingTest,
+    ::testing::Values(NamingCase{"NamedAgain", "COPY",
+                                 " [COPY] Error: an earlier section of the INI file has this name; "
+                                 "this one is not run\r\n"},
+                      NamingCase{"WithoutAName", " ",
+                                 " Error: the section on line 8 of the INI file has no name; it "
+                                 "is not run\r\n"}),
+    [](const ::testing::TestParamInfo<NamingCase>& param) {
+        return std::string(param.param.name);
+    });
+
+struct SignalCase {
+    const char* name;  // as pkill names it
+    int number;
+};
+
+class StopSignalTest : public ExecutableTest, public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(StopSignalTest, StopsTheRunBetweenRowsAndEndsWith128PlusTheSignal) {
     const auto folder = home_.Path() / "data";
     std::filesystem::create_directories(folder);
     std::string csv = "ID,NAME\r\n";
@@ -119,28 +197,32 @@ TEST_F(ExecutableTest, SigtermStopsTheRunBetweenRowsAndTheProgramEndsNormally) {
     }
     test::WriteFile(folder / "people.csv", csv);
     test::WriteFile(folder / "out.csv", "ID,NAME\r\n");
-    test::WriteFile(home_.Path() / "Quorvane.ini",
-                    "[Long]\r\nSourceType=Text\r\nTargetType=Text\r\nSource Data Path=" +
-                        folder.string() + "\r\nTarget Data Path=" + folder.string() +
-                        "\r\nSourceSQL1=SELECT ID, NAME FROM [people.csv]\r\n"
-                        "TargetSQL1=INSERT INTO [out.csv] (ID, NAME) VALUES (:ID, :NAME)\r\n");
-    const std::filesystem::path out = folder / "out.csv";
+    test::WriteFile(home_.Path() / "Quorvane.ini", TextSection("Long", folder));
     // Argument 1 "sequential" is a sequential batch like any other text; the folder's name
     // after it lets the signal reach this program only, not one another test runs meanwhile.
+    // The signal goes once the first rows are in out.csv (or after a minute at the most), so
+    // that it reaches the running batch, not a program still starting.
     const std::string arguments = "sequential " + home_.Path().filename().string();
-    const std::string command =
-        "sh -c 'sleep 1; pkill -TERM -f \"^" QUORVANE_EXECUTABLE " " + arguments + "\"' &";
+    const std::string command = "sh -c 'for i in $(seq 600); do [ $(wc -l < \"" +
+                                (folder / "out.csv").string() +
+                                "\") -gt 1 ] && break; sleep 0.1; done; pkill -" + GetParam().name +
+                                " -f \"^" + QUORVANE_EXECUTABLE + " " + arguments + "\"' &";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const test::ProgramOutcome outcome = RunProgram(home_.Path(), arguments);
-    EXPECT_EQ(outcome.status, 0) << outcome.output;
-    const std::string written = test::ReadFile(out);
-    const auto rows = std::count(written.begin(), written.end(), '\n') - 1;
+    EXPECT_EQ(outcome.status, 128 + GetParam().number) << outcome.output;
+    const auto rows = RowsAfterHeader(folder / "out.csv");
     EXPECT_GT(rows, 0);
     EXPECT_LT(rows, 300000);
-    EXPECT_TRUE(written.ends_with("\r\n"));
+    EXPECT_TRUE(test::ReadFile(folder / "out.csv").ends_with("\r\n"));
     const std::string log = ReadLogs(home_.Path());
     EXPECT_TRUE(log.ends_with("\r\n\r\n")) << log;
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, StopSignalTest,
+                         ::testing::Values(SignalCase{"TERM", SIGTERM}, SignalCase{"INT", SIGINT}),
+                         [](const ::testing::TestParamInfo<SignalCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 }  // namespace
 }  // namespace quorvane

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <csignal>
+#include <vector>
 
 #include "uisupport/QtTestApp.h"
 
@@ -15,14 +16,15 @@ class StopSignalsTest : public ::testing::TestWithParam<int> {
     static void SetUpTestSuite() { test::EnsureQtApp(); }
 };
 
-TEST_P(StopSignalsTest, FirstSignalAsksToStopOnTheEventLoop) {
+TEST_P(StopSignalsTest, FirstSignalAsksToStopOnTheEventLoopWithItsNumber) {
     StopSignals stopSignals;
-    int requests = 0;
-    QObject::connect(&stopSignals, &StopSignals::StopRequested, [&] { ++requests; });
+    std::vector<int> requests;
+    QObject::connect(&stopSignals, &StopSignals::StopRequested,
+                     [&](int signalNumber) { requests.push_back(signalNumber); });
     std::raise(GetParam());
-    EXPECT_EQ(requests, 0);
+    EXPECT_TRUE(requests.empty());
     QCoreApplication::processEvents();
-    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(requests, std::vector<int>{GetParam()});
 }
 
 TEST_P(StopSignalsTest, SecondSignalEndsTheProcessAtOnce) {

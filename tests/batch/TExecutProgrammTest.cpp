@@ -100,6 +100,42 @@ TEST_P(TExecutProgrammTest, AnIniWithoutSectionsRunsNothing) {
     EXPECT_THAT(home_.LogTexts(), ElementsAre(std::string(65, '-'), "M6", "M5"));
 }
 
+TEST_P(TExecutProgrammTest, ASectionNamedAgainOrWithoutANameIsReportedAndNotRun) {
+    WriteIni(2, false);
+    // "[s0]" would read the keys of "[S0]"; "[]" cannot be named at all.
+    const auto folder = home_.Dir().Path() / "again";
+    std::filesystem::create_directories(folder);
+    WriteFile(folder / "people.csv", "ID,NAME\r\n9,z\r\n");
+    WriteFile(folder / "out.csv", "ID,NAME\r\n");
+    std::string again =
+        "SourceType=Text\r\nTargetType=Text\r\nSource Data Path=" + folder.string() +
+        "\r\nTarget Data Path=" + folder.string() +
+        "\r\nSourceSQL1=SELECT ID, NAME FROM [people.csv]\r\n"
+        "TargetSQL1=INSERT INTO [out.csv] (ID, NAME) VALUES (:ID, :NAME)\r\n";
+    WriteFile(home_.IniPath(), ReadFile(home_.IniPath()) + "[s0]\r\n" + again + "[]\r\n" + again);
+    RecordingWindow window(GetParam());
+    BatchReporter reporter(window);
+    SetCurrentReporter(&reporter);
+
+    auto runner = std::make_unique<TExecutProgramm>(window);
+    window.WaitFor(ProgressMessage::RunnerFinished);
+    EXPECT_FALSE(runner->NothingRun());
+    EXPECT_TRUE(runner->LeftOutUnnamedSections());
+    runner.reset();
+
+    ASSERT_EQ(window.Rows().size(), 3u);
+    EXPECT_THAT(window.RowMessages(0), ElementsAre("Started", "DoneCount 3", "Stopped"));
+    EXPECT_THAT(window.RowMessages(2), ElementsAre("Failed"));
+    EXPECT_EQ(ReadFile(home_.Dir().Path() / "s0" / "out.csv"), "ID,NAME\r\n1,a\r\n2,b\r\n3,c\r\n");
+    EXPECT_EQ(ReadFile(folder / "out.csv"), "ID,NAME\r\n");
+    const auto log = home_.LogTexts();
+    EXPECT_THAT(log, ::testing::Contains("Error: the section on line 22 of the INI file has no "
+                                         "name; it is not run"));
+    EXPECT_THAT(log, ::testing::Contains("[s0] Error: an earlier section of the INI file has "
+                                         "this name; this one is not run"));
+    EXPECT_THAT(log, ::testing::Not(::testing::Contains(::testing::EndsWith(": s0"))));
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, TExecutProgrammTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& mode) {
                              return mode.param ? "Parallel" : "Sequential";

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QTreeWidget>
 #include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -187,13 +188,27 @@ TEST_F(TfmExeTest, CloseStopsEverySectionAndRetiresTheMenu) {
     EXPECT_EQ(window_->findChild<QAction*>("Close1")->text(), "Closing...");
 }
 
+TEST_F(TfmExeTest, ASignalStopsEverySectionAndTheFirstOneGivesTheExitStatus) {
+    LoadSectionList({"A"});
+    window_->AddRow("A", StateImage::Idle);
+    SectionList[0]->KeepRunning = true;
+    window_->Post(ProgressMessage::SectionFailed, 0, 0);
+    Deliver();
+    window_->StopOnSignal(SIGTERM);
+    window_->StopOnSignal(SIGINT);
+    EXPECT_FALSE(SectionList[0]->KeepRunning);
+    EXPECT_EQ(window_->findChild<QAction*>("Close1")->text(), "Closing...");
+    EXPECT_EQ(window_->ExitStatus(), 128 + SIGTERM);
+}
+
 // A runner that reports from a thread of its own, as the batch runner does.
 class ScriptedRunner : public BatchRunner {
   public:
     ScriptedRunner(BatchWindow& window, std::vector<ProgressMessage> script, bool noSections,
-                   std::atomic<bool>& destroyed)
+                   bool unnamedSections, std::atomic<bool>& destroyed)
         : window_(window),
           noSections_(noSections),
+          unnamedSections_(unnamedSections),
           destroyed_(destroyed),
           thread_([&window, script, noSections] {
               window.HideWindow();
@@ -214,10 +229,12 @@ class ScriptedRunner : public BatchRunner {
         window_.Post(ProgressMessage::RunnerDestroyed, 0, 0);
     }
     bool NothingRun() const override { return noSections_; }
+    bool LeftOutUnnamedSections() const override { return unnamedSections_; }
 
   private:
     BatchWindow& window_;
     bool noSections_;
+    bool unnamedSections_;
     std::atomic<bool>& destroyed_;
     std::thread thread_;
 };
@@ -229,6 +246,7 @@ struct BatchCase {
     bool noSections;
     bool parallel;
     int exitStatus;
+    bool unnamedSections = false;
 };
 
 class BatchEndTest : public ::testing::TestWithParam<BatchCase> {
@@ -246,7 +264,8 @@ TEST_P(BatchEndTest, FreesTheRunnerLogsTheEndAndQuitsWithTheStatus) {
     bool parallel = false;
     TfmExe window([&](BatchWindow& w) {
         parallel = w.Parallel();
-        return std::make_unique<ScriptedRunner>(w, c.script, c.noSections, destroyed);
+        return std::make_unique<ScriptedRunner>(w, c.script, c.noSections, c.unnamedSections,
+                                                destroyed);
     });
     window.SetEchoCaptions(false);
     window.Post(ProgressMessage::StartBatch, c.startParam, 0);
@@ -285,7 +304,15 @@ INSTANTIATE_TEST_SUITE_P(
                           false,
                           true,
                           1},
-                      BatchCase{"NoConfiguration", 1, {}, true, true, 2}),
+                      BatchCase{"NoConfiguration", 1, {}, true, true, 2},
+                      BatchCase{"UnnamedSectionLeftOut",
+                                0,
+                                {ProgressMessage::SectionStarted, ProgressMessage::SectionDoneCount,
+                                 ProgressMessage::SectionStopped},
+                                false,
+                                false,
+                                1,
+                                true}),
     [](const ::testing::TestParamInfo<BatchCase>& param) { return std::string(param.param.name); });
 
 TEST_F(TfmExeTest, RunnerThatCannotStartEndsTheBatchAsFailed) {

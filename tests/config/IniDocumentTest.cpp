@@ -111,19 +111,22 @@ TEST(IniDocumentTest, CutsValuesTo2047Characters) {
     EXPECT_EQ(ini.ReadString("S", "Cyrillic", ""), std::string(2047, 'x'));
 }
 
-TEST(IniDocumentTest, SeesOnlyTheSectionNamesThatFitIntoTheBuffer) {
-    std::string text;
+TEST(IniDocumentTest, ListsEverySectionNameHoweverManyAndLongButNoneWithoutAName) {
+    // 5000 names of 60 characters: far more than the 16384 characters a key name list holds.
+    const auto nameOf = [](int i) { return std::to_string(10000 + i) + std::string(55, 'n'); };
+    std::string text = "[]\r\nKey=unnamed\r\n";
     for (int i = 0; i < 5000; ++i) {
-        text += "[Section" + std::to_string(10000 + i) + "]\r\nKey=" + std::to_string(i) + "\r\n";
+        text += "[" + nameOf(i) + "]\r\nKey=" + std::to_string(i) + "\r\n";
     }
+    text += "[  ]\r\n";
     const auto ini = IniDocument::Parse(text);
     const auto names = ini.ReadSections();
-    // 12 characters and a NUL each: 1260 fit into 16383, leaving 3, and the next one is cut
-    // to the 2 characters before the last NUL.
-    ASSERT_EQ(names.size(), 1261u);
-    EXPECT_EQ(names[1259], "Section11259");
-    EXPECT_EQ(names[1260], "Se");
-    EXPECT_EQ(ini.ReadString("Section14999", "Key", ""), "4999");
+    ASSERT_EQ(names.size(), 5000u);
+    EXPECT_EQ(names.front(), nameOf(0));
+    EXPECT_EQ(names.back(), nameOf(4999));
+    EXPECT_EQ(names.back().size(), 60u);
+    EXPECT_EQ(ini.ReadString(nameOf(4999), "Key", ""), "4999");
+    EXPECT_EQ(ini.UnnamedSectionLines(), (std::vector<std::size_t>{1, 10003}));
 }
 
 TEST(IniDocumentTest, SeesOnlyTheKeyNamesThatFitIntoTheBuffer) {

@@ -81,10 +81,30 @@ TEST_F(SectionListTest, LoadsTheSectionsInFileOrderAndShowsTheSectionBox) {
     EXPECT_EQ(SectionList[0]->Name, "Second");
     EXPECT_EQ(SectionList[1]->Name, "First");
     EXPECT_EQ(SectionList[2]->Name, "first");
-    // Both spellings find the first section of either name.
+    // Both spellings find the first section of either name, so the later one is marked.
     EXPECT_TRUE(SectionList[1]->SourceSQL.empty());
     EXPECT_TRUE(SectionList[2]->SourceSQL.empty());
+    EXPECT_FALSE(SectionList[0]->DuplicateName);
+    EXPECT_FALSE(SectionList[1]->DuplicateName);
+    EXPECT_TRUE(SectionList[2]->DuplicateName);
     EXPECT_EQ(editor.Calls, std::vector<std::string>{"show section box"});
+}
+
+TEST_F(SectionListTest, LoadsThousandsOfSectionsWithLongNamesEachWithItsOwnKeys) {
+    const auto nameOf = [](int i) { return std::string(55, 'n') + std::to_string(10000 + i); };
+    std::string text;
+    for (int i = 0; i < 5000; ++i) {
+        text += "[" + nameOf(i) + "]\r\nSourceSQL1=select " + std::to_string(i) + "\r\n";
+    }
+    WriteIni(text);
+    ASSERT_TRUE(LoadSections());
+    ASSERT_EQ(SectionList.size(), 5000u);
+    for (const int i : {0, 300, 4999}) {
+        EXPECT_EQ(SectionList[i]->Name, nameOf(i));
+        EXPECT_EQ(SectionList[i]->SourceSQL,
+                  std::vector<std::string>{"select " + std::to_string(i)});
+        EXPECT_FALSE(SectionList[i]->DuplicateName);
+    }
 }
 
 TEST_F(SectionListTest, AReloadDropsSectionsThatStayAliveWhileInUse) {

@@ -172,28 +172,33 @@ TEST_F(TransferTest, FirebirdToFirebirdCommitsRetainingEveryNRows) {
     EXPECT_EQ(ReadFirebird(target).size(), 2500u);
 }
 
-TEST_F(TransferTest, FirebirdToFirebirdSkipsARowThatViolatesAConstraint) {
+TEST_F(TransferTest, FirebirdToFirebirdSkipsEachRowThatViolatesAConstraintAndDumpsIt) {
     const std::string source = FirebirdPeople(false);
     for (int id = 1; id <= 5; ++id) {
         firebird_.back()->Exec("INSERT INTO PEOPLE (ID, NAME) VALUES (" + std::to_string(id) +
                                ", 'n')");
     }
     const std::string target = FirebirdPeople(false);
-    firebird_.back()->Exec("ALTER TABLE PEOPLE ADD CONSTRAINT NOT_THREE CHECK (ID <> 3)");
+    firebird_.back()->Exec("ALTER TABLE PEOPLE ADD CONSTRAINT NOT_2_4 CHECK (ID NOT IN (2, 4))");
     const auto section = MakeSection(FirebirdToFirebird(
         source, target, {"TargetSQL1=INSERT INTO PEOPLE (ID, NAME) VALUES (:ID, :NAME)"}));
 
     section->Run();
 
     EXPECT_EQ(section->ErrorState, 666);
-    EXPECT_THAT(Events(), ElementsAre("Started 0", "DoneCount 0 4", "Failed 0"));
-    EXPECT_EQ(ReadFirebird(target), (RowTexts{"1|n|null", "2|n|null", "4|n|null", "5|n|null"}));
+    EXPECT_THAT(Events(), ElementsAre("Started 0", "DoneCount 0 3", "Failed 0"));
+    EXPECT_EQ(ReadFirebird(target), (RowTexts{"1|n|null", "3|n|null", "5|n|null"}));
+    // Each skipped row's error is followed by the row's parameters.
+    std::vector<std::string> skipped;
     const auto log = Log();
-    EXPECT_EQ(std::count_if(log.begin(), log.end(),
-                            [](const std::string& line) {
-                                return line.starts_with("[S] Exception: IB_Target Execute SQL->");
-                            }),
-              1);
+    for (auto line = log.begin(); line != log.end(); ++line) {
+        if (line->starts_with("[S] Exception: IB_Target Execute SQL->")) {
+            ASSERT_NE(line + 1, log.end());
+            skipped.push_back(*(line + 1));
+        }
+    }
+    EXPECT_THAT(skipped, ElementsAre("[S] ParamCount=2; ID:=2; NAME:=n; ",
+                                     "[S] ParamCount=2; ID:=4; NAME:=n; "));
 }
 
 TEST_F(TransferTest, AMacroInsideALiteralKeepsTheValueOneLiteral) {
@@ -311,6 +316,35 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Started 0", "DoneCount 0 0", "Stopped 0"},
                     {"!!! [S] Не обработано", "  ParamCount=1; ID:=1; ", "!!! [S] Не обработано",
                      "  ParamCount=1; ID:=2; "}},
+        FailureCase{
+            "WronglyCasedTargetKind",
+            {"Source Data Path=@SRC@", "SourceSQL1=SELECT ID FROM PEOPLE", "TargetType=text",
+             "Target Data Path=@CSV@", "TargetSQL1=INSERT INTO [people.csv] (ID) VALUES (:ID)"},
+            1,
+            {"Started 0", "Failed 0"},
+            {"[S] Exception: при создании DB компонент: \"Unknown database kind "
+             "TargetType=text (letter case counts); the known kinds are InterBase, "
+             "Access 2000, Excel 8.0, Paradox 7.x, dBase 5.0, Text, UDL, or empty for "
+             "Access\"",
+             "[S] M101"}},
+        FailureCase{"UnknownSourceKind",
+                    {"SourceType=Oracle 9i", "Source Data Path=@CSV@",
+                     "SourceSQL1=SELECT ID FROM [people.csv]", "Target Data Path=@SRC@",
+                     "TargetSQL1=INSERT INTO PEOPLE (ID) VALUES (:ID)"},
+                    1,
+                    {"Started 0", "Failed 0"},
+                    {"[S] Exception: при создании DB компонент: \"Unknown database kind "
+                     "SourceType=Oracle 9i (letter case counts)",
+                     "[S] M101"}},
+        FailureCase{"WronglyCasedUdlKind",
+                    {"Source Data Path=@SRC@", "SourceSQL1=SELECT ID FROM PEOPLE", "TargetType=UDl",
+                     "TargetUdl=Provider=SQLite;Data Source=@DBF@/x.db",
+                     "TargetSQL1=INSERT INTO T (ID) VALUES (:ID)"},
+                    1,
+                    {"Started 0", "Failed 0"},
+                    {"[S] Exception: при создании DB компонент: \"Unknown database kind "
+                     "TargetType=UDl (letter case counts)",
+                     "[S] M101"}},
         FailureCase{
             "TextSourceReadsIntoAFirebirdTargetThatRefusesARow",
             {"SourceType=Text", "Source Data Path=@CSV@",
