@@ -269,14 +269,6 @@ void TextTable::Apply(const ChangeSet& changes) {
     if (changes.Inserts.empty()) {
         return;
     }
-    std::vector<std::string> fields(columns_.size());
-    std::string records;
-    for (const Row& row : changes.Inserts) {
-        for (std::size_t i = 0; i < columns_.size(); ++i) {
-            fields[i] = codec_->Encode(FormatTextValue(row[i], settings_.Values));
-        }
-        records += FormatRecord(fields);
-    }
     // Other writers may have appended since: the rows go to the end the file has now.
     const FileLock lock(path_);
     RepairTail();
@@ -286,13 +278,19 @@ void TextTable::Apply(const ChangeSet& changes) {
     if (needsLineEnd_) {
         bytes += lineEnd_;
     }
+    std::vector<std::string> fields(columns_.size());
     if (committedLength_ == 0 && settings_.HasHeader) {
         for (std::size_t i = 0; i < columns_.size(); ++i) {
             fields[i] = codec_->Encode(columns_[i].Name);
         }
         bytes += FormatRecord(fields);
     }
-    bytes += records;
+    for (const Row& row : changes.Inserts) {
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            fields[i] = codec_->Encode(FormatTextValue(row[i], settings_.Values));
+        }
+        bytes += FormatRecord(fields);
+    }
     try {
         file_->WriteAt(committedLength_, bytes);
     } catch (...) {
