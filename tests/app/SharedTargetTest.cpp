@@ -146,12 +146,14 @@ class SharedTarget : public testing::TestWithParam<Writers> {
         std::string ini;
         for (const Target& target : kTargets) {
             for (int copy = 1; copy <= copies; ++copy) {
-                ini += "[" + std::string(target.Location) + "_" + std::to_string(copy) +
-                       "]\r\nSourceType=Text\r\nSource Data Path=" + (files.Path() / "in").string() +
-                       "\r\nSourceSQL1=SELECT ID, NAME FROM [people.csv]\r\nTargetType=" +
-                       target.Kind + "\r\nTarget Data Path=" +
-                       (files.Path() / target.Location).string() + "\r\nTargetSQL1=INSERT INTO " +
-                       target.Table + " (ID, NAME) VALUES (:ID, :NAME)\r\n";
+                ini +=
+                    "[" + std::string(target.Location) + "_" + std::to_string(copy) +
+                    "]\r\nSourceType=Text\r\nSource Data Path=" + (files.Path() / "in").string() +
+                    "\r\nSourceSQL1=SELECT ID, NAME FROM [people.csv]\r\nTargetType=" +
+                    target.Kind +
+                    "\r\nTarget Data Path=" + (files.Path() / target.Location).string() +
+                    "\r\nTargetSQL1=INSERT INTO " + target.Table +
+                    " (ID, NAME) VALUES (:ID, :NAME)\r\n";
             }
         }
         return ini;
@@ -162,9 +164,9 @@ class SharedTarget : public testing::TestWithParam<Writers> {
         if (std::string(target.Reader).empty()) {
             return ReadParadox(location);
         }
-        const fs::path file =
-            fs::is_directory(location) ? location / ("people." + std::string(target.Reader))
-                                       : location;
+        const fs::path file = fs::is_directory(location)
+                                  ? location / ("people." + std::string(target.Reader))
+                                  : location;
         test::WriteFile(files.Path() / "read.py", kReader);
         return RunPython(files.Path() / "read.py", target.Reader, file);
     }

@@ -11,13 +11,13 @@
 namespace quorvane::test {
 
 class NoPermissionOverride {
-public:
+  public:
     NoPermissionOverride();
     ~NoPermissionOverride();
     NoPermissionOverride(const NoPermissionOverride&) = delete;
     NoPermissionOverride& operator=(const NoPermissionOverride&) = delete;
 
-private:
+  private:
     std::array<__user_cap_data_struct, _LINUX_CAPABILITY_U32S_3> saved_{};
 };
 

@@ -92,8 +92,9 @@ TEST_P(HeldLock, AWriterFailsNamingTheFileWhileItIsHeldAndGetsItOnceGivenUp) {
         FAIL() << "the lock was taken while another writer held it";
     } catch (const FileFormatError& error) {
         EXPECT_EQ(error.Kind(), FileErrorKind::Locked);
-        EXPECT_EQ(error.Message(),
-                  path + ": the file is locked by another writer and was not released within 50 ms");
+        EXPECT_EQ(
+            error.Message(),
+            path + ": the file is locked by another writer and was not released within 50 ms");
     }
 
     // A writer that waits gets the lock once the holder gives it up.

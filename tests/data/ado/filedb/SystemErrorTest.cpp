@@ -54,33 +54,32 @@ TEST_P(ReadOnlyFile, IsReadAndAnInsertFailsWithTheSystemsReasonNamingTheFile) {
         const NoPermissionOverride asUser;
         SqlConnection db(Options(kind.Format, kind.FileIsSource ? file : dir.Path().string()));
         EXPECT_EQ(db.Query(std::string("SELECT count(*) FROM ") + kind.Table), Rows{{"0"}});
-        EXPECT_EQ(db.Exec(std::string("INSERT INTO ") + kind.Table +
-                          " (ID, NAME) VALUES (1, 'one')"),
-                  file + ": cannot write: " + std::strerror(EACCES));
+        EXPECT_EQ(
+            db.Exec(std::string("INSERT INTO ") + kind.Table + " (ID, NAME) VALUES (1, 'one')"),
+            file + ": cannot write: " + std::strerror(EACCES));
     }
     EXPECT_EQ(ReadFile(file), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ReadOnlyFile,
-    testing::Values(
-        TableKind{"Text", "Text", "t.csv", false, "[t.csv]",
-                  [](const TempDir& dir, const auto& columns) {
-                      ado::test::CreateTextTable(dir.Path(), "t", columns);
-                  }},
-        TableKind{"Dbase", "dBase 5.0", "t.dbf", false, "t",
-                  [](const TempDir& dir, const auto& columns) {
-                      ado::test::CreateDbaseTable(dir.Path(), "t", columns);
-                  }},
-        TableKind{"Excel", "Excel 8.0", "t.xls", true, "[t$]",
-                  [](const TempDir& dir, const auto& columns) {
-                      ado::test::CreateWorkbook(dir.File("t.xls"));
-                      ado::test::CreateSheet(dir.File("t.xls"), "t", columns);
-                  }},
-        TableKind{"Paradox", "Paradox 7.x", "t.db", false, "t",
-                  [](const TempDir& dir, const auto& columns) {
-                      ado::test::CreateParadoxTable(dir.File("t.db"), columns);
-                  }}),
+    testing::Values(TableKind{"Text", "Text", "t.csv", false, "[t.csv]",
+                              [](const TempDir& dir, const auto& columns) {
+                                  ado::test::CreateTextTable(dir.Path(), "t", columns);
+                              }},
+                    TableKind{"Dbase", "dBase 5.0", "t.dbf", false, "t",
+                              [](const TempDir& dir, const auto& columns) {
+                                  ado::test::CreateDbaseTable(dir.Path(), "t", columns);
+                              }},
+                    TableKind{"Excel", "Excel 8.0", "t.xls", true, "[t$]",
+                              [](const TempDir& dir, const auto& columns) {
+                                  ado::test::CreateWorkbook(dir.File("t.xls"));
+                                  ado::test::CreateSheet(dir.File("t.xls"), "t", columns);
+                              }},
+                    TableKind{"Paradox", "Paradox 7.x", "t.db", false, "t",
+                              [](const TempDir& dir, const auto& columns) {
+                                  ado::test::CreateParadoxTable(dir.File("t.db"), columns);
+                              }}),
     [](const auto& param) { return std::string(param.param.Name); });
 
 TEST(UnreadableFile, AnAccessFileThatMayNotBeReadSaysSoNamingTheFile) {
