@@ -37,12 +37,12 @@ bool TryLock(int fd, const std::string& path) {
 
 // Whether path still names the file open as fd (a rename may have put another in its place).
 bool StillNamed(int fd, const std::string& path) {
-    struct stat open {};
+    struct stat locked {};
     struct stat named {};
-    if (::fstat(fd, &open) != 0 || ::stat(path.c_str(), &named) != 0) {
+    if (::fstat(fd, &locked) != 0 || ::stat(path.c_str(), &named) != 0) {
         throw FileFormatError::CannotWrite(path, std::strerror(errno));
     }
-    return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+    return locked.st_dev == named.st_dev && locked.st_ino == named.st_ino;
 }
 
 }  // namespace
