@@ -8,6 +8,7 @@
 #include "data/ado/filedb/AsciiText.h"
 #include "data/ado/filedb/ColumnValue.h"
 #include "data/ado/filedb/FileFormatError.h"
+#include "data/ado/filedb/FileLock.h"
 #include "data/ado/filedb/ShapelibHooks.h"
 #include "data/ado/filedb/TextCodec.h"
 #include "platform/CodePage.h"
@@ -57,15 +58,14 @@ std::string PadLeft(const std::string& text, int width) {
 
 class DbaseCursor : public RowCursor {
   public:
-    DbaseCursor(const DbaseTable& table, DBFHandle dbf, int records, std::vector<bool> wanted)
+    DbaseCursor(const DbaseTable& table, int records, std::vector<bool> wanted)
         : table_(table),
-          dbf_(dbf),
           records_(records),
           fields_(static_cast<int>(table.Columns().size())),
           wanted_(std::move(wanted)) {}
 
     bool Next(Row& row, RowId& rowid) override {
-        while (next_ < records_ && DBFIsRecordDeleted(dbf_, next_)) {
+        while (next_ < records_ && table_.IsDeleted(next_)) {
             ++next_;
         }
         if (next_ >= records_) {
@@ -82,7 +82,6 @@ class DbaseCursor : public RowCursor {
 
   private:
     const DbaseTable& table_;
-    DBFHandle dbf_;
     int records_;
     int fields_;
     std::vector<bool> wanted_;
@@ -133,10 +132,13 @@ std::string DbaseCodePage(const char* shapelibCodePage) {
 DbaseTable::DbaseTable(std::string path, bool readOnly)
     : path_(std::move(path)), readOnly_(readOnly) {
     file_ = std::make_unique<FileHandle>(
-        path_, readOnly_ ? FileHandle::Access::Read : FileHandle::Access::ReadWrite);
-    header_ = ReadDbfHeader(*file_);
-    if (!readOnly_) {
-        written_ = RepairDbf(*file_, header_);
+        path_, readOnly_ ? FileHandle::Access::Read : FileHandle::Access::ReadWriteWhenAllowed);
+    if (file_->Writable()) {
+        // Under the lock: the records of another writer's commit are not yet counted in the header.
+        const FileLock lock(path_);
+        Refresh();
+    } else {
+        header_ = ReadDbfHeader(*file_);
     }
     OpenShapelib();
     codePage_ = DbaseCodePage(DBFGetCodePage(dbf_));
@@ -173,8 +175,11 @@ DbaseTable::~DbaseTable() {
 
 std::unique_ptr<RowCursor> DbaseTable::Scan(const std::vector<bool>& wanted) {
     const auto records = static_cast<int>(header_.AvailableRecords(file_->Size()));
-    return std::make_unique<DbaseCursor>(*this, dbf_, std::min(records, DBFGetRecordCount(dbf_)),
-                                         wanted);
+    return std::make_unique<DbaseCursor>(*this, std::min(records, DBFGetRecordCount(dbf_)), wanted);
+}
+
+bool DbaseTable::IsDeleted(int record) const {
+    return DBFIsRecordDeleted(dbf_, record);
 }
 
 Variant DbaseTable::ReadField(int record, int field) const {
@@ -219,7 +224,9 @@ Variant DbaseTable::ReadField(int record, int field) const {
     }
 }
 
-void DbaseTable::CheckWrite(WriteKind) const {}
+void DbaseTable::CheckWrite(WriteKind) const {
+    file_->CheckWritable();
+}
 
 std::string DbaseTable::FieldText(const Variant& value, std::size_t field) const {
     const auto& info = header_.Fields[field];
@@ -288,16 +295,28 @@ void DbaseTable::WriteRecord(int record, const Row& row) {
 
 void DbaseTable::OpenShapelib() {
     SAHooks hooks = CheckedHooks();
-    dbf_ = DBFOpenLL(path_.c_str(), readOnly_ ? "rb" : "rb+", &hooks);
+    dbf_ = DBFOpenLL(path_.c_str(), file_->Writable() ? "rb+" : "rb", &hooks);
     if (dbf_ == nullptr) {
         throw FileFormatError::CannotOpen(path_, "shapelib cannot read the table");
     }
+}
+
+void DbaseTable::CloseShapelib() {
+    DBFClose(dbf_);
+    dbf_ = nullptr;
 }
 
 void DbaseTable::Apply(const ChangeSet& changes) {
     if (readOnly_) {
         throw FileFormatError::Refused(path_, "the data source is opened read-only");
     }
+    CheckWrite(WriteKind::Insert);
+    // Other writers may have added records since: the header is read again under the lock, and
+    // shapelib opened again on it, so that the records go after theirs.
+    const FileLock lock(path_);
+    CloseShapelib();
+    Refresh();
+    OpenShapelib();
     // shapelib writes back the header it reads at the commit; when that read fails after a
     // failed write, what it writes is not the header. The header as it was restores it then.
     std::string header(kHeaderPrefix, '\0');
@@ -309,8 +328,7 @@ void DbaseTable::Apply(const ChangeSet& changes) {
         // A full disk: the file may hold part of the records and a header that counts them, or
         // a damaged one. It is cut back to its last good commit before the error goes up, so
         // that the failed commit leaves no row behind.
-        DBFClose(dbf_);
-        dbf_ = nullptr;
+        CloseShapelib();
         file_->WriteAt(0, header);
         CutDbf(*file_, header_, header_.RecordCount);
         OpenShapelib();
@@ -318,6 +336,15 @@ void DbaseTable::Apply(const ChangeSet& changes) {
     }
     header_.RecordCount = static_cast<std::uint32_t>(DBFGetRecordCount(dbf_));
     written_ = true;
+    // shapelib writes the record count it knows when it closes a table it wrote to; opened anew,
+    // it has nothing to write, and cannot undo a later writer's count.
+    CloseShapelib();
+    OpenShapelib();
+}
+
+void DbaseTable::Refresh() {
+    header_ = ReadDbfHeader(*file_);
+    written_ = RepairDbf(*file_, header_) || written_;
 }
 
 void DbaseTable::WriteChanges(const ChangeSet& changes) {
@@ -341,8 +368,7 @@ void DbaseTable::WriteChanges(const ChangeSet& changes) {
 
 void DbaseTable::Close() {
     if (written_) {
-        DBFClose(dbf_);
-        dbf_ = nullptr;
+        CloseShapelib();
         file_->Sync();
     }
 }

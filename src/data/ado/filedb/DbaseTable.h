@@ -3,7 +3,10 @@
 // M text from the .dbt memo file (read only). Deleted records are skipped; the rowid is the
 // record number (1-based). Text is converted from and to the table's code page (.cpg file, else
 // the language driver byte). A committed transaction is written with one DBFUpdateHeader, which
-// writes the records and then the header's record count, the commit point (see DbfFile.h).
+// writes the records and then the header's record count, the commit point (see DbfFile.h). A
+// commit holds the file's lock (FileLock) and reads the record count again under it, so that its
+// records go after those other writers added meanwhile. A file the system does not let us write
+// is read, and writes to it fail with the system's reason.
 #pragma once
 
 #include <shapefil.h>
@@ -34,13 +37,19 @@ class DbaseTable : public Table {
     void Apply(const ChangeSet& changes) override;
     void Close() override;
 
+    // Read through the table's shapelib handle, which each commit opens anew.
+    bool IsDeleted(int record) const;
     // The value of one field of a record, as the column's type.
     Variant ReadField(int record, int field) const;
 
   private:
     // The bytes a value is stored as in its field, padded to the field's width.
     std::string FieldText(const Variant& value, std::size_t field) const;
-    void OpenShapelib();                          // dbf_ with the checked file calls
+    void OpenShapelib();  // dbf_ with the checked file calls
+    void CloseShapelib();
+    // Reads the header as the file has it now and makes the file agree with it (RepairDbf);
+    // called under the file's lock.
+    void Refresh();
     void WriteChanges(const ChangeSet& changes);  // raises CannotWrite when a write failed
     void WriteRecord(int record, const Row& row);
 

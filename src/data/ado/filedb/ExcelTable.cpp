@@ -6,6 +6,7 @@
 #include "data/ado/filedb/BiffWriter.h"
 #include "data/ado/filedb/ColumnValue.h"
 #include "data/ado/filedb/FileFormatError.h"
+#include "data/ado/filedb/FileLock.h"
 #include "data/ado/filedb/ReplaceFile.h"
 
 namespace quorvane::ado::filedb {
@@ -150,6 +151,8 @@ void ExcelTable::Apply(const ChangeSet& changes) {
     if (readOnly_) {
         throw FileFormatError::Refused(where_, "the data source is opened read-only");
     }
+    // The workbook as it is now, with what other writers committed meanwhile.
+    const FileLock lock(path_);
     Workbook book = ReadWorkbook(path_);
     const auto found = std::find_if(book.Sheets.begin(), book.Sheets.end(),
                                     [&](const Worksheet& s) { return s.Name == sheetName_; });

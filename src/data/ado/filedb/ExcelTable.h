@@ -4,9 +4,10 @@
 // booleans a Boolean, anything mixed Text, a column without cells Any (its cells keep the types
 // they are written with). The rowid is the row's number in the sheet.
 // Writes: INSERT appends rows below the last used row and UPDATE changes cells; a committed
-// transaction reads the workbook again, changes this sheet and writes the whole workbook anew
-// (our BIFF8 writer), replacing the file at once. Deleting rows is refused, as the Excel
-// driver itself refuses it.
+// transaction, holding the file's lock (FileLock), reads the workbook again, changes this sheet
+// and writes the whole workbook anew (our BIFF8 writer), replacing the file at once; rows other
+// writers committed meanwhile are kept. Deleting rows is refused, as the Excel driver itself
+// refuses it.
 #pragma once
 
 #include <string>

@@ -97,4 +97,14 @@ FileFormatError FileFormatError::Refused(const std::string& file, const std::str
     return {FileErrorKind::Refused, {file, 0, {}}, reason};
 }
 
+FileFormatError FileFormatError::Locked(const std::string& file,
+                                        std::chrono::milliseconds timeout) {
+    const auto count = timeout.count();
+    const std::string span =
+        count % 1000 == 0 ? std::to_string(count / 1000) + " s" : std::to_string(count) + " ms";
+    return {FileErrorKind::Locked,
+            {file, 0, {}},
+            "the file is locked by another writer and was not released within " + span};
+}
+
 }  // namespace quorvane::ado::filedb

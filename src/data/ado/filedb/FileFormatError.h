@@ -4,6 +4,7 @@
 // "<file>: row <n>, column <c>: <what>".
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -24,6 +25,7 @@ enum class FileErrorKind {
     CorruptFile,
     MissingMemo,
     Refused,
+    Locked,
 };
 
 struct FilePosition {
@@ -59,6 +61,8 @@ class FileFormatError : public EOleException {
     static FileFormatError MissingMemo(const std::string& file, std::int64_t row,
                                        const std::string& column, const std::string& memoFile);
     static FileFormatError Refused(const std::string& file, const std::string& reason);
+    // Another writer held the file's lock for longer than timeout.
+    static FileFormatError Locked(const std::string& file, std::chrono::milliseconds timeout);
 
   private:
     FileErrorKind kind_;

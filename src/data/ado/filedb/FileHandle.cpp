@@ -12,8 +12,14 @@
 namespace quorvane::ado::filedb {
 
 FileHandle::FileHandle(std::string path, Access access) : path_(std::move(path)) {
-    const int flags = (access == Access::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC;
-    fd_ = ::open(path_.c_str(), flags);
+    writable_ = access != Access::Read;
+    fd_ = ::open(path_.c_str(), (writable_ ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    if (fd_ < 0 && access == Access::ReadWriteWhenAllowed &&
+        (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        writeRefusal_ = std::strerror(errno);
+        writable_ = false;
+        fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    }
     if (fd_ < 0) {
         throw FileFormatError::CannotOpen(path_, std::strerror(errno));
     }
@@ -27,6 +33,13 @@ FileHandle::FileHandle(std::string path, Access access) : path_(std::move(path))
 FileHandle::~FileHandle() {
     if (fd_ >= 0) {
         ::close(fd_);
+    }
+}
+
+void FileHandle::CheckWritable() const {
+    if (!writable_) {
+        throw FileFormatError::CannotWrite(
+            path_, writeRefusal_.empty() ? "the file is open for reading only" : writeRefusal_);
     }
 }
 

@@ -1,6 +1,6 @@
 // An owned POSIX file descriptor with the few operations the table files need: read at an
 // offset, append with one write(), truncate and fsync. Errors raise FileFormatError naming the
-// file.
+// file with the system's own reason.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,9 @@ namespace quorvane::ado::filedb {
 
 class FileHandle {
   public:
-    enum class Access { Read, ReadWrite };
+    // ReadWriteWhenAllowed: for reading and writing, or for reading only when the system does not
+    // let the file be written (a read-only file or file system), so that it can still be read.
+    enum class Access { Read, ReadWrite, ReadWriteWhenAllowed };
 
     FileHandle(std::string path, Access access);
     ~FileHandle();
@@ -19,6 +21,10 @@ class FileHandle {
     FileHandle& operator=(const FileHandle&) = delete;
 
     const std::string& Path() const { return path_; }
+    bool Writable() const { return writable_; }
+    // Raises FileFormatError::CannotWrite with the system's reason when the file was opened
+    // for reading only.
+    void CheckWritable() const;
     std::uint64_t Size() const;
     // Reads up to size bytes at offset; returns how many were read (0 at the end).
     std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) const;
@@ -30,6 +36,8 @@ class FileHandle {
   private:
     std::string path_;
     int fd_ = -1;
+    bool writable_ = false;
+    std::string writeRefusal_;  // why the file is open for reading only
 };
 
 }  // namespace quorvane::ado::filedb

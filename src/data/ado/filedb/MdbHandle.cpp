@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "data/ado/filedb/FileFormatError.h"
+#include "data/ado/filedb/FileHandle.h"
 
 namespace quorvane::ado::filedb {
 
@@ -11,6 +12,9 @@ MdbDatabase::MdbDatabase(const std::string& path) : path_(path) {
     if (!std::filesystem::is_regular_file(path, error)) {
         throw FileFormatError::CannotOpen(path, "the file does not exist");
     }
+    // mdbtools does not say why it cannot open a file: the system's reason (permission denied)
+    // is raised here first.
+    FileHandle(path, FileHandle::Access::Read);
     mdb_ = mdb_open(path.c_str(), MDB_NOFLAGS);
     if (mdb_ == nullptr) {
         throw FileFormatError::CannotOpen(

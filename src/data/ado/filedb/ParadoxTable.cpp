@@ -7,6 +7,7 @@
 #include "data/Errors.h"
 #include "data/ado/filedb/ColumnValue.h"
 #include "data/ado/filedb/FileFormatError.h"
+#include "data/ado/filedb/FileLock.h"
 #include "data/ado/filedb/OleDate.h"
 #include "platform/CodePage.h"
 
@@ -395,6 +396,8 @@ void ParadoxTable::Apply(const ChangeSet& changes) {
     if (!changes.Updates.empty() || !changes.Deletes.empty()) {
         CheckWrite(WriteKind::Update);
     }
+    // Opened under the lock, pxlib appends after the records other writers added meanwhile.
+    const FileLock lock(path_);
     PxDocument doc(path_, true);
     std::vector<pxval_t> values(fields_.size());
     std::vector<pxval_t*> pointers(fields_.size());

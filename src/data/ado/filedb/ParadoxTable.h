@@ -4,7 +4,8 @@
 // Binary. Text is converted from and to the table's code page. Memo fields are Text and BLOB,
 // OLE and graphic fields Binary, read from the record's leader or, when longer, from the .mb
 // file (ParadoxBlobFile). INSERT appends, memos only as long as the leader (pxlib cannot add
-// to an existing .mb file); UPDATE and DELETE are refused.
+// to an existing .mb file); UPDATE and DELETE are refused. A commit holds the file's lock
+// (FileLock) and opens the table under it, so its records go after those other writers added.
 // The rowid is the record number (1-based).
 #pragma once
 

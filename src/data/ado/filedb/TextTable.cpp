@@ -2,6 +2,7 @@
 
 #include "data/ado/filedb/ColumnValue.h"
 #include "data/ado/filedb/FileFormatError.h"
+#include "data/ado/filedb/FileLock.h"
 
 namespace quorvane::ado::filedb {
 namespace {
@@ -68,23 +69,30 @@ class TextCursor : public RowCursor {
 TextTable::TextTable(std::string path, TextTableSettings settings, bool readOnly)
     : path_(std::move(path)), settings_(std::move(settings)), readOnly_(readOnly) {
     file_ = std::make_unique<FileHandle>(
-        path_, readOnly_ ? FileHandle::Access::Read : FileHandle::Access::ReadWrite);
-    if (!readOnly_) {
+        path_, readOnly_ ? FileHandle::Access::Read : FileHandle::Access::ReadWriteWhenAllowed);
+    if (file_->Writable()) {
+        // Under the lock: the end of a record another writer is appending is no torn record.
+        const FileLock lock(path_);
         RepairTail();
     }
-    committedLength_ = file_->Size();
+    FindEnd();
     const std::string sample = ReadSample(*file_, committedLength_);
     codec_ = std::make_unique<TextCodec>(
         settings_.CodePage.value_or(TextCodec::Detect(sample, sample.size() == committedLength_)));
     if (const auto newline = sample.find('\n'); newline != std::string::npos) {
         lineEnd_ = newline > 0 && sample[newline - 1] == '\r' ? "\r\n" : "\n";
     }
+    ReadColumns();
+}
+
+void TextTable::FindEnd() {
+    committedLength_ = file_->Size();
+    needsLineEnd_ = false;
     if (committedLength_ > 0) {
         char last = 0;
         file_->ReadAt(committedLength_ - 1, &last, 1);
         needsLineEnd_ = last != '\n' && last != '\r';
     }
-    ReadColumns();
 }
 
 void TextTable::RepairTail() {
@@ -209,6 +217,7 @@ std::unique_ptr<RowCursor> TextTable::Scan(const std::vector<bool>& wanted) {
 }
 
 void TextTable::CheckWrite(WriteKind kind) const {
+    file_->CheckWritable();
     if (incompleteTail_) {
         throw FileFormatError::Refused(
             path_, "the file ends with an incomplete record, so no rows are appended to it");
@@ -260,6 +269,11 @@ void TextTable::Apply(const ChangeSet& changes) {
     if (changes.Inserts.empty()) {
         return;
     }
+    // Other writers may have appended since: the rows go to the end the file has now.
+    const FileLock lock(path_);
+    RepairTail();
+    FindEnd();
+    CheckWrite(WriteKind::Insert);
     std::string bytes;
     if (needsLineEnd_) {
         bytes += lineEnd_;

@@ -2,7 +2,10 @@
 // describes the file, else from the header row (or F1, F2, ... without one) with types inferred
 // from the first MaxScanRows rows. Rows are streamed with CsvReader; a field that does not have
 // its column's form is returned as its text, unchanged. INSERT appends rows in the file's own
-// delimiter, quoting, line end and encoding; UPDATE and DELETE are refused.
+// delimiter, quoting, line end and encoding; UPDATE and DELETE are refused. A commit holds the
+// file's lock (FileLock), repairs the file's end as below and appends at the end the file has
+// then, so that rows other writers appended meanwhile stay. A file the system does not let us
+// write is read, and writes to it fail with the system's reason.
 //
 // Recovery: when the file is opened for writing, NUL bytes at its end (blocks a crash left
 // unwritten) are cut, and a last line without a line end is cut only when it is not a complete
@@ -49,6 +52,8 @@ class TextTable : public Table {
     static constexpr std::uint64_t kMaxTornRecordBytes = CsvReader::kMaxFieldBytes;
 
     void RepairTail();
+    // Takes the file's end as it is now: its length, and whether its last line lacks a line end.
+    void FindEnd();
     void CutTornRecord(std::uint64_t start, std::uint64_t size);
     void ReadColumns();
     std::string FormatRecord(const std::vector<std::string>& fields) const;
