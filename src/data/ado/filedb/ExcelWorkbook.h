@@ -1,6 +1,7 @@
 // An Excel 8.0 workbook held in memory: its worksheets in file order, each a grid of cell
-// values. Reading goes through freexl; writing through our own BIFF8 writer (BiffWriter.h), so
-// a workbook read, changed and written again keeps every sheet and cell value it read.
+// values. Reading and writing go through our own BIFF8 reader and writer (BiffReader.h,
+// BiffWriter.h), so a workbook read, changed and written again keeps every sheet and cell value
+// it read.
 // Cell values: null (empty), Integer, Double, Text, Boolean, Date, Timestamp or Time; a date
 // or time value is what a date-formatted cell holds.
 #pragma once
