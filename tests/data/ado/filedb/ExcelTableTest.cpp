@@ -169,6 +169,105 @@ TEST_F(ExcelTest, InsertsAreAppendedAndReadBackByXlrdAndLibreOffice) {
               (Rows{{"4", "Grüße \"q\"", "2024-02-29"}, {"5", "NULL", "NULL"}}));
 }
 
+// A workbook whose one sheet, Out, holds only its header row: a target made before rows are
+// copied into it, whose columns have no type yet.
+std::string HeaderOnlyBook(const TempDir& dir, const Cells& header) {
+    Workbook book;
+    book.Sheets.push_back({"Out", {header}});
+    const std::string path = dir.File("out.xls");
+    WriteFile(path, BuildXlsFile(book, path));
+    return path;
+}
+
+TEST(ExcelWrites, EveryCommitLeavesAWorkbookThatEveryReaderReadsWithItsEmptyText) {
+    TempDir dir;
+    const std::string path = HeaderOnlyBook(dir, {Variant("Id"), Variant("Name")});
+    {
+        SqlConnection db(ExcelFile(path));
+        for (const char* row : {"(1, '')", "(2, 'two')", "(3, 'three')"}) {
+            ASSERT_EQ(db.Exec(std::string("INSERT INTO [Out$] VALUES ") + row), "") << row;
+        }
+    }
+    EXPECT_EQ(RunScript(dir, kXlrdDump, path), "Out: Id,Name|1.0,|2.0,two|3.0,three\n");
+    EXPECT_EQ(LibreOfficeCsv(dir, path), "Id,Name\n1,\n2,two\n3,three\n");
+    SqlConnection again(ExcelFile(path, true));
+    EXPECT_EQ(again.Query("SELECT Id, Name, typeof(Name) FROM [Out$]"),
+              (Rows{{"1", "", "text"}, {"2", "two", "text"}, {"3", "three", "text"}}));
+}
+
+// What reaches a sheet's column without a type, as SQLite hands it over (dates and exact
+// decimals as their text), and the cell it becomes: "date:", "number:" or "text:" as xlrd reads
+// it, and the text LibreOffice shows for it through the cell's number format.
+struct UntypedCase {
+    const char* Written;
+    const char* Xlrd;
+    const char* LibreOffice;
+};
+
+TEST(ExcelWrites, DatesTimestampsAndNumbersBecomeCellsOfTheirKindWithTheirFormat) {
+    const UntypedCase cases[] = {
+        {"'1994-11-16'", "date:1994-11-16 00:00:00", "1994-11-16"},
+        {"'1994-11-16 13:45:30'", "date:1994-11-16 13:45:30", "1994-11-16 13:45:30"},
+        {"'12.50'", "number:12.5", "12.5"},
+        {"'-0.125'", "number:-0.125", "-0.125"},
+        {"42", "number:42.0", "42"},
+        {"''", "text:", ""},
+        {"2.5", "number:2.5", "2.5"},
+        {"'007'", "text:007", "007"},
+        {"'1.2.3'", "text:1.2.3", "1.2.3"},
+        {"'2024-02-30'", "text:2024-02-30", "2024-02-30"},
+        {"'12345678901234567'", "text:12345678901234567", "12345678901234567"},
+    };
+    TempDir dir;
+    const std::string path = HeaderOnlyBook(dir, {Variant("V")});
+    std::string expectedXlrd;
+    std::string expectedCsv = "V\n";
+    {
+        SqlConnection db(ExcelFile(path));
+        ASSERT_EQ(db.Exec("BEGIN"), "");
+        for (const UntypedCase& c : cases) {
+            ASSERT_EQ(db.Exec(std::string("INSERT INTO [Out$] VALUES (") + c.Written + ")"), "");
+            expectedXlrd += std::string(c.Xlrd) + "\n";
+            expectedCsv += std::string(c.LibreOffice) + "\n";
+        }
+        ASSERT_EQ(db.Exec("COMMIT"), "");
+    }
+    EXPECT_EQ(RunScript(dir, R"(
+import sys, xlrd
+book = xlrd.open_workbook(sys.argv[1])
+sheet = book.sheet_by_index(0)
+for r in range(1, sheet.nrows):
+    cell = sheet.cell(r, 0)
+    if cell.ctype == xlrd.XL_CELL_DATE:
+        when = xlrd.xldate.xldate_as_datetime(cell.value, book.datemode)
+        print("date:" + when.strftime("%Y-%m-%d %H:%M:%S"))
+    elif cell.ctype == xlrd.XL_CELL_NUMBER:
+        print("number:" + str(cell.value))
+    else:
+        print("text:" + str(cell.value))
+)",
+                        path),
+              expectedXlrd);
+    EXPECT_EQ(LibreOfficeCsv(dir, path), expectedCsv);
+}
+
+TEST(ExcelWrites, ASheetWrittenWithDatesAndNumbersReadsBackWithTheirTypes) {
+    TempDir dir;
+    const std::string path =
+        HeaderOnlyBook(dir, {Variant("D"), Variant("T"), Variant("N"), Variant("I")});
+    {
+        SqlConnection db(ExcelFile(path));
+        ASSERT_EQ(db.Exec("INSERT INTO [Out$] VALUES ('1994-11-16', '1994-11-16 00:00:00', "
+                          "'12.50', 7)"),
+                  "");
+    }
+    SqlConnection db(ExcelFile(path, true));
+    EXPECT_EQ(db.Query("SELECT name, type FROM pragma_table_info('Out$')"),
+              (Rows{{"D", "DATE"}, {"T", "TIMESTAMP"}, {"N", "DOUBLE"}, {"I", "INTEGER"}}));
+    EXPECT_EQ(db.Query("SELECT D, T, N, typeof(N), I FROM [Out$]"),
+              (Rows{{"1994-11-16", "1994-11-16 00:00:00", "12.5", "real", "7"}}));
+}
+
 TEST_F(ExcelTest, RefusedWritesLeaveTheWorkbookUnchanged) {
     const std::string before = ReadFile(book);
     {
