@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdint>
 #include <map>
+#include <set>
 
 #include "data/Errors.h"
 #include "data/ado/Utf16.h"
@@ -237,6 +238,7 @@ Globals ReadGlobals(std::string_view stream, const std::string& path) {
     Globals globals;
     std::map<std::uint32_t, NumberKind> formats;
     std::vector<std::uint32_t> xfFormats;
+    std::set<std::uint32_t> positions;
     for (;;) {
         if (!records.Next(record)) {
             Damaged("the workbook's globals have no end");
@@ -266,6 +268,10 @@ Globals ReadGlobals(std::string_view stream, const std::string& path) {
                 Need(record, 6);
                 Segments name({record.Data.substr(6)});
                 globals.Sheets.push_back({name.String(false), GetU32(data)});
+                // Two sheets on one substream would make one damaged file read as many.
+                if (!positions.insert(GetU32(data)).second) {
+                    Damaged("two sheets start at the same place");
+                }
                 break;
             }
             case kBiffSst: {
@@ -508,6 +514,19 @@ Workbook ReadBiffWorkbook(std::string_view stream, const std::string& path) {
             book.Sheets.push_back(SheetReader(globals, entry, path).Read(stream, entry.Position));
         }
         return book;
+    });
+}
+
+std::optional<Worksheet> ReadBiffWorksheet(std::string_view stream, const std::string& path,
+                                           const std::string& name) {
+    return Guarded(path, [&]() -> std::optional<Worksheet> {
+        const Globals globals = ReadGlobals(stream, path);
+        for (const SheetEntry& entry : globals.Sheets) {
+            if (entry.Name == name) {
+                return SheetReader(globals, entry, path).Read(stream, entry.Position);
+            }
+        }
+        return std::nullopt;
     });
 }
 

@@ -6,6 +6,7 @@
 // Every length and position read from the stream is checked against the stream before use.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,5 +25,10 @@ std::vector<std::string> ReadBiffSheetNames(std::string_view stream, const std::
 // values and blank cells as null. The same errors as ReadBiffSheetNames, and
 // FileFormatError::BadValue naming sheet, row and column for a date beyond the years 100-9999.
 Workbook ReadBiffWorkbook(std::string_view stream, const std::string& path);
+
+// The first sheet named name with its cells, as ReadBiffWorkbook reads it; nothing when the
+// workbook has no such sheet.
+std::optional<Worksheet> ReadBiffWorksheet(std::string_view stream, const std::string& path,
+                                           const std::string& name);
 
 }  // namespace quorvane::ado::filedb

@@ -149,10 +149,8 @@ ExcelTable::ExcelTable(std::string path, std::string sheet, bool hasHeader, bool
       sheetName_(std::move(sheet)),
       hasHeader_(hasHeader),
       readOnly_(readOnly) {
-    Workbook book = ReadWorkbook(path_);
-    const auto found = std::find_if(book.Sheets.begin(), book.Sheets.end(),
-                                    [&](const Worksheet& s) { return s.Name == sheetName_; });
-    if (found == book.Sheets.end()) {
+    std::optional<Worksheet> found = ReadWorksheet(path_, sheetName_);
+    if (!found) {
         throw FileFormatError::CannotOpen(where_, "the workbook has no such sheet");
     }
     TakeSheet(std::move(*found));

@@ -38,6 +38,10 @@ Workbook ReadWorkbook(const std::string& path) {
     return ReadBiffWorkbook(WorkbookStream(path), path);
 }
 
+std::optional<Worksheet> ReadWorksheet(const std::string& path, const std::string& name) {
+    return ReadBiffWorksheet(WorkbookStream(path), path, name);
+}
+
 std::string ColumnLetters(std::size_t column) {
     std::string letters;
     for (std::size_t n = column + 1; n > 0; n = (n - 1) / 26) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ std::vector<std::string> ReadWorksheetNames(const std::string& path);
 
 // Every cell of every worksheet; the same errors as ReadWorksheetNames.
 Workbook ReadWorkbook(const std::string& path);
+
+// Every cell of the first worksheet named name, without reading the other sheets' cells;
+// nothing when there is no such sheet. The same errors as ReadWorksheetNames.
+std::optional<Worksheet> ReadWorksheet(const std::string& path, const std::string& name);
 
 // "A", "B", ... "IV": the letters of a 0-based column number, as messages name columns.
 std::string ColumnLetters(std::size_t column);

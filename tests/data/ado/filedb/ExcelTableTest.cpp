@@ -537,6 +537,10 @@ INSTANTIATE_TEST_SUITE_P(
                          SheetWith(RecordOf(kBiffRk, StreamBuilder::Cell(0, 300) +
                                                          std::string("\x06\0\0\0", 4))),
                      "made.xls: damaged file: a cell of sheet Data lies beyond column IV"},
+        StreamDamage{"TwoSheetsInOnePlace",
+                     StreamBuilder::Globals(RecordOf(kBiffBoundSheet,
+                                                     std::string("\x50\0\0\0\0\0\x04\0Copy", 12))),
+                     "made.xls: damaged file: two sheets start at the same place"},
         StreamDamage{
             "SheetOutsideTheStream", StreamBuilder::Globals(""),
             "made.xls: damaged file: the sheet Data does not start where the workbook says"},
