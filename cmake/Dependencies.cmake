@@ -15,7 +15,6 @@ add_library(Shapelib::shp UNKNOWN IMPORTED)
 set_target_properties(Shapelib::shp PROPERTIES IMPORTED_LOCATION ${SHP_LIBRARY}
     INTERFACE_INCLUDE_DIRECTORIES ${SHP_INCLUDE_DIR})
 pkg_check_modules(PXLIB REQUIRED IMPORTED_TARGET pxlib)
-pkg_check_modules(FREEXL REQUIRED IMPORTED_TARGET freexl)
 pkg_check_modules(MDBTOOLS REQUIRED IMPORTED_TARGET libmdb)
 pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0)
 if(QUORVANE_BUILD_UI)

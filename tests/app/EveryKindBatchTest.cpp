@@ -1,7 +1,8 @@
 // One batch of the built program with a section for every database kind: rows travel from a
 // CSV file into Firebird, out of Firebird into dBase, Excel, Paradox, SQLite (a UDL
 // connection string) and Text, and from each of those back into Firebird; Access rows come
-// from the Northwind sample. Every copy must arrive with the same values.
+// from the Northwind sample. Every copy must arrive with the same values, and the Excel copy
+// with numbers and dates as cells of their kind.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -192,6 +193,15 @@ TEST(EveryKindBatchTest, RowsArriveUnchangedThroughEveryKindAndEveryWay) {
     for (const std::string& copy : kCopies) {
         EXPECT_EQ(ReadPeople(database, copy), kExpected) << copy;
     }
+    // The Excel copy holds the amounts as number cells and the days as date cells (xlrd's cell
+    // types 2 and 3), not as their text.
+    test::WriteFile(home.Path() / "cells.py", R"(import sys, xlrd
+sheet = xlrd.open_workbook(sys.argv[1]).sheet_by_name("people")
+print(" ".join(str(sheet.cell(r, c).ctype) for r in range(1, sheet.nrows) for c in (2, 3)))
+)");
+    EXPECT_EQ(test::RunProgram("/usr/bin/python3", home.Path(), "cells.py '" + book.string() + "'")
+                  .output,
+              "2 3 2 3 2 3\n");
     EXPECT_EQ(ReadRows(database, "SELECT COUNT(*) FROM ORDERS"), std::vector<std::string>{"830"});
     EXPECT_EQ(ReadRows(database, "SELECT CUSTOMERID, FREIGHT FROM ORDERS WHERE ORDERID = 10248"),
               std::vector<std::string>{"VINET|32.3800"});

@@ -6,6 +6,7 @@
 
 #include "data/Errors.h"
 #include "data/ado/Utf16.h"
+#include "data/ado/filedb/BiffRecords.h"
 #include "data/ado/filedb/CompoundFile.h"
 #include "data/ado/filedb/FileFormatError.h"
 #include "data/ado/filedb/LittleEndian.h"
@@ -14,29 +15,7 @@
 namespace quorvane::ado::filedb {
 namespace {
 
-constexpr std::size_t kMaxRecordData = 8224;
 constexpr std::size_t kMaxCellText = 32767;
-
-enum RecordType : std::uint16_t {
-    kBof = 0x0809,
-    kEof = 0x000A,
-    kCodePage = 0x0042,
-    kWindow1 = 0x003D,
-    kDateMode = 0x0022,
-    kFont = 0x0031,
-    kFormat = 0x041E,
-    kXf = 0x00E0,
-    kStyle = 0x0293,
-    kBoundSheet = 0x0085,
-    kSst = 0x00FC,
-    kContinue = 0x003C,
-    kDimensions = 0x0200,
-    kNumber = 0x0203,
-    kRk = 0x027E,
-    kLabelSst = 0x00FD,
-    kBoolErr = 0x0205,
-    kWindow2 = 0x023E,
-};
 
 // The cell formats (XF indexes) the writer uses: 0-14 are the style formats every workbook
 // has, 15 the default cell format, then one per date format.
@@ -172,21 +151,21 @@ class SharedStrings {
         std::string record;
         PutU32(record, total_);
         PutU32(record, static_cast<std::uint32_t>(strings_.size()));
-        std::uint16_t type = kSst;
+        std::uint16_t type = kBiffSst;
         const auto flush = [&] {
             PutRecord(out, type, record);
             record.clear();
-            type = kContinue;
+            type = kBiffContinue;
         };
         for (const std::u16string& text : strings_) {
-            if (record.size() + 3 + (text.empty() ? 0 : 2) > kMaxRecordData) {
+            if (record.size() + 3 + (text.empty() ? 0 : 2) > kBiffMaxRecordData) {
                 flush();
             }
             PutU16(record, static_cast<std::uint16_t>(text.size()));
             PutU8(record, 1);
             std::size_t done = 0;
             while (done < text.size()) {
-                const std::size_t room = (kMaxRecordData - record.size()) / 2;
+                const std::size_t room = (kBiffMaxRecordData - record.size()) / 2;
                 if (room == 0) {
                     flush();
                     PutU8(record, 1);
@@ -225,14 +204,14 @@ class SheetWriter {
             throw FileFormatError::Refused(place, "a sheet holds at most 256 columns");
         }
         std::string out;
-        PutRecord(out, kBof, Bof(0x0010));
+        PutRecord(out, kBiffBof, Bof(0x0010));
         std::string dimensions;
         PutU32(dimensions, 0);
         PutU32(dimensions, static_cast<std::uint32_t>(sheet.Rows.size()));
         PutU16(dimensions, 0);
         PutU16(dimensions, static_cast<std::uint16_t>(columns));
         PutU16(dimensions, 0);
-        PutRecord(out, kDimensions, dimensions);
+        PutRecord(out, kBiffDimensions, dimensions);
         for (std::size_t r = 0; r < sheet.Rows.size(); ++r) {
             for (std::size_t c = 0; c < sheet.Rows[r].size(); ++c) {
                 try {
@@ -252,8 +231,8 @@ class SheetWriter {
         PutU16(window, 0);
         PutU16(window, 0);
         PutU32(window, 0);
-        PutRecord(out, kWindow2, window);
-        PutRecord(out, kEof, {});
+        PutRecord(out, kBiffWindow2, window);
+        PutRecord(out, kBiffEof, {});
         return out;
     }
 
@@ -266,11 +245,11 @@ class SheetWriter {
         std::int32_t rk = 0;
         if (FitsRk(value, rk)) {
             PutU32(data, static_cast<std::uint32_t>(rk));
-            PutRecord(out, kRk, data);
+            PutRecord(out, kBiffRk, data);
             return;
         }
         PutDouble(data, value);
-        PutRecord(out, kNumber, data);
+        PutRecord(out, kBiffNumber, data);
     }
 
     void PutCell(std::string& out, std::size_t r, std::size_t c, const Variant& value) {
@@ -300,7 +279,7 @@ class SheetWriter {
                 PutU16(data, kGeneralXf);
                 PutU8(data, value.Get<bool>() ? 1 : 0);
                 PutU8(data, 0);
-                PutRecord(out, kBoolErr, data);
+                PutRecord(out, kBiffBoolErr, data);
                 return;
             }
             default: {
@@ -309,7 +288,7 @@ class SheetWriter {
                 PutU16(data, static_cast<std::uint16_t>(c));
                 PutU16(data, kGeneralXf);
                 PutU32(data, strings_.Add(value.AsString()));
-                PutRecord(out, kLabelSst, data);
+                PutRecord(out, kBiffLabelSst, data);
                 return;
             }
         }
@@ -346,36 +325,36 @@ std::string BuildWorkbookStream(const Workbook& book, const std::string& where) 
     }
 
     std::string globals;
-    PutRecord(globals, kBof, Bof(0x0005));
+    PutRecord(globals, kBiffBof, Bof(0x0005));
     std::string data;
     PutU16(data, 1200);  // UTF-16
-    PutRecord(globals, kCodePage, data);
+    PutRecord(globals, kBiffCodePage, data);
     data.clear();
     for (const std::uint16_t field : {0, 0, 0x4000, 0x2000, 0x0038, 0, 0, 1, 0x0258}) {
         PutU16(data, field);
     }
-    PutRecord(globals, kWindow1, data);
+    PutRecord(globals, kBiffWindow1, data);
     data.clear();
     PutU16(data, 0);  // the 1900 date system
-    PutRecord(globals, kDateMode, data);
+    PutRecord(globals, kBiffDateMode, data);
     for (int i = 0; i < 4; ++i) {  // fonts 0-3 (index 4 is never used)
-        PutRecord(globals, kFont, Font());
+        PutRecord(globals, kBiffFont, Font());
     }
     for (const NumberFormat& format : kDateFormats) {
-        PutRecord(globals, kFormat, Format(format));
+        PutRecord(globals, kBiffFormat, Format(format));
     }
     for (int i = 0; i < 15; ++i) {
-        PutRecord(globals, kXf, Xf(0, true));
+        PutRecord(globals, kBiffXf, Xf(0, true));
     }
-    PutRecord(globals, kXf, Xf(0, false));
+    PutRecord(globals, kBiffXf, Xf(0, false));
     for (const NumberFormat& format : kDateFormats) {
-        PutRecord(globals, kXf, Xf(format.Index, false));
+        PutRecord(globals, kBiffXf, Xf(format.Index, false));
     }
     data.clear();
     PutU16(data, 0x8000);  // the built-in "Normal" style on XF 0
     PutU8(data, 0);
     PutU8(data, 0xFF);
-    PutRecord(globals, kStyle, data);
+    PutRecord(globals, kBiffStyle, data);
 
     // BOUNDSHEET records hold each sheet's stream position, known once the globals' size is.
     std::size_t boundSize = 0;
@@ -385,12 +364,12 @@ std::string BuildWorkbookStream(const Workbook& book, const std::string& where) 
     const std::string sst = strings.Records();
     std::size_t position = globals.size() + boundSize + sst.size() + 4;
     for (std::size_t i = 0; i < book.Sheets.size(); ++i) {
-        PutRecord(globals, kBoundSheet,
+        PutRecord(globals, kBiffBoundSheet,
                   BoundSheet(book.Sheets[i].Name, static_cast<std::uint32_t>(position)));
         position += sheets[i].size();
     }
     globals += sst;
-    PutRecord(globals, kEof, {});
+    PutRecord(globals, kBiffEof, {});
     for (const std::string& sheet : sheets) {
         globals += sheet;
     }

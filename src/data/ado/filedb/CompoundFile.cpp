@@ -103,14 +103,14 @@ class CompoundReader {
             fat_, U32(48), [&](std::uint32_t id) { return Bytes(SectorOffset(id), SectorSize()); });
         for (std::size_t at = 0; at + 128 <= directory.size(); at += 128) {
             const auto* entry = reinterpret_cast<const unsigned char*>(directory.data() + at);
-            // Readers that trust these (freexl) misread a file whose entries are damaged.
+            // A name longer than its field or an unknown entry type is damage.
             const std::uint32_t nameLength = GetU16(entry + 64);
             if (nameLength > 64 || nameLength % 2 != 0 ||
                 (entry[66] != 0 && entry[66] != 1 && entry[66] != 2 && entry[66] != 5)) {
                 throw EConvertError("a directory entry is damaged");
             }
-            // Readers that allocate a stream's size before reading it (freexl) would ask for
-            // gigabytes: no stream can be longer than the file.
+            // No stream can be longer than the file: a larger size is damage, and reading it
+            // would first ask for gigabytes.
             if ((entry[66] == 2 || entry[66] == 5) && GetU32(entry + 120) > file_.size()) {
                 throw EConvertError("a stream is longer than the file");
             }

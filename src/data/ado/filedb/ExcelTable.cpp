@@ -1,6 +1,7 @@
 #include "data/ado/filedb/ExcelTable.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "data/Errors.h"
 #include "data/ado/filedb/BiffWriter.h"
@@ -51,6 +52,64 @@ std::optional<ColumnType> Widen(std::optional<ColumnType> seen, VariantKind kind
     return ColumnType::Text;
 }
 
+// The value parse makes of text when text is exactly that value's text form (parsing and
+// writing it again gives the same text), so that no other text is taken for it.
+template <typename Parse>
+std::optional<Variant> TextFormOf(const std::string& text, Parse parse) {
+    try {
+        Variant value(parse(Variant(text)));
+        if (value.AsString() == text) {
+            return value;
+        }
+    } catch (const EConvertError&) {
+    }
+    return std::nullopt;
+}
+
+// A plain decimal number ("-12.50", "0.5", "42"): no leading zeros, no exponent, and at most
+// the 15 significant digits a cell's double holds exactly.
+bool IsPlainNumber(const std::string& text) {
+    std::size_t at = text.starts_with('-') ? 1 : 0;
+    const std::size_t point = text.find('.', at);
+    const std::string whole = text.substr(at, point - at);
+    const std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
+    const auto digits = [](const std::string& part) {
+        return !part.empty() &&
+               std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(whole) || (whole.size() > 1 && whole[0] == '0') ||
+        (point != std::string::npos && !digits(fraction))) {
+        return false;
+    }
+    const std::string all = whole + fraction;
+    const std::size_t significant = all.size() - std::min(all.find_first_not_of('0'), all.size());
+    return significant <= 15;
+}
+
+// SQLite has no date or decimal type: dates, timestamps, times and exact decimals reach a
+// sheet as their text form. A column without a type (a sheet that holds only its header row)
+// takes such a text as the value it stands for, a date or a number cell, as Excel itself takes
+// what is typed into a cell; any other text stays text.
+Variant UntypedCell(const Variant& value) {
+    if (value.Kind() != VariantKind::Text) {
+        return value;
+    }
+    const std::string& text = value.Get<std::string>();
+    if (IsPlainNumber(text)) {
+        return value.AsDouble();
+    }
+    if (auto date = TextFormOf(text, [](const Variant& v) { return v.AsDate(); })) {
+        return *date;
+    }
+    if (auto timestamp = TextFormOf(text, [](const Variant& v) { return v.AsTimestamp(); })) {
+        return *timestamp;
+    }
+    if (auto time = TextFormOf(text, [](const Variant& v) { return v.AsTime(); })) {
+        return *time;
+    }
+    return value;
+}
+
 class SheetCursor : public RowCursor {
   public:
     SheetCursor(const Worksheet& sheet, std::size_t first, const std::vector<Column>& columns,
@@ -91,10 +150,8 @@ ExcelTable::ExcelTable(std::string path, std::string sheet, bool hasHeader, bool
       sheetName_(std::move(sheet)),
       hasHeader_(hasHeader),
       readOnly_(readOnly) {
-    Workbook book = ReadWorkbook(path_);
-    const auto found = std::find_if(book.Sheets.begin(), book.Sheets.end(),
-                                    [&](const Worksheet& s) { return s.Name == sheetName_; });
-    if (found == book.Sheets.end()) {
+    std::optional<Worksheet> found = ReadWorksheet(path_, sheetName_);
+    if (!found) {
         throw FileFormatError::CannotOpen(where_, "the workbook has no such sheet");
     }
     TakeSheet(std::move(*found));
@@ -144,7 +201,13 @@ Row ExcelTable::PrepareRow(const Row& values) const {
     if (values.size() > kExcelMaxColumns) {
         throw FileFormatError::Refused(where_, "a sheet holds at most 256 columns");
     }
-    return ConvertRow(values, columns_, where_);
+    Row row = ConvertRow(values, columns_, where_);
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        if (columns_[i].Type == ColumnType::Any) {
+            row[i] = UntypedCell(row[i]);
+        }
+    }
+    return row;
 }
 
 void ExcelTable::Apply(const ChangeSet& changes) {

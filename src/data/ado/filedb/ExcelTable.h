@@ -2,7 +2,8 @@
 // F2, ... without a header row) and typed by every cell below: numbers that are all whole an
 // Integer, other numbers a Double, date cells a Date (a Timestamp when one has a time of day),
 // booleans a Boolean, anything mixed Text, a column without cells Any (its cells keep the types
-// they are written with). The rowid is the row's number in the sheet.
+// they are written with; a text that is exactly the text form of a date, a timestamp, a time or
+// a plain number becomes that date or number). The rowid is the row's number in the sheet.
 // Writes: INSERT appends rows below the last used row and UPDATE changes cells; a committed
 // transaction, holding the file's lock (FileLock), reads the workbook again, changes this sheet
 // and writes the whole workbook anew (our BIFF8 writer), replacing the file at once; rows other
