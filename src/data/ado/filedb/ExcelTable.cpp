@@ -84,19 +84,21 @@ std::string ExcelSheetLocation(const std::string& file, const std::string& sheet
     return file + ", sheet " + sheet;
 }
 
-ExcelTable::ExcelTable(std::string path, std::string sheet, bool hasHeader, bool readOnly)
+ExcelTable::ExcelTable(std::string path, std::string sheet, bool hasHeader, bool readOnly,
+                       std::optional<SheetRange> range)
     : path_(std::move(path)),
       where_(ExcelSheetLocation(path_, sheet)),
       sheetName_(std::move(sheet)),
       hasHeader_(hasHeader),
-      readOnly_(readOnly) {
+      readOnly_(readOnly),
+      range_(range) {
     Workbook book = ReadWorkbook(path_);
     const auto found = std::find_if(book.Sheets.begin(), book.Sheets.end(),
                                     [&](const Worksheet& s) { return s.Name == sheetName_; });
     if (found == book.Sheets.end()) {
         throw FileFormatError::CannotOpen(where_, "the workbook has no such sheet");
     }
-    TakeSheet(std::move(*found));
+    TakeSheet(range_ ? CropSheet(*found, *range_) : std::move(*found));
 }
 
 void ExcelTable::TakeSheet(Worksheet sheet) {
@@ -134,6 +136,9 @@ std::unique_ptr<RowCursor> ExcelTable::Scan(const std::vector<bool>& wanted) {
 }
 
 void ExcelTable::CheckWrite(WriteKind kind) const {
+    if (range_) {
+        throw FileFormatError::Refused(where_, "a range of a sheet is read-only");
+    }
     if (kind == WriteKind::Delete) {
         throw FileFormatError::Refused(where_, "deleting rows of an Excel sheet is not supported");
     }
