@@ -54,6 +54,9 @@ TEST(JetDialectBatchTest, AnAccessSectionWrittenInTheDialectCopiesTheDialectsVal
         "\r\nTargetSQL1=INSERT INTO [orders.csv] VALUES (:OrderID, :Who, :Day, :Region, "
         ":Load)\r\n";
     test::WriteFile(home.Path() / "Quorvane.ini", ini);
+    test::WriteFile(home.Path() / "registry.reg",
+                    "Windows Registry Editor Version 5.00\r\n\r\n"
+                    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Ostvik\\Quorvane]\r\n\"Protocol\"=\"1\"\r\n");
 
     const test::ProgramOutcome outcome = test::RunProgram(QUORVANE_EXECUTABLE, home.Path(), "");
     const std::string log = test::ReadLogs(home.Path());
