@@ -73,6 +73,33 @@ const std::vector<DialectCase>& Cases() {
         {"SELECT Replace('a-b-c', '-', '+'), Space(2) & String(3, 'z'), Sgn(-4), Sqr(16), Abs(-2)",
          {{"a+b+c", "  zzz", "-1", "4", "2"}},
          {}},
+        {"SELECT DateDiff('ww', #1/6/2024#, #1/7/2024#), DateDiff('h', #1/1/2024 23:59#, "
+         "#1/2/2024 0:01#), DatePart('ww', #1/7/2024#), DatePart('y', #2/1/2024#)",
+         {{"1", "1", "2", "32"}},
+         {}},
+        {"SELECT Format(#11/16/1994 14:05#, 'Short Date'), Format(#11/16/1994 14:05#, "
+         "'h:nn AM/PM'), Format(-1234.567, 'Standard'), Format(0, 'Yes/No'), "
+         "Format(#11/16/1994#, 'dddd, mmmm d')",
+         {{"11/16/1994", "2:05 PM", "-1,234.57", "No", "Wednesday, November 16"}},
+         {}},
+        {"SELECT CDate('16.11.1994'), CBool('True'), CBool(0), Val('&HFF'), Val('1.5e2x'), "
+         "CCur(1.23456)",
+         {{"1994-11-16", "1", "0", "255", "150", "1.2346"}},
+         {}},
+        {"SELECT 'a1b' LIKE 'a#b', 'a%b' LIKE 'a[%]b', 'aXb' LIKE 'a[%]b', 'B' LIKE '[a-c]'",
+         {{"1", "1", "0", "1"}},
+         {}},
+        {"SELECT InStr(1, 'Hello', 'L', 0), InStr(3, 'Hello', 'l'), "
+         "Replace('aXbXc', 'x', '-', 3, -1, 1), #10:30#, #1994-11-16 10:30:15#",
+         {{"0", "3", "b-c", "10:30:00", "1994-11-16 10:30:15"}},
+         {}},
+        {"SELECT DISTINCTROW a.id FROM {t} a, {t} b",
+         {},
+         "DISTINCTROW over more than one table is not available"},
+        {"SELECT TOP 1 id FROM {t} UNION SELECT id FROM {t}",
+         {},
+         "TOP in a UNION is not available"},
+        {"SELECT 1 XOR 0", {}, "The operator XOR is not available in file-database statements"},
         {"SELECT TOP 10 PERCENT id FROM {t}",
          {},
          "TOP 10 PERCENT is not available in file-database statements"},
@@ -89,8 +116,10 @@ const std::vector<DialectCase>& Cases() {
 
 std::string Expand(const std::string& sql, const std::string& table) {
     std::string out = sql;
-    const size_t at = out.find("{t}");
-    return at == std::string::npos ? out : out.replace(at, 3, table);
+    for (size_t at = out.find("{t}"); at != std::string::npos; at = out.find("{t}", at)) {
+        out.replace(at, 3, table);
+    }
+    return out;
 }
 
 Rows ReadRows(AdoConnection& connection, const std::string& sql) {
