@@ -72,6 +72,8 @@ class Arguments {
     size_t Count() const { return values_.size(); }
     bool IsNull(size_t i) const { return Type(i) == SQLITE_NULL; }
     bool IsText(size_t i) const { return Type(i) == SQLITE_TEXT; }
+    bool IsInteger(size_t i) const { return Type(i) == SQLITE_INTEGER; }
+    std::int64_t Integer(size_t i) const { return sqlite3_value_int64(values_[i]); }
 
     std::string Text(size_t i) const {
         switch (Type(i)) {
@@ -663,7 +665,28 @@ Result Concatenate(const Arguments& a) {
     return (a.IsNull(0) ? "" : a.Text(0)) + (a.IsNull(1) ? "" : a.Text(1));
 }
 
+// Two whole numbers stay whole, exactly, unless the result overflows 64 bits.
+std::optional<std::int64_t> WholeResult(const Arguments& a,
+                                        bool (*op)(std::int64_t, std::int64_t, std::int64_t*)) {
+    std::int64_t result = 0;
+    if (a.IsInteger(0) && a.IsInteger(1) && !op(a.Integer(0), a.Integer(1), &result)) {
+        return result;
+    }
+    return std::nullopt;
+}
+
+bool AddOverflows(std::int64_t x, std::int64_t y, std::int64_t* result) {
+    return __builtin_add_overflow(x, y, result);
+}
+
+bool SubtractOverflows(std::int64_t x, std::int64_t y, std::int64_t* result) {
+    return __builtin_sub_overflow(x, y, result);
+}
+
 Result Add(const Arguments& a) {
+    if (const auto whole = WholeResult(a, AddOverflows)) {
+        return *whole;
+    }
     if (a.IsText(0) && a.IsText(1) && !a.IsDate(0) && !a.IsDate(1)) {
         return a.Text(0) + a.Text(1);
     }
@@ -675,6 +698,9 @@ Result Add(const Arguments& a) {
 }
 
 Result Subtract(const Arguments& a) {
+    if (const auto whole = WholeResult(a, SubtractOverflows)) {
+        return *whole;
+    }
     if (a.IsDate(0) && !a.IsDate(1)) {
         return DateResult(JetDateTime::FromSerial(a.DateTime(0).Serial() - a.Number(1)));
     }
@@ -693,10 +719,16 @@ Result Divide(const Arguments& a) {
 }
 
 Result IntegerDivide(const Arguments& a) {
+    if (a.IsInteger(0) && a.IsInteger(1) && a.Integer(1) != 0 && a.Integer(1) != -1) {
+        return a.Integer(0) / a.Integer(1);
+    }
     return NumberResult(std::trunc(BankersRound(a.Number(0)) / Divisor(BankersRound(a.Number(1)))));
 }
 
 Result Modulo(const Arguments& a) {
+    if (a.IsInteger(0) && a.IsInteger(1) && a.Integer(1) != 0 && a.Integer(1) != -1) {
+        return a.Integer(0) % a.Integer(1);
+    }
     return NumberResult(std::fmod(BankersRound(a.Number(0)), Divisor(BankersRound(a.Number(1)))));
 }
 
