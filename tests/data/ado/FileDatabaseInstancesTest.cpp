@@ -112,6 +112,7 @@ ProviderSetup ExcelWorkbook() {
 ProviderSetup ParadoxTables() {
     ProviderSetup setup;
     setup.Name = "Paradox";
+    setup.JetDialect = true;
     setup.Prepare = [](const TempDir& folder) -> std::optional<std::string> {
         return Jet(folder.Path().string(), "Paradox 7.x");
     };
