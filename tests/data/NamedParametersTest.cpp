@@ -45,7 +45,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Where '#' is an operator (PostgreSQL's XOR), parameters beside it are still found.
         Case{"SELECT a # :P # b, 1#2", "SELECT a # ? # b, 1#2", {"P"}},
         Case{"SELECT :A#:B", "SELECT ?#?", {"A", "B"}},
-        Case{"SELECT [unclosed :U", "SELECT [unclosed ?", {"U"}}));
+        Case{"SELECT [unclosed :U", "SELECT [unclosed ?", {"U"}},
+        // PostgreSQL's arrays and slices keep their parameters.
+        Case{"SELECT ARRAY[:A, :B], a[:I], a[1:N]",
+             "SELECT ARRAY[?, ?], a[?], a[1?]",
+             {"A", "B", "I", "N"}}));
 
 }  // namespace
 }  // namespace quorvane
