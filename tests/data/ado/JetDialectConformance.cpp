@@ -1,6 +1,6 @@
 // The file-database dialect on every file-database source: a table of statements and the rows
 // they give (or the error they raise), run on a small table of the source. A source that only
-// reads (Access) runs them on a table of the connection's own.
+// reads (Access) runs them on a table of the connection's own, declared as its tables are.
 #include <string>
 #include <vector>
 
@@ -24,6 +24,9 @@ const std::vector<DialectCase>& Cases() {
         {"SELECT name & '/' & id FROM {t} WHERE id = 1", {{"LILAS/1"}}, {}},
         {"SELECT name & Null, Null & Null FROM {t} WHERE id = 2", {{"Alfki", "<null>"}}, {}},
         {"SELECT id FROM {t} WHERE name LIKE 'LIL*' ORDER BY id", {{"1"}, {"3"}}, {}},
+        {"SELECT id FROM {t} WHERE name = 'alfki' OR name > 'LIL' ORDER BY name",
+         {{"2"}, {"3"}, {"1"}},
+         {}},
         {"SELECT id FROM {t} WHERE name LIKE 'lil[?]x' OR name LIKE 'A?FK#'", {{"3"}}, {}},
         {"SELECT id FROM {t} WHERE name LIKE '[!l]*'", {{"2"}}, {}},
         {"SELECT TOP 2 id FROM {t} ORDER BY id DESC", {{"3"}, {"2"}}, {}},
@@ -153,8 +156,11 @@ TEST_P(ProviderConformance, AcceptsTheFileDatabaseDialect) {
         connection = ConnectWithTable("qv_dialect", columns);
         table = T("qv_dialect");
     } else {
+        // Declared as the source declares its tables: texts and dates compare as the dialect's.
         connection = Connect();
-        Execute(*connection, "CREATE TABLE qv_dialect (" + columns + ")");
+        Execute(*connection,
+                "CREATE TABLE qv_dialect (id INTEGER, name VARCHAR(20) COLLATE jet_text, born DATE "
+                "COLLATE jet_date, amount DOUBLE)");
     }
     AdoQuery insert;
     insert.SetConnection(connection.get());

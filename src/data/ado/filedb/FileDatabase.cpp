@@ -82,7 +82,11 @@ std::string PrepareFileDatabaseStatement(sqlite3* db, const FileDatabaseOptions&
             CreateTable(db, *format, name, entry->Location);
         }
     }
-    return TranslateJetStatement(sql);
+    try {
+        return TranslateJetStatement(sql);
+    } catch (const EOleException& error) {
+        throw EOleException(error.Message() + " (" + sql + ")");
+    }
 }
 
 }  // namespace quorvane::ado::filedb

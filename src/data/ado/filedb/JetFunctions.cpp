@@ -867,6 +867,15 @@ int CompareDates(void*, int leftSize, const void* left, int rightSize, const voi
     return a.compare(b);
 }
 
+// Texts compare ignoring case, as the dialect compares them: "uk" equals "UK".
+int CompareTexts(void*, int leftSize, const void* left, int rightSize, const void* right) {
+    const std::string_view a(static_cast<const char*>(left), static_cast<size_t>(leftSize));
+    const std::string_view b(static_cast<const char*>(right), static_cast<size_t>(rightSize));
+    const std::u32string x = LowerCase(DecodeUtf8(a));
+    const std::u32string y = LowerCase(DecodeUtf8(b));
+    return x.compare(y);
+}
+
 void Check(sqlite3* db, int code, std::string_view what) {
     if (code != SQLITE_OK) {
         throw EOleException("Cannot register " + std::string(what) + ": " + sqlite3_errmsg(db));
@@ -906,6 +915,10 @@ void RegisterJetFunctions(sqlite3* db) {
           sqlite3_create_collation_v2(db, std::string(kJetDateCollation).c_str(), SQLITE_UTF8,
                                       nullptr, CompareDates, nullptr),
           kJetDateCollation);
+    Check(db,
+          sqlite3_create_collation_v2(db, std::string(kJetTextCollation).c_str(), SQLITE_UTF8,
+                                      nullptr, CompareTexts, nullptr),
+          kJetTextCollation);
 }
 
 }  // namespace quorvane::ado::filedb

@@ -33,10 +33,13 @@ std::optional<JetFunctionName> FindJetFunction(std::string_view name);
 
 // Registers every function on db, replaces LIKE by the dialect's (wildcards *, ?, #, [list],
 // and the ANSI % and _; case is ignored) and adds the collation jet_date, under which a date
-// equals the same day with the time 00:00:00. Raises EOleException when SQLite refuses one.
+// equals the same day with the time 00:00:00, and jet_text, under which texts compare ignoring
+// case. Raises EOleException when SQLite refuses one.
 void RegisterJetFunctions(sqlite3* db);
 
-// The collation the file-database tables declare their date and timestamp columns with.
+// The collations the file-database tables declare their date and timestamp columns, and their
+// text columns, with.
 constexpr std::string_view kJetDateCollation = "jet_date";
+constexpr std::string_view kJetTextCollation = "jet_text";
 
 }  // namespace quorvane::ado::filedb
