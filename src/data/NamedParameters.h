@@ -14,8 +14,10 @@ struct ParsedStatement {
 };
 
 // Placeholders are a colon followed by a letter, digit, '_' or '$' run (or a double-quoted
-// name), outside string literals, double-quoted identifiers and -- or /* */ comments. "::"
-// (a cast on some servers) is left alone.
+// name), outside string literals, double-quoted identifiers, [bracketed names] without a colon
+// or naming a sheet range ([arts$A5:F15]), #date literals# (#11/16/1994 10:30#) and -- or
+// /* */ comments.
+// "::" (a cast on some servers) is left alone.
 ParsedStatement ParseNamedParameters(std::string_view sql);
 
 }  // namespace quorvane

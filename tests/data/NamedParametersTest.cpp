@@ -25,7 +25,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"INSERT INTO t VALUES (:ID, :NAME)", "INSERT INTO t VALUES (?, ?)", {"ID", "NAME"}},
         Case{"UPDATE t SET a=:A WHERE a<>:A", "UPDATE t SET a=? WHERE a<>?", {"A", "A"}},
-        Case{"SELECT ':X', \":Y\" FROM t WHERE z=:Z", "SELECT ':X', \":Y\" FROM t WHERE z=?", {"Z"}},
+        Case{
+            "SELECT ':X', \":Y\" FROM t WHERE z=:Z", "SELECT ':X', \":Y\" FROM t WHERE z=?", {"Z"}},
         Case{"SELECT 'it''s :not' || :P", "SELECT 'it''s :not' || ?", {"P"}},
         Case{"SELECT 1 -- :C\n, :D", "SELECT 1 -- :C\n, ?", {"D"}},
         Case{"SELECT /* :C */ :E", "SELECT /* :C */ ?", {"E"}},
@@ -33,7 +34,22 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"SELECT :\"My Name\"", "SELECT ?", {"My Name"}},
         Case{"SELECT ':unterminated", "SELECT ':unterminated", {}},
         Case{"SELECT a :", "SELECT a :", {}},
-        Case{"VALUES(:a1,:_b$)", "VALUES(?,?)", {"a1", "_b$"}}));
+        Case{"VALUES(:a1,:_b$)", "VALUES(?,?)", {"a1", "_b$"}},
+        // A sheet range and date literals of the file-database dialect hold no parameter.
+        Case{"SELECT * FROM [arts$A5:F15] WHERE x=:X",
+             "SELECT * FROM [arts$A5:F15] WHERE x=?",
+             {"X"}},
+        Case{"SELECT 1 WHERE d=#11/16/1994 10:30:00# OR e=:E",
+             "SELECT 1 WHERE d=#11/16/1994 10:30:00# OR e=?",
+             {"E"}},
+        // Where '#' is an operator (PostgreSQL's XOR), parameters beside it are still found.
+        Case{"SELECT a # :P # b, 1#2", "SELECT a # ? # b, 1#2", {"P"}},
+        Case{"SELECT :A#:B", "SELECT ?#?", {"A", "B"}},
+        Case{"SELECT [unclosed :U", "SELECT [unclosed ?", {"U"}},
+        // PostgreSQL's arrays and slices keep their parameters.
+        Case{"SELECT ARRAY[:A, :B], a[:I], a[1:N]",
+             "SELECT ARRAY[?, ?], a[?], a[1?]",
+             {"A", "B", "I", "N"}}));
 
 }  // namespace
 }  // namespace quorvane

@@ -92,8 +92,12 @@ bool IsReadOnlyMode(const std::string& mode) {
 
 std::unique_ptr<ProviderConnection> OpenFileDatabase(const ConnectionString& properties) {
     sqlite::Sqlite3Handle db = sqlite::OpenMemoryDatabase();
-    filedb::AttachFileDatabase(db.get(), FileDatabaseOptionsFrom(properties));
-    return sqlite::MakeSqliteConnection(std::move(db));
+    filedb::FileDatabaseOptions options = FileDatabaseOptionsFrom(properties);
+    filedb::AttachFileDatabase(db.get(), options);
+    return sqlite::MakeSqliteConnection(
+        std::move(db), [options](sqlite3* handle, const std::string& sql) {
+            return filedb::PrepareFileDatabaseStatement(handle, options, sql);
+        });
 }
 
 std::unique_ptr<ProviderConnection> OpenSqliteFile(const ConnectionString& properties) {

@@ -24,6 +24,7 @@ std::string Jet(const std::string& source, const std::string& format) {
 ProviderSetup TextFiles() {
     ProviderSetup setup;
     setup.Name = "Text";
+    setup.JetDialect = true;
     setup.Prepare = [](const TempDir& folder) -> std::optional<std::string> {
         return Jet(folder.Path().string(), "Text");
     };
@@ -51,6 +52,7 @@ ProviderSetup TextFiles() {
 ProviderSetup DbaseFiles() {
     ProviderSetup setup;
     setup.Name = "Dbase";
+    setup.JetDialect = true;
     setup.Prepare = [](const TempDir& folder) -> std::optional<std::string> {
         return Jet(folder.Path().string(), "dBase 5.0");
     };
@@ -78,6 +80,7 @@ ProviderSetup DbaseFiles() {
 ProviderSetup ExcelWorkbook() {
     ProviderSetup setup;
     setup.Name = "Excel";
+    setup.JetDialect = true;
     setup.Prepare = [](const TempDir& folder) -> std::optional<std::string> {
         const std::string path = folder.File("book.xls");
         CreateWorkbook(path);
@@ -109,6 +112,7 @@ ProviderSetup ExcelWorkbook() {
 ProviderSetup ParadoxTables() {
     ProviderSetup setup;
     setup.Name = "Paradox";
+    setup.JetDialect = true;
     setup.Prepare = [](const TempDir& folder) -> std::optional<std::string> {
         return Jet(folder.Path().string(), "Paradox 7.x");
     };
@@ -140,6 +144,7 @@ ProviderSetup ParadoxTables() {
 ProviderSetup AccessSample() {
     ProviderSetup setup;
     setup.Name = "Access";
+    setup.JetDialect = true;
     setup.Unavailable = "QUORVANE_ACCESS_TESTDATA names no folder with nwind.mdb";
     setup.Prepare = [](const TempDir&) -> std::optional<std::string> {
         const char* folder = std::getenv("QUORVANE_ACCESS_TESTDATA");

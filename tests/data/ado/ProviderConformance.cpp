@@ -43,7 +43,8 @@ void ProviderConformance::SetUp() {
     connectionString_ = *connectionString;
     const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     if (!GetParam().Writes &&
-        !test.starts_with("RaisesAProviderErrorWhenTheDataSourceCannotBeOpened")) {
+        !test.starts_with("RaisesAProviderErrorWhenTheDataSourceCannotBeOpened") &&
+        !test.starts_with("AcceptsTheFileDatabaseDialect")) {
         GTEST_SKIP() << GetParam().Limits;
     }
 }

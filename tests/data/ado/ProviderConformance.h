@@ -51,6 +51,7 @@ struct ProviderSetup {
     bool Updates = true;  // UPDATE and DELETE
     bool NotNull = true;  // NOT NULL constraints are enforced
     bool Unicode = true;  // text of any script is kept (not only one code page's)
+    bool JetDialect = false;  // statements are written in the file-database dialect
     std::string Limits;   // why the provider lacks what it lacks
 };
 

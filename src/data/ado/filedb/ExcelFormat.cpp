@@ -2,6 +2,7 @@
 
 #include "data/ado/filedb/ExcelTable.h"
 #include "data/ado/filedb/ExtendedProperties.h"
+#include "data/ado/filedb/SheetRange.h"
 
 namespace quorvane::ado::filedb {
 
@@ -15,9 +16,23 @@ std::vector<TableEntry> ExcelFormat::Discover(const FileDatabaseOptions& options
 
 std::unique_ptr<Table> ExcelFormat::Open(const FileDatabaseOptions& options,
                                          const std::string& location) const {
-    return std::make_unique<ExcelTable>(
-        options.DataSource, location.substr(ExcelSheetLocation(options.DataSource, "").size()),
-        HasHeaderRow(options.ExtendedProperties), options.ReadOnly);
+    const std::string sheet = location.substr(ExcelSheetLocation(options.DataSource, "").size());
+    const bool header = HasHeaderRow(options.ExtendedProperties);
+    if (const auto range = SplitSheetRangeName(sheet)) {
+        return std::make_unique<ExcelTable>(options.DataSource, range->Sheet, header,
+                                            options.ReadOnly, range->Range);
+    }
+    return std::make_unique<ExcelTable>(options.DataSource, sheet, header, options.ReadOnly);
+}
+
+std::optional<TableEntry> ExcelFormat::NamedTable(const FileDatabaseOptions& options,
+                                                  const std::string& name) const {
+    const auto range = SplitSheetRangeName(name);
+    if (!range) {
+        return std::nullopt;
+    }
+    // The location keeps the name as written: Open reads the sheet and the range from it.
+    return TableEntry{{name}, ExcelSheetLocation(options.DataSource, name)};
 }
 
 }  // namespace quorvane::ado::filedb

@@ -144,17 +144,19 @@ std::string ExcelSheetLocation(const std::string& file, const std::string& sheet
     return file + ", sheet " + sheet;
 }
 
-ExcelTable::ExcelTable(std::string path, std::string sheet, bool hasHeader, bool readOnly)
+ExcelTable::ExcelTable(std::string path, std::string sheet, bool hasHeader, bool readOnly,
+                       std::optional<SheetRange> range)
     : path_(std::move(path)),
       where_(ExcelSheetLocation(path_, sheet)),
       sheetName_(std::move(sheet)),
       hasHeader_(hasHeader),
-      readOnly_(readOnly) {
+      readOnly_(readOnly),
+      range_(range) {
     std::optional<Worksheet> found = ReadWorksheet(path_, sheetName_);
     if (!found) {
         throw FileFormatError::CannotOpen(where_, "the workbook has no such sheet");
     }
-    TakeSheet(std::move(*found));
+    TakeSheet(range_ ? CropSheet(*found, *range_) : std::move(*found));
 }
 
 void ExcelTable::TakeSheet(Worksheet sheet) {
@@ -192,6 +194,9 @@ std::unique_ptr<RowCursor> ExcelTable::Scan(const std::vector<bool>& wanted) {
 }
 
 void ExcelTable::CheckWrite(WriteKind kind) const {
+    if (range_) {
+        throw FileFormatError::Refused(where_, "a range of a sheet is read-only");
+    }
     if (kind == WriteKind::Delete) {
         throw FileFormatError::Refused(where_, "deleting rows of an Excel sheet is not supported");
     }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "data/ado/filedb/ExcelWorkbook.h"
+#include "data/ado/filedb/SheetRange.h"
 #include "data/ado/filedb/TableModule.h"
 
 namespace quorvane::ado::filedb {
@@ -23,7 +24,9 @@ std::string ExcelSheetLocation(const std::string& file, const std::string& sheet
 
 class ExcelTable : public Table {
   public:
-    ExcelTable(std::string path, std::string sheet, bool hasHeader, bool readOnly);
+    // With a range the table is those cells only, and refuses every write.
+    ExcelTable(std::string path, std::string sheet, bool hasHeader, bool readOnly,
+               std::optional<SheetRange> range = std::nullopt);
 
     const std::vector<Column>& Columns() const override { return columns_; }
     std::unique_ptr<RowCursor> Scan(const std::vector<bool>& wanted) override;
@@ -40,6 +43,7 @@ class ExcelTable : public Table {
     std::string sheetName_;
     bool hasHeader_;
     bool readOnly_;
+    std::optional<SheetRange> range_;
     Worksheet sheet_;
     std::vector<Column> columns_;
 };

@@ -7,6 +7,9 @@
 #include "data/ado/filedb/AsciiText.h"
 #include "data/ado/filedb/DbaseFormat.h"
 #include "data/ado/filedb/ExcelFormat.h"
+#include "data/ado/filedb/JetFunctions.h"
+#include "data/ado/filedb/JetTokenizer.h"
+#include "data/ado/filedb/JetTranslator.h"
 #include "data/ado/filedb/ParadoxFormat.h"
 #include "data/ado/filedb/TextFormat.h"
 #include "data/ado/filedb/VirtualTable.h"
@@ -34,22 +37,55 @@ std::shared_ptr<const TableFormat> FormatFor(const std::string& format) {
     throw EOleException("Could not find installable ISAM for the format '" + format + "'");
 }
 
+void CreateTable(sqlite3* db, const TableFormat& format, const std::string& name,
+                 const std::string& location) {
+    const std::string sql = CreateTableStatement(format, name, location);
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        std::string message = error != nullptr ? error : sqlite3_errmsg(db);
+        sqlite3_free(error);
+        throw EOleException(location + ": " + message);
+    }
+}
+
+bool TableExists(sqlite3* db, const std::string& name) {
+    return sqlite3_table_column_metadata(db, "main", name.c_str(), nullptr, nullptr, nullptr,
+                                         nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
 }  // namespace
 
 void AttachFileDatabase(sqlite3* db, const FileDatabaseOptions& options) {
     const auto format = FormatFor(options.Format);
     const auto entries = format->Discover(options);
+    RegisterJetFunctions(db);
     RegisterTableFormat(db, format, options);
     for (const auto& entry : entries) {
         for (const auto& name : entry.Names) {
-            const std::string sql = CreateTableStatement(*format, name, entry.Location);
-            char* error = nullptr;
-            if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-                std::string message = error != nullptr ? error : sqlite3_errmsg(db);
-                sqlite3_free(error);
-                throw EOleException(entry.Location + ": " + message);
-            }
+            CreateTable(db, *format, name, entry.Location);
         }
+    }
+}
+
+std::string PrepareFileDatabaseStatement(sqlite3* db, const FileDatabaseOptions& options,
+                                         const std::string& sql) {
+    const auto format = FormatFor(options.Format);
+    for (const JetToken& token : TokenizeJet(sql)) {
+        if (token.Kind != JetTokenKind::BracketName) {
+            continue;
+        }
+        const std::string name = JetTokenContent(token);
+        if (TableExists(db, name)) {
+            continue;
+        }
+        if (const auto entry = format->NamedTable(options, name)) {
+            CreateTable(db, *format, name, entry->Location);
+        }
+    }
+    try {
+        return TranslateJetStatement(sql);
+    } catch (const EOleException& error) {
+        throw EOleException(error.Message() + " (" + sql + ")");
     }
 }
 

@@ -86,6 +86,14 @@ class TableFormat {
     virtual std::vector<TableEntry> Discover(const FileDatabaseOptions& options) const = 0;
     virtual std::unique_ptr<Table> Open(const FileDatabaseOptions& options,
                                         const std::string& location) const = 0;
+    // A table a statement names that Discover does not list (a range of an Excel sheet), or
+    // nothing when the name means no table of this format.
+    virtual std::optional<TableEntry> NamedTable(const FileDatabaseOptions& options,
+                                                 const std::string& name) const {
+        (void)options;
+        (void)name;
+        return std::nullopt;
+    }
 };
 
 }  // namespace quorvane::ado::filedb

@@ -10,6 +10,7 @@
 #include "data/Errors.h"
 #include "data/ado/filedb/AsciiText.h"
 #include "data/ado/filedb/ColumnValue.h"
+#include "data/ado/filedb/JetFunctions.h"
 #include "data/ado/filedb/FileFormatError.h"
 #include "data/ado/filedb/PendingChanges.h"
 
@@ -172,6 +173,12 @@ std::string DeclarationOf(SharedTable& shared) {
     std::string sql = "CREATE TABLE x(";
     for (std::size_t i = 0; i < columns.size(); ++i) {
         sql += (i ? ", " : "") + Quoted(names[i], '"') + " " + SqlTypeName(columns[i]);
+        // As the dialect compares: a date equals the same day at midnight, texts ignore case.
+        if (columns[i].Type == ColumnType::Date || columns[i].Type == ColumnType::Timestamp) {
+            sql += " COLLATE " + std::string(kJetDateCollation);
+        } else if (columns[i].Type == ColumnType::Text || columns[i].Type == ColumnType::Any) {
+            sql += " COLLATE " + std::string(kJetTextCollation);
+        }
     }
     return sql + ")";
 }

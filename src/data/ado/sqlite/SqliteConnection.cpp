@@ -13,7 +13,8 @@ constexpr int kBusyTimeoutMs = 10000;
 
 class SqliteConnection final : public ProviderConnection {
   public:
-    explicit SqliteConnection(Sqlite3Handle db) : db_(std::move(db)) {}
+    SqliteConnection(Sqlite3Handle db, StatementTranslation translation)
+        : db_(std::move(db)), translation_(std::move(translation)) {}
 
     ~SqliteConnection() override {
         if (inTransaction_) {
@@ -22,7 +23,10 @@ class SqliteConnection final : public ProviderConnection {
     }
 
     std::unique_ptr<ProviderStatement> Prepare(const std::string& sql) override {
-        return std::make_unique<SqliteStatement>(db_.get(), sql);
+        if (!translation_) {
+            return std::make_unique<SqliteStatement>(db_.get(), sql, sql);
+        }
+        return std::make_unique<SqliteStatement>(db_.get(), translation_(db_.get(), sql), sql);
     }
 
     void BeginTransaction() override {
@@ -47,6 +51,7 @@ class SqliteConnection final : public ProviderConnection {
     }
 
     Sqlite3Handle db_;
+    StatementTranslation translation_;
     bool inTransaction_ = false;
 };
 
@@ -77,8 +82,9 @@ Sqlite3Handle OpenMemoryDatabase() {
     return Open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX);
 }
 
-std::unique_ptr<ProviderConnection> MakeSqliteConnection(Sqlite3Handle db) {
-    return std::make_unique<SqliteConnection>(std::move(db));
+std::unique_ptr<ProviderConnection> MakeSqliteConnection(Sqlite3Handle db,
+                                                         StatementTranslation translation) {
+    return std::make_unique<SqliteConnection>(std::move(db), std::move(translation));
 }
 
 void CheckSqlite(sqlite3* db, int code, const std::string& context) {

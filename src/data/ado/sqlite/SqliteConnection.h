@@ -8,6 +8,7 @@
 // dates, times and timestamps as their text form; booleans as 1 and 0.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,8 +28,13 @@ Sqlite3Handle OpenDatabaseFile(const std::string& path);
 // Opens an empty in-memory database.
 Sqlite3Handle OpenMemoryDatabase();
 
-// The provider connection over an open handle, which it takes over.
-std::unique_ptr<ProviderConnection> MakeSqliteConnection(Sqlite3Handle db);
+// Turns a statement as written into the one SQLite prepares (the file-database dialect).
+using StatementTranslation = std::function<std::string(sqlite3* db, const std::string& sql)>;
+
+// The provider connection over an open handle, which it takes over. With a translation every
+// statement goes through it before it is prepared; errors still name the statement as written.
+std::unique_ptr<ProviderConnection> MakeSqliteConnection(Sqlite3Handle db,
+                                                         StatementTranslation translation = {});
 
 // Raises EOleException with SQLite's message for db when code is an error.
 void CheckSqlite(sqlite3* db, int code, const std::string& context);

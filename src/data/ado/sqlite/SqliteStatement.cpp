@@ -7,11 +7,12 @@
 
 namespace quorvane::ado::sqlite {
 
-SqliteStatement::SqliteStatement(sqlite3* db, const std::string& sql) : db_(db), sql_(sql) {
+SqliteStatement::SqliteStatement(sqlite3* db, const std::string& sql, const std::string& written)
+    : db_(db), sql_(written) {
     const char* tail = nullptr;
-    CheckSqlite(db_, sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt_, &tail), sql);
+    CheckSqlite(db_, sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt_, &tail), sql_);
     if (stmt_ == nullptr) {
-        throw EOleException("SQLite: the command text holds no statement: " + sql);
+        throw EOleException("SQLite: the command text holds no statement: " + sql_);
     }
     // A second statement would be silently ignored: refuse it instead.
     sqlite3_stmt* next = nullptr;
@@ -19,7 +20,7 @@ SqliteStatement::SqliteStatement(sqlite3* db, const std::string& sql) : db_(db),
     sqlite3_finalize(next);
     if (code != SQLITE_OK || next != nullptr) {
         sqlite3_finalize(stmt_);
-        throw EOleException("SQLite: the command text holds more than one statement: " + sql);
+        throw EOleException("SQLite: the command text holds more than one statement: " + sql_);
     }
 }
 

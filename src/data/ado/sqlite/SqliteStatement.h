@@ -13,8 +13,10 @@ namespace quorvane::ado::sqlite {
 
 class SqliteStatement final : public ProviderStatement {
   public:
-    // Raises EOleException when the text does not compile or holds more than one statement.
-    SqliteStatement(sqlite3* db, const std::string& sql);
+    // Prepares sql; messages name the statement as written, which differs from sql where the
+    // connection translates statements. Raises EOleException when the text does not compile
+    // or holds more than one statement.
+    SqliteStatement(sqlite3* db, const std::string& sql, const std::string& written);
     ~SqliteStatement() override;
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;

@@ -105,6 +105,28 @@ TEST_F(ExcelTest, ReadsEverySheetWithTypesFromItsCells) {
                     {"4", "3", "NULL", "NULL", "NULL", "NULL"}}));
 }
 
+// [Sheet$B2:C3] is made when a statement names it: those cells only, the range's first row
+// naming the columns.
+TEST_F(ExcelTest, ARangeOfASheetIsATableOfItsCellsOnly) {
+    const FileDatabaseOptions options = ExcelFile(book);
+    SqlConnection db(options);
+    const auto run = [&](const std::string& sql) {
+        return db.Query(PrepareFileDatabaseStatement(db.Handle(), options, sql));
+    };
+    EXPECT_EQ(run("SELECT * FROM [Orders$B2:C3]"), (Rows{{"x'y", "3"}}));
+    EXPECT_EQ(db.Query("SELECT name FROM pragma_table_info('Orders$B2:C3')"),
+              (Rows{{"Иван"}, {"12.5"}}));
+    EXPECT_EQ(run("SELECT Id, Paid FROM [Orders$A:E] WHERE Id > 1"),
+              (Rows{{"2", "0"}, {"3", "NULL"}}));
+    const std::string insert = PrepareFileDatabaseStatement(
+        db.Handle(), options, "INSERT INTO [Orders$B2:C3] VALUES ('a', 1)");
+    EXPECT_NE(db.Exec(insert).find("a range of a sheet is read-only"), std::string::npos);
+    EXPECT_NE(
+        db.Exec(PrepareFileDatabaseStatement(db.Handle(), options, "SELECT * FROM [Orders$C3:B2]"))
+            .find("no such table"),
+        std::string::npos);
+}
+
 TEST_F(ExcelTest, WithoutAHeaderRowTheColumnsAreNumbered) {
     SqlConnection db(ExcelFile(book, true, "Excel 8.0;HDR=No"));
     EXPECT_EQ(db.Query("SELECT F1, F2 FROM [Orders$] WHERE rowid <= 2"),
