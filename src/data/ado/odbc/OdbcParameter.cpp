@@ -72,13 +72,15 @@ void OdbcParameter::Set(const Variant& value, SQLSMALLINT nullType) {
             break;
         }
         case VariantKind::Time: {
-            const Time& t = value.Get<Time>();
-            buffer_ = SQL_TIME_STRUCT{static_cast<SQLUSMALLINT>(t.Hour),
-                                      static_cast<SQLUSMALLINT>(t.Minute),
-                                      static_cast<SQLUSMALLINT>(t.Second)};
-            cType_ = SQL_C_TYPE_TIME;
+            // As ISO text: the time structure has no fraction.
+            std::string text = value.AsString();
+            const size_t point = text.find('.');
+            decimalDigits_ =
+                static_cast<SQLSMALLINT>(point == std::string::npos ? 0 : text.size() - point - 1);
+            cType_ = SQL_C_CHAR;
             sqlType_ = SQL_TYPE_TIME;
-            columnSize_ = 8;
+            columnSize_ = text.size();
+            buffer_ = std::move(text);
             break;
         }
         case VariantKind::Timestamp: {
