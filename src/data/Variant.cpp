@@ -158,26 +158,19 @@ std::optional<DecimalDigits> SplitDecimal(std::string_view text) {
     return out;
 }
 
-// Parses an exact decimal text at the scale asked for, or at its own scale (its digits after
-// the point, surplus trailing zeros dropped where they would pass kMaxDecimalDigits) when
-// scale is negative. Digits past the scale round half away from zero. Raises EConvertError
-// for a text that is no number or a value of more than kMaxDecimalDigits digits.
-Decimal ParseDecimal(std::string_view text, int scale) {
+[[noreturn]] void ThrowTooManyDigits(std::string_view value, int scale) {
+    throw EConvertError("'" + std::string(Trim(value)) + "' has more than " +
+                        std::to_string(kMaxDecimalDigits) + " digits at scale " +
+                        std::to_string(scale));
+}
+
+// Parses an exact decimal text at the scale asked for; digits past the scale (surplus trailing
+// zeros among them) round half away from zero. Raises EConvertError for a text that is no
+// number (naming the kind asked for) or a value of more than kMaxDecimalDigits digits.
+Decimal ParseDecimal(std::string_view text, int scale, const char* kind) {
     const std::optional<DecimalDigits> parts = SplitDecimal(text);
     if (!parts) {
-        ThrowConvert(text, "decimal");
-    }
-    if (scale < 0) {
-        // The text's own scale; surplus trailing zeros give way where they would pass the
-        // digit limit ("1000000000.5000000000" fits NUMERIC(18,4)).
-        const auto zeros =
-            static_cast<int>(parts->digits.size() - parts->digits.find_last_not_of('0') - 1);
-        const int whole = static_cast<int>(parts->digits.size()) - parts->scale;
-        scale = std::clamp(parts->scale, 0, kMaxDecimalDigits);
-        if (whole + scale > kMaxDecimalDigits) {
-            scale = std::max(
-                {parts->scale - std::min(zeros, parts->scale), kMaxDecimalDigits - whole, 0});
-        }
+        ThrowConvert(text, kind);
     }
     std::string digits = parts->digits;
     bool roundUp = false;
@@ -193,9 +186,7 @@ Decimal ParseDecimal(std::string_view text, int scale) {
         }
     }
     if (static_cast<int>(digits.size()) > kMaxDecimalDigits) {
-        throw EConvertError("'" + std::string(Trim(text)) + "' has more than " +
-                            std::to_string(kMaxDecimalDigits) + " digits at scale " +
-                            std::to_string(scale));
+        ThrowTooManyDigits(text, scale);
     }
     Int128 unscaled = 0;
     for (const char c : digits) {
@@ -203,9 +194,7 @@ Decimal ParseDecimal(std::string_view text, int scale) {
     }
     unscaled += roundUp ? 1 : 0;
     if (unscaled >= kDecimalLimit) {
-        throw EConvertError("'" + std::string(Trim(text)) + "' has more than " +
-                            std::to_string(kMaxDecimalDigits) + " digits at scale " +
-                            std::to_string(scale));
+        ThrowTooManyDigits(text, scale);
     }
     return {parts->negative ? -unscaled : unscaled, scale};
 }
@@ -216,14 +205,11 @@ Decimal Rescale(const Decimal& d, int scale) {
         throw EConvertError("Decimal scale " + std::to_string(scale) + " is out of range");
     }
     if (scale >= d.Scale) {
-        const Int128 result = d.Unscaled * PowerOfTen(scale - d.Scale);
-        const Int128 limit = kDecimalLimit / PowerOfTen(scale - d.Scale);
-        if (d.Unscaled >= limit || d.Unscaled <= -limit) {
-            throw EConvertError("'" + DecimalToString(d) + "' has more than " +
-                                std::to_string(kMaxDecimalDigits) + " digits at scale " +
-                                std::to_string(scale));
+        const Int128 factor = PowerOfTen(scale - d.Scale);
+        if (d.Unscaled >= kDecimalLimit / factor || d.Unscaled <= -kDecimalLimit / factor) {
+            ThrowTooManyDigits(DecimalToString(d), scale);
         }
-        return {result, scale};
+        return {d.Unscaled * factor, scale};
     }
     const Int128 factor = PowerOfTen(d.Scale - scale);
     Int128 quotient = d.Unscaled / factor;
@@ -427,7 +413,7 @@ std::int64_t Variant::AsInt64() const {
             return static_cast<std::int64_t>(v);
         }
         case VariantKind::Text:
-            return ToInt64(ParseDecimal(Get<std::string>(), 0), Get<std::string>());
+            return ToInt64(ParseDecimal(Get<std::string>(), 0, "integer"), Get<std::string>());
         default:
             ThrowConvert(AsString(), "integer");
     }
@@ -465,9 +451,9 @@ Decimal Variant::AsDecimal(int scale) const {
             if (!std::isfinite(Get<double>())) {
                 ThrowConvert(AsString(), "decimal");
             }
-            return ParseDecimal(AsString(), scale);
+            return ParseDecimal(AsString(), scale, "decimal");
         case VariantKind::Text:
-            return ParseDecimal(Get<std::string>(), scale);
+            return ParseDecimal(Get<std::string>(), scale, "decimal");
         default:
             ThrowConvert(AsString(), "decimal");
     }
