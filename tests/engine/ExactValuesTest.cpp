@@ -2,6 +2,7 @@
 // embedded Firebird database along each path: into embedded Firebird, into PostgreSQL through
 // ODBC and back, into native SQLite and into a Text file. Each value is read back by a reader
 // of its own (isql-fb, psql, python3) and must be the value the source holds.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -17,6 +18,9 @@
 
 namespace quorvane::test {
 namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
 
 struct ValueCase {
     const char* name;      // the column
@@ -149,7 +153,7 @@ void ExpectRows(const std::string& printed, const std::string& nullText) {
 
 enum class Path { Firebird, PostgreSql, Sqlite, Text };
 
-class ExactValuesTest : public EngineFixture, public ::testing::WithParamInterface<Path> {
+class ExactValuesFixture : public EngineFixture {
   protected:
     // The source database: the values in row 1, nulls in row 2.
     std::string Source() {
@@ -283,6 +287,8 @@ class PostgreSql {
     std::string psql_;
 };
 
+class ExactValuesTest : public ExactValuesFixture, public ::testing::WithParamInterface<Path> {};
+
 TEST_P(ExactValuesTest, EveryValueArrivesUnchanged) {
     const std::string source = Source();
     switch (GetParam()) {
@@ -358,6 +364,25 @@ INSTANTIATE_TEST_SUITE_P(Paths, ExactValuesTest,
                          ::testing::Values(Path::Firebird, Path::PostgreSql, Path::Sqlite,
                                            Path::Text),
                          PathName);
+
+// A value outside the target column's range is an error naming the column and the value; the
+// other rows arrive.
+TEST_F(ExactValuesFixture, AValueOutsideTheColumnsRangeIsNamed) {
+    const std::string source = Source();
+    auto& db = *firebird_.emplace_back(std::make_unique<ib::test::IbTestDatabase>());
+    db.Exec("CREATE TABLE NARROW (ID INTEGER, N18_MIN NUMERIC(9,2))");
+    std::vector<std::string> lines = FirebirdSide("Source", source).lines;
+    for (const std::string& line : FirebirdSide("Target", db.Path()).lines) {
+        lines.push_back(line);
+    }
+    lines.push_back("SourceSQL1=SELECT ID, N18_MIN FROM VALS ORDER BY ID");
+    lines.push_back("TargetSQL1=INSERT INTO NARROW (ID, N18_MIN) VALUES (:ID, :N18_MIN)");
+    MakeSection(lines)->Run();
+
+    EXPECT_THAT(Log(), Contains(HasSubstr("Parameter 'N18_MIN': '-922337203685477.5808' is out of "
+                                          "range (-21474836.48 to 21474836.47)")));
+    EXPECT_EQ(db.Scalar("SELECT LIST(ID) FROM NARROW"), Variant("2"));
+}
 
 }  // namespace
 }  // namespace quorvane::test
