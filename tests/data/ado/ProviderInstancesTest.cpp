@@ -1,6 +1,7 @@
 // The provider conformance suite on native SQLite, SQLite through ODBC and PostgreSQL through
 // ODBC (a real server: scripts/servers/postgresql.sh sets QUORVANE_TEST_PG_ODBC).
 #include <cstdlib>
+#include <limits>
 
 #include "ProviderConformance.h"
 #include "data/ado/AdoConnection.h"
@@ -34,6 +35,9 @@ ProviderSetup NativeSqlite() {
         {"i BIGINT", Variant(std::int64_t{9007199254740993}),
          Variant(std::int64_t{9007199254740993})},
         {"d DOUBLE", Variant(2.5), Variant(2.5)},
+        {"nan DOUBLE", Variant(std::numeric_limits<double>::quiet_NaN()), Variant("NaN")},
+        {"inf DOUBLE", Variant(-std::numeric_limits<double>::infinity()),
+         Variant(-std::numeric_limits<double>::infinity())},
         {"t TEXT", Variant(kText), Variant(kText)},
         {"z TEXT", Variant(kTextWithNul), Variant(kTextWithNul)},
         {"b BLOB", Variant(kBytes), Variant(kBytes)},
