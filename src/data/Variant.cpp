@@ -214,7 +214,8 @@ Decimal Rescale(const Decimal& d, int scale) {
     const Int128 factor = PowerOfTen(d.Scale - scale);
     Int128 quotient = d.Unscaled / factor;
     const Int128 remainder = d.Unscaled % factor;
-    if ((remainder < 0 ? -remainder : remainder) * 2 >= factor) {
+    const Int128 dropped = remainder < 0 ? -remainder : remainder;
+    if (dropped >= factor - dropped) {  // twice the dropped part is at least half: no overflow
         quotient += d.Unscaled < 0 ? -1 : 1;
     }
     return {quotient, scale};

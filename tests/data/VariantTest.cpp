@@ -127,6 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
         DecimalCase{Variant(std::numeric_limits<double>::quiet_NaN()), 0,
                     "'NaN' is not a valid decimal"},
         DecimalCase{Variant("1.2.3"), 0, "'1.2.3' is not a valid decimal"},
+        DecimalCase{Variant(Variant("-0.99999999999999999999999999999999999999").AsDecimal(38)), 0,
+                    "-1"},
         DecimalCase{Variant(Decimal{std::numeric_limits<std::int64_t>::min(), 4}), 6,
                     "-922337203685477.580800"}));
 
