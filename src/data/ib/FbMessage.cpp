@@ -43,7 +43,7 @@ constexpr double kSingleOverflow = 0x1.ffffffp+127;
 std::int64_t ExactInteger(const Variant& value, const FbColumn& column, std::int64_t min,
                           std::int64_t max) {
     const int scale = column.scale < 0 ? -column.scale : 0;
-    const Int128 unscaled = value.AsDecimal(scale).Unscaled;
+    const Int128 unscaled = scale > 0 ? value.AsDecimal(scale).Unscaled : value.AsInt64();
     if (unscaled < min || unscaled > max) {
         throw EConvertError("'" + value.AsString() + "' is out of range (" +
                             Variant(Decimal{min, scale}).AsString() + " to " +
