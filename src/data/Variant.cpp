@@ -1,35 +1,28 @@
 #include "data/Variant.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 
 #include "data/Errors.h"
 
 namespace quorvane {
 namespace {
 
-constexpr std::int64_t kPowersOfTen[] = {1,
-                                         10,
-                                         100,
-                                         1000,
-                                         10000,
-                                         100000,
-                                         1000000,
-                                         10000000,
-                                         100000000,
-                                         1000000000,
-                                         10000000000,
-                                         100000000000,
-                                         1000000000000,
-                                         10000000000000,
-                                         100000000000000,
-                                         1000000000000000,
-                                         10000000000000000,
-                                         100000000000000000,
-                                         1000000000000000000};
-constexpr int kMaxScale = 18;
+__extension__ typedef unsigned __int128 UInt128;
+
+Int128 PowerOfTen(int exponent) {
+    Int128 power = 1;
+    for (int i = 0; i < exponent; ++i) {
+        power *= 10;
+    }
+    return power;
+}
+
+const Int128 kDecimalLimit = PowerOfTen(kMaxDecimalDigits);  // first value with 39 digits
 
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
@@ -47,10 +40,14 @@ std::string_view Trim(std::string_view text) {
 
 std::string DecimalToString(const Decimal& d) {
     const bool negative = d.Unscaled < 0;
-    // Work on the magnitude as unsigned so that INT64_MIN has no overflow.
-    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(d.Unscaled)
-                                             : static_cast<std::uint64_t>(d.Unscaled);
-    std::string digits = std::to_string(magnitude);
+    // Work on the magnitude as unsigned so that the most negative value has no overflow.
+    UInt128 magnitude =
+        negative ? 0 - static_cast<UInt128>(d.Unscaled) : static_cast<UInt128>(d.Unscaled);
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
+        magnitude /= 10;
+    } while (magnitude != 0);
     if (d.Scale > 0) {
         const auto scale = static_cast<size_t>(d.Scale);
         if (digits.size() <= scale) {
@@ -90,73 +87,161 @@ std::string TimeText(const Time& t) {
     return buffer + FractionText(t.Microsecond);
 }
 
+// The shortest text that reads back as the same double, in the SQL spelling of the special
+// values.
 std::string DoubleText(double v) {
+    if (std::isnan(v)) {
+        return "NaN";
+    }
+    if (std::isinf(v)) {
+        return v < 0 ? "-Infinity" : "Infinity";
+    }
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
     return std::string(buffer, result.ptr);
 }
 
-// Parses an exact decimal text ("-12.345", "+7", ".5") into unscaled digits and a scale.
-bool ParseDecimal(std::string_view text, Decimal& out) {
-    text = Trim(text);
+// The parts of a number's text: its digits without leading zeros, and how many of them stand
+// after the point (negative when the exponent adds zeros before it).
+struct DecimalDigits {
     bool negative = false;
+    std::string digits;
+    int scale = 0;
+};
+
+// Reads "-12.345", "+7", ".5", "1.5e-7"; nothing else.
+std::optional<DecimalDigits> SplitDecimal(std::string_view text) {
+    text = Trim(text);
+    DecimalDigits out;
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-        negative = text.front() == '-';
+        out.negative = text.front() == '-';
         text.remove_prefix(1);
     }
-    std::uint64_t value = 0;
-    int scale = 0;
     bool seenPoint = false;
     bool seenDigit = false;
-    for (const char c : text) {
+    size_t at = 0;
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
         if (c == '.' && !seenPoint) {
             seenPoint = true;
-            continue;
-        }
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        seenDigit = true;
-        if (seenPoint) {
-            if (scale == kMaxScale) {
-                continue;  // digits past 18 places are dropped
+        } else if (c >= '0' && c <= '9') {
+            seenDigit = true;
+            if (!out.digits.empty() || c != '0') {
+                out.digits += c;
             }
-            ++scale;
+            out.scale += seenPoint ? 1 : 0;
+        } else {
+            break;
         }
-        if (value > (std::numeric_limits<std::uint64_t>::max() - 9) / 10) {
-            return false;
+    }
+    if (!seenDigit) {
+        return std::nullopt;
+    }
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        std::string_view exponent = text.substr(at + 1);
+        if (exponent.starts_with('+')) {
+            exponent.remove_prefix(1);
         }
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        int power = 0;
+        const auto result =
+            std::from_chars(exponent.data(), exponent.data() + exponent.size(), power);
+        if (exponent.empty() || result.ec != std::errc() ||
+            result.ptr != exponent.data() + exponent.size() || power > 1000 || power < -1000) {
+            return std::nullopt;
+        }
+        out.scale -= power;
+        at = text.size();
     }
-    if (!seenDigit || value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-        return false;
+    if (at != text.size()) {
+        return std::nullopt;
     }
-    out.Unscaled = negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
-    out.Scale = scale;
-    return true;
+    return out;
+}
+
+[[noreturn]] void ThrowTooManyDigits(std::string_view value, int scale) {
+    throw EConvertError("'" + std::string(Trim(value)) + "' has more than " +
+                        std::to_string(kMaxDecimalDigits) + " digits at scale " +
+                        std::to_string(scale));
+}
+
+// Parses an exact decimal text at the scale asked for; digits past the scale (surplus trailing
+// zeros among them) round half away from zero. Raises EConvertError for a text that is no
+// number (naming the kind asked for) or a value of more than kMaxDecimalDigits digits.
+Decimal ParseDecimal(std::string_view text, int scale, const char* kind) {
+    const std::optional<DecimalDigits> parts = SplitDecimal(text);
+    if (!parts) {
+        ThrowConvert(text, kind);
+    }
+    std::string digits = parts->digits;
+    bool roundUp = false;
+    if (scale >= parts->scale) {
+        digits.append(digits.empty() ? 0 : static_cast<size_t>(scale - parts->scale), '0');
+    } else {
+        const auto dropped = static_cast<size_t>(parts->scale - scale);
+        if (dropped <= digits.size()) {
+            roundUp = digits[digits.size() - dropped] >= '5';
+            digits.resize(digits.size() - dropped);
+        } else {
+            digits.clear();
+        }
+    }
+    if (static_cast<int>(digits.size()) > kMaxDecimalDigits) {
+        ThrowTooManyDigits(text, scale);
+    }
+    Int128 unscaled = 0;
+    for (const char c : digits) {
+        unscaled = unscaled * 10 + (c - '0');
+    }
+    unscaled += roundUp ? 1 : 0;
+    if (unscaled >= kDecimalLimit) {
+        ThrowTooManyDigits(text, scale);
+    }
+    return {parts->negative ? -unscaled : unscaled, scale};
 }
 
 // Changes the scale of a decimal, rounding half away from zero when digits are dropped.
-Decimal Rescale(Decimal d, int scale) {
-    if (scale < 0 || scale > kMaxScale) {
+Decimal Rescale(const Decimal& d, int scale) {
+    if (scale < 0 || scale > kMaxDecimalDigits) {
         throw EConvertError("Decimal scale " + std::to_string(scale) + " is out of range");
     }
     if (scale >= d.Scale) {
-        const std::int64_t factor = kPowersOfTen[scale - d.Scale];
-        std::int64_t result = 0;
-        if (__builtin_mul_overflow(d.Unscaled, factor, &result)) {
-            throw EConvertError("'" + DecimalToString(d) + "' does not fit the decimal scale " +
-                                std::to_string(scale));
+        const Int128 factor = PowerOfTen(scale - d.Scale);
+        if (d.Unscaled >= kDecimalLimit / factor || d.Unscaled <= -kDecimalLimit / factor) {
+            ThrowTooManyDigits(DecimalToString(d), scale);
         }
-        return {result, scale};
+        return {d.Unscaled * factor, scale};
     }
-    const std::int64_t factor = kPowersOfTen[d.Scale - scale];
-    std::int64_t quotient = d.Unscaled / factor;
-    const std::int64_t remainder = d.Unscaled % factor;
-    if (std::abs(remainder) * 2 >= factor) {
+    const Int128 factor = PowerOfTen(d.Scale - scale);
+    Int128 quotient = d.Unscaled / factor;
+    const Int128 remainder = d.Unscaled % factor;
+    const Int128 dropped = remainder < 0 ? -remainder : remainder;
+    if (dropped >= factor - dropped) {  // twice the dropped part is at least half: no overflow
         quotient += d.Unscaled < 0 ? -1 : 1;
     }
     return {quotient, scale};
+}
+
+// A whole number within the 64-bit range, or EConvertError naming the value.
+std::int64_t ToInt64(const Decimal& d, const std::string& original) {
+    const Int128 whole = Rescale(d, 0).Unscaled;
+    if (whole < std::numeric_limits<std::int64_t>::min() ||
+        whole > std::numeric_limits<std::int64_t>::max()) {
+        throw EConvertError("'" + original + "' is out of the 64-bit integer range");
+    }
+    return static_cast<std::int64_t>(whole);
+}
+
+double ParseDouble(std::string_view original) {
+    std::string_view digits = Trim(original);
+    if (digits.starts_with('+')) {
+        digits.remove_prefix(1);
+    }
+    double v = 0;
+    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+    if (digits.empty() || result.ec != std::errc() || result.ptr != digits.data() + digits.size()) {
+        ThrowConvert(original, "number");
+    }
+    return v;
 }
 
 int ParseInt(std::string_view text, size_t& pos, size_t maxDigits) {
@@ -274,6 +359,17 @@ Timestamp ParseTimestamp(std::string_view text, size_t& pos) {
 
 }  // namespace
 
+double WidenSingle(float value) {
+    if (!std::isfinite(value)) {
+        return static_cast<double>(value);
+    }
+    char buffer[32];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    double wide = 0;
+    std::from_chars(buffer, written.ptr, wide);
+    return wide;
+}
+
 std::string Variant::AsString() const {
     switch (Kind()) {
         case VariantKind::Null:
@@ -309,21 +405,16 @@ std::int64_t Variant::AsInt64() const {
         case VariantKind::Boolean:
             return Get<bool>() ? 1 : 0;
         case VariantKind::Decimal:
-            return Rescale(Get<quorvane::Decimal>(), 0).Unscaled;
+            return ToInt64(Get<quorvane::Decimal>(), AsString());
         case VariantKind::Double: {
             const double v = std::round(Get<double>());
             if (!(v >= -9.2233720368547758e18 && v < 9.2233720368547758e18)) {
-                ThrowConvert(AsString(), "integer");
+                throw EConvertError("'" + AsString() + "' is out of the 64-bit integer range");
             }
             return static_cast<std::int64_t>(v);
         }
-        case VariantKind::Text: {
-            Decimal d;
-            if (!ParseDecimal(Get<std::string>(), d)) {
-                ThrowConvert(Get<std::string>(), "integer");
-            }
-            return Rescale(d, 0).Unscaled;
-        }
+        case VariantKind::Text:
+            return ToInt64(ParseDecimal(Get<std::string>(), 0, "integer"), Get<std::string>());
         default:
             ThrowConvert(AsString(), "integer");
     }
@@ -335,32 +426,21 @@ double Variant::AsDouble() const {
             return static_cast<double>(Get<std::int64_t>());
         case VariantKind::Boolean:
             return Get<bool>() ? 1.0 : 0.0;
-        case VariantKind::Decimal: {
-            const auto& d = Get<quorvane::Decimal>();
-            return static_cast<double>(d.Unscaled) / static_cast<double>(kPowersOfTen[d.Scale]);
-        }
+        case VariantKind::Decimal:
+            return ParseDouble(AsString());
         case VariantKind::Double:
             return Get<double>();
-        case VariantKind::Text: {
-            const std::string_view text = Trim(Get<std::string>());
-            std::string_view digits = text;
-            if (digits.starts_with('+')) {
-                digits.remove_prefix(1);
-            }
-            double v = 0;
-            const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), v);
-            if (digits.empty() || result.ec != std::errc() ||
-                result.ptr != digits.data() + digits.size()) {
-                ThrowConvert(Get<std::string>(), "number");
-            }
-            return v;
-        }
+        case VariantKind::Text:
+            return ParseDouble(Get<std::string>());
         default:
             ThrowConvert(AsString(), "number");
     }
 }
 
 Decimal Variant::AsDecimal(int scale) const {
+    if (scale < 0 || scale > kMaxDecimalDigits) {
+        throw EConvertError("Decimal scale " + std::to_string(scale) + " is out of range");
+    }
     switch (Kind()) {
         case VariantKind::Integer:
             return Rescale({Get<std::int64_t>(), 0}, scale);
@@ -368,23 +448,13 @@ Decimal Variant::AsDecimal(int scale) const {
             return Rescale({Get<bool>() ? 1 : 0, 0}, scale);
         case VariantKind::Decimal:
             return Rescale(Get<quorvane::Decimal>(), scale);
-        case VariantKind::Double: {
-            if (scale < 0 || scale > kMaxScale) {
+        case VariantKind::Double:
+            if (!std::isfinite(Get<double>())) {
                 ThrowConvert(AsString(), "decimal");
             }
-            const double scaled = std::round(Get<double>() * static_cast<double>(kPowersOfTen[scale]));
-            if (!(scaled >= -9.2233720368547758e18 && scaled < 9.2233720368547758e18)) {
-                ThrowConvert(AsString(), "decimal");
-            }
-            return {static_cast<std::int64_t>(scaled), scale};
-        }
-        case VariantKind::Text: {
-            Decimal d;
-            if (!ParseDecimal(Get<std::string>(), d)) {
-                ThrowConvert(Get<std::string>(), "decimal");
-            }
-            return Rescale(d, scale);
-        }
+            return ParseDecimal(AsString(), scale, "decimal");
+        case VariantKind::Text:
+            return ParseDecimal(Get<std::string>(), scale, "decimal");
         default:
             ThrowConvert(AsString(), "decimal");
     }
@@ -397,8 +467,9 @@ Date Variant::AsDate() const {
         case VariantKind::Timestamp:
             return Get<quorvane::Timestamp>().Date;
         case VariantKind::Text:
-            return ParseWhole(Get<std::string>(), "date",
-                              [](std::string_view t, size_t& p) { return ParseTimestamp(t, p).Date; });
+            return ParseWhole(Get<std::string>(), "date", [](std::string_view t, size_t& p) {
+                return ParseTimestamp(t, p).Date;
+            });
         default:
             ThrowConvert(AsString(), "date");
     }

@@ -10,10 +10,17 @@
 
 namespace quorvane {
 
-// An exact decimal: Unscaled * 10^-Scale, as Firebird stores NUMERIC and DECIMAL.
+// A signed 128-bit integer: room for the 38 digits of the widest decimal the targets take.
+__extension__ typedef __int128 Int128;
+
+// The most digits, and so the largest scale, a Decimal holds.
+constexpr int kMaxDecimalDigits = 38;
+
+// An exact decimal: Unscaled * 10^-Scale, as Firebird stores NUMERIC and DECIMAL; Unscaled has
+// at most kMaxDecimalDigits digits.
 struct Decimal {
-    std::int64_t Unscaled = 0;
-    int Scale = 0;  // digits after the point, 0..18
+    Int128 Unscaled = 0;
+    int Scale = 0;  // digits after the point, 0..kMaxDecimalDigits
     friend bool operator==(const Decimal&, const Decimal&) = default;
 };
 
@@ -43,6 +50,10 @@ struct Binary {
     friend bool operator==(const Binary&, const Binary&) = default;
 };
 
+// The double a single-precision value stands for: the double of its shortest text, so that a
+// stored 0.15f reads as 0.15 and not as 0.15000000596046448.
+double WidenSingle(float value);
+
 enum class VariantKind { Null, Integer, Decimal, Double, Text, Date, Time, Timestamp, Boolean, Binary };
 
 class Variant {
@@ -63,14 +74,17 @@ public:
     VariantKind Kind() const { return static_cast<VariantKind>(value_.index()); }
     bool IsNull() const { return Kind() == VariantKind::Null; }
 
-    // The text form: integers and decimals without loss and with a point, dates yyyy-mm-dd,
-    // times hh:nn:ss[.zzz], timestamps yyyy-mm-dd hh:nn:ss[.zzz] (the fraction only when it is
-    // not zero), booleans 1/0... see Variant.cpp; null gives the empty text.
+    // The text form: integers and decimals without loss and with a point, doubles in their
+    // shortest exact form (NaN, Infinity, -Infinity), dates yyyy-mm-dd, times
+    // hh:nn:ss[.zzz], timestamps yyyy-mm-dd hh:nn:ss[.zzz] (the fraction only when it is not
+    // zero), booleans True/False; null gives the empty text.
     std::string AsString() const;
 
     // Conversions for binding a value to a typed parameter. A text is parsed; a text that is
-    // no number or date raises EConvertError naming the text. Null raises EConvertError too:
-    // callers test IsNull() first.
+    // no number or date, or a number outside the kind's range, raises EConvertError naming the
+    // value. Null raises EConvertError too: callers test IsNull() first. AsDecimal rounds half
+    // away from zero to the scale asked for (0..kMaxDecimalDigits), as Firebird and PostgreSQL
+    // round; a double converts by its shortest text.
     std::int64_t AsInt64() const;
     double AsDouble() const;
     quorvane::Decimal AsDecimal(int scale) const;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -31,7 +32,18 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{Variant(Decimal{7, 0}), "7"},
         TextCase{Variant(Decimal{std::numeric_limits<std::int64_t>::min(), 4}),
                  "-922337203685477.5808"},
+        TextCase{
+            Variant(Decimal{Int128{-1} * 100000000000000000 * 100000000000000000 * 100 - 5, 10}),
+            "-100000000000000000000000000.0000000005"},
         TextCase{Variant(0.1), "0.1"}, TextCase{Variant(1e300), "1e+300"},
+        TextCase{Variant(0.1 + 0.2), "0.30000000000000004"},
+        TextCase{Variant(std::numeric_limits<double>::denorm_min()), "5e-324"},
+        TextCase{Variant(std::numeric_limits<double>::quiet_NaN()), "NaN"},
+        TextCase{Variant(std::numeric_limits<double>::infinity()), "Infinity"},
+        TextCase{Variant(-std::numeric_limits<double>::infinity()), "-Infinity"},
+        TextCase{Variant(WidenSingle(0.15F)), "0.15"},
+        TextCase{Variant(WidenSingle(std::numeric_limits<float>::max())), "3.4028235e+38"},
+        TextCase{Variant(WidenSingle(std::numeric_limits<float>::denorm_min())), "1e-45"},
         TextCase{Variant(Date{2026, 12, 5}), "2026-12-05"},
         TextCase{Variant(Time{9, 5, 7, 0}), "09:05:07"},
         TextCase{Variant(Time{9, 5, 7, 42000}), "09:05:07.042"},
@@ -74,6 +86,61 @@ TEST(VariantTest, ConvertsForTypedParameters) {
     EXPECT_EQ(Variant(Date{2026, 12, 5}).AsTimestamp(), (Timestamp{{2026, 12, 5}, {}}));
     EXPECT_TRUE(Variant("yes").AsBoolean());
     EXPECT_FALSE(Variant("False").AsBoolean());
+}
+
+struct DecimalCase {
+    Variant value;
+    int scale;
+    const char* expected;  // the decimal's text, or the start of the error's text
+};
+
+class VariantDecimalTest : public ::testing::TestWithParam<DecimalCase> {};
+
+// Exact over 38 digits, rounding half away from zero as Firebird and PostgreSQL round.
+TEST_P(VariantDecimalTest, ConvertsExactlyOrNamesTheValue) {
+    try {
+        EXPECT_EQ(Variant(GetParam().value.AsDecimal(GetParam().scale)).AsString(),
+                  GetParam().expected);
+    } catch (const EConvertError& e) {
+        EXPECT_TRUE(std::string(e.what()).starts_with(GetParam().expected)) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, VariantDecimalTest,
+    ::testing::Values(
+        DecimalCase{Variant("-922337203685477.5808"), 4, "-922337203685477.5808"},
+        DecimalCase{Variant("1000000000.5000000000"), 4, "1000000000.5000"},
+        DecimalCase{Variant("99999999999999999999"), 0, "99999999999999999999"},
+        DecimalCase{Variant("-9223372036854775808"), 0, "-9223372036854775808"},
+        DecimalCase{Variant("99999999999999999999999999999999999999"), 0,
+                    "99999999999999999999999999999999999999"},
+        DecimalCase{Variant("999999999999999999999999999999999999999"), 0,
+                    "'999999999999999999999999999999999999999' has more than 38 digits"},
+        DecimalCase{Variant("9999999999999999999999999999999999999.95"), 1,
+                    "'9999999999999999999999999999999999999.95' has more than 38 digits"},
+        DecimalCase{Variant("-2.345"), 2, "-2.35"}, DecimalCase{Variant("2.3449"), 2, "2.34"},
+        DecimalCase{Variant("0.00049999"), 3, "0.000"},
+        DecimalCase{Variant("1.5e-7"), 8, "0.00000015"}, DecimalCase{Variant(" +12 "), 2, "12.00"},
+        DecimalCase{Variant(0.15), 4, "0.1500"},
+        DecimalCase{Variant(1e21), 0, "1000000000000000000000"},
+        DecimalCase{Variant(std::numeric_limits<double>::quiet_NaN()), 0,
+                    "'NaN' is not a valid decimal"},
+        DecimalCase{Variant("1.2.3"), 0, "'1.2.3' is not a valid decimal"},
+        DecimalCase{Variant(Variant("-0.99999999999999999999999999999999999999").AsDecimal(38)), 0,
+                    "-1"},
+        DecimalCase{Variant(Decimal{std::numeric_limits<std::int64_t>::min(), 4}), 6,
+                    "-922337203685477.580800"}));
+
+TEST(VariantTest, DecimalsBeyondSixtyFourBitsConvertByTheirValue) {
+    const Variant wide("-99999999999999999999.5");
+    EXPECT_EQ(wide.AsDouble(), -1e20);
+    EXPECT_EQ(Variant(wide.AsDecimal(1)).AsDouble(), -1e20);
+    EXPECT_EQ(Variant(Decimal{-9223372036854775807 - 1, 0}).AsInt64(),
+              std::numeric_limits<std::int64_t>::min());
+    EXPECT_THROW((void)Variant(wide.AsDecimal(0)).AsInt64(), EConvertError);
+    EXPECT_TRUE(std::isnan(Variant("NaN").AsDouble()));
+    EXPECT_EQ(Variant("-Infinity").AsDouble(), -std::numeric_limits<double>::infinity());
 }
 
 struct BadCase {

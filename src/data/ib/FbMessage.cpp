@@ -1,7 +1,9 @@
 #include "data/ib/FbMessage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "data/Errors.h"
 #include "data/ib/FbCall.h"
@@ -31,6 +33,31 @@ bool Converts(const FbColumn& column, const ValueContext& context) {
 
 std::string FromDatabase(std::string bytes, const FbColumn& column, const ValueContext& context) {
     return Converts(column, context) ? platform::ConvertToUtf8(bytes, *context.codePage) : bytes;
+}
+
+// The largest magnitude a double may have to round to a finite float.
+constexpr double kSingleOverflow = 0x1.ffffffp+127;
+
+// The value as the column stores it: its unscaled digits at the column's scale, within the
+// range of the column's integer type.
+std::int64_t ExactInteger(const Variant& value, const FbColumn& column, std::int64_t min,
+                          std::int64_t max) {
+    const int scale = column.scale < 0 ? -column.scale : 0;
+    const Int128 unscaled = scale > 0 ? value.AsDecimal(scale).Unscaled : value.AsInt64();
+    if (unscaled < min || unscaled > max) {
+        throw EConvertError("'" + value.AsString() + "' is out of range (" +
+                            Variant(Decimal{min, scale}).AsString() + " to " +
+                            Variant(Decimal{max, scale}).AsString() + ")");
+    }
+    return static_cast<std::int64_t>(unscaled);
+}
+
+float Single(const Variant& value) {
+    const double wide = value.AsDouble();
+    if (std::isfinite(wide) && std::abs(wide) >= kSingleOverflow) {
+        throw EConvertError("'" + value.AsString() + "' is out of the FLOAT range");
+    }
+    return static_cast<float>(wide);
 }
 
 Variant Scaled(std::int64_t value, int scale) {
@@ -165,7 +192,7 @@ Variant FbMessage::Read(unsigned index, const ValueContext& context) const {
         case SQL_INT64:
             return Scaled(Load<ISC_INT64>(at), column.scale);
         case SQL_FLOAT:
-            return static_cast<double>(Load<float>(at));
+            return WidenSingle(Load<float>(at));
         case SQL_DOUBLE:
         case SQL_D_FLOAT:
             return Load<double>(at);
@@ -205,9 +232,22 @@ void FbMessage::Write(unsigned index, const Variant& value, const ValueContext& 
         case SQL_VARYING:
             WriteText(index, TextBytes(index, value, context));
             break;
+        case SQL_SHORT:
+            Store<ISC_SHORT>(at, static_cast<ISC_SHORT>(ExactInteger(
+                                     value, column, std::numeric_limits<ISC_SHORT>::min(),
+                                     std::numeric_limits<ISC_SHORT>::max())));
+            break;
+        case SQL_LONG:
+            Store<ISC_LONG>(at, static_cast<ISC_LONG>(ExactInteger(
+                                    value, column, std::numeric_limits<ISC_LONG>::min(),
+                                    std::numeric_limits<ISC_LONG>::max())));
+            break;
         case SQL_INT64:
-            Store<ISC_INT64>(
-                at, column.scale < 0 ? value.AsDecimal(-column.scale).Unscaled : value.AsInt64());
+            Store<ISC_INT64>(at, ExactInteger(value, column, std::numeric_limits<ISC_INT64>::min(),
+                                              std::numeric_limits<ISC_INT64>::max()));
+            break;
+        case SQL_FLOAT:
+            Store<float>(at, Single(value));
             break;
         case SQL_DOUBLE:
             Store<double>(at, value.AsDouble());
@@ -270,12 +310,6 @@ FbRef<Firebird::IMessageMetadata> InputMetadata(Firebird::IMessageMetadata* desc
         for (unsigned i = 0; i < count; ++i) {
             const unsigned type = described->getType(&status, i) & ~1u;
             switch (type) {
-                case SQL_SHORT:
-                case SQL_LONG:
-                    builder->setType(&status, i, SQL_INT64);
-                    builder->setLength(&status, i, sizeof(ISC_INT64));
-                    break;
-                case SQL_FLOAT:
                 case SQL_D_FLOAT:
                     builder->setType(&status, i, SQL_DOUBLE);
                     builder->setLength(&status, i, sizeof(double));

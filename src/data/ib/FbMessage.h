@@ -47,7 +47,7 @@ class FbMessage {
 
     Variant Read(unsigned index, const ValueContext& context) const;
     // Converts the value to the column's type; raises EConvertError for a value that does not
-    // convert. A VARCHAR column must be long enough for the value's TextBytes.
+    // convert or lies outside the column's range. A VARCHAR column must be long enough for the value's TextBytes.
     void Write(unsigned index, const Variant& value, const ValueContext& context);
     // The bytes a value is sent as to a text column or a blob: a Binary as it is, anything
     // else as its text form, in the connection's code page for text.
@@ -63,10 +63,10 @@ class FbMessage {
     std::vector<std::uint64_t> storage_;  // 8-byte aligned, as the metadata's offsets assume
 };
 
-// The parameter message a statement is executed with: the described types, widened so that
-// Firebird itself checks ranges and lengths and reports its own errors (integers as BIGINT of
-// the same scale, FLOAT as DOUBLE PRECISION, CHAR as VARCHAR), with each text parameter at
-// least as long as textLengths asks (0 keeps the length).
+// The parameter message a statement is executed with: the described types, with text widened
+// so that Firebird itself checks lengths and reports its own errors (CHAR as VARCHAR, each
+// text parameter at least as long as textLengths asks, 0 keeping the length). Numbers keep
+// their described type: Write checks their range and names the value.
 FbRef<Firebird::IMessageMetadata> InputMetadata(Firebird::IMessageMetadata* described,
                                                 const std::vector<unsigned>& textLengths);
 

@@ -204,8 +204,13 @@ void IbQuery::Impl::Bind() {
         const Variant& value = params[paramOfMarker[i]].Value();
         if (input.Column(i).type == SQL_VARYING && !value.IsNull()) {
             input.WriteText(i, texts[i]);
-        } else {
+            continue;
+        }
+        try {
             input.Write(i, value, context);
+        } catch (const EConvertError& error) {
+            throw EConvertError("Parameter '" + params[paramOfMarker[i]].Name() +
+                                "': " + error.Message());
         }
     }
 }

@@ -1,8 +1,12 @@
 // The provider conformance suite on native SQLite, SQLite through ODBC and PostgreSQL through
 // ODBC (a real server: scripts/servers/postgresql.sh sets QUORVANE_TEST_PG_ODBC).
 #include <cstdlib>
+#include <limits>
 
 #include "ProviderConformance.h"
+#include "data/ado/AdoConnection.h"
+#include "data/ado/AdoQuery.h"
+#include "support/RunCommand.h"
 
 namespace quorvane::ado::test {
 namespace {
@@ -11,6 +15,8 @@ const std::string kText = "x'y;z";
 const Binary kBytes{std::string("\0\x01\xFEpq", 5)};
 const Date kDate{2024, 2, 29};
 const Time kTime{13, 45, 30, 0};
+const Time kFractionTime{12, 34, 56, 789100};
+const std::string kTextWithNul("ab\0cd", 5);
 const Timestamp kTimestamp{{2024, 2, 29}, {13, 45, 30, 250000}};
 
 ProviderSetup NativeSqlite() {
@@ -29,7 +35,11 @@ ProviderSetup NativeSqlite() {
         {"i BIGINT", Variant(std::int64_t{9007199254740993}),
          Variant(std::int64_t{9007199254740993})},
         {"d DOUBLE", Variant(2.5), Variant(2.5)},
+        {"nan DOUBLE", Variant(std::numeric_limits<double>::quiet_NaN()), Variant("NaN")},
+        {"inf DOUBLE", Variant(-std::numeric_limits<double>::infinity()),
+         Variant(-std::numeric_limits<double>::infinity())},
         {"t TEXT", Variant(kText), Variant(kText)},
+        {"z TEXT", Variant(kTextWithNul), Variant(kTextWithNul)},
         {"b BLOB", Variant(kBytes), Variant(kBytes)},
         {"n TEXT", Variant(Decimal{-1250, 2}), Variant("-12.50")},
         {"dt DATE", Variant(kDate), Variant("2024-02-29")},
@@ -61,6 +71,7 @@ ProviderSetup OdbcSqlite() {
         {"n NUMERIC(12,2)", Variant(Decimal{-1250, 2}), Variant(-12.5)},
         {"dt DATE", Variant(kDate), Variant(kDate)},
         {"tm TIME", Variant(kTime), Variant(kTime)},
+        {"tf TIME", Variant(kFractionTime), Variant(kFractionTime)},
         {"ts TIMESTAMP", Variant(kTimestamp), Variant(kTimestamp)},
         {"f BIT", Variant(true), Variant(true)},
     };
@@ -91,10 +102,34 @@ ProviderSetup OdbcPostgresql() {
         {"n NUMERIC(12,2)", Variant(Decimal{-1250, 2}), Variant(Decimal{-1250, 2})},
         {"dt DATE", Variant(kDate), Variant(kDate)},
         {"tm TIME", Variant(kTime), Variant(kTime)},
+        {"tf TIME", Variant(kFractionTime), Variant(kFractionTime)},
         {"ts TIMESTAMP", Variant(kTimestamp), Variant(kTimestamp)},
         {"f BOOLEAN", Variant(true), Variant(true)},
     };
     return setup;
+}
+
+// SQLite's ODBC driver ends wide text at its first NUL, and reads any text only up to it: what
+// was written is read with python3.
+TEST(OdbcSqliteText, KeepsEveryByteOfATextWithANul) {
+    const quorvane::test::TempDir folder;
+    const std::string path = folder.File("nul.db");
+    AdoConnection connection;
+    connection.SetConnectionString("Driver=SQLite3;Database=" + path);
+    AdoQuery query;
+    query.SetConnection(&connection);
+    query.SetSQL({"CREATE TABLE t (z TEXT)"});
+    query.ExecSQL();
+    query.SetSQL({"INSERT INTO t VALUES (:Z)"});
+    query.Parameters(0).SetValue(kTextWithNul);
+    query.ExecSQL();
+    connection.Close();
+    EXPECT_EQ(quorvane::test::RunCommand(
+                  "python3 -c 'import sqlite3, sys\n"
+                  "print(sqlite3.connect(sys.argv[1]).execute(\"SELECT typeof(z), hex(z) FROM "
+                  "t\").fetchone())' '" +
+                  path + "'"),
+              "(\'text\', \'6162006364\')\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Providers, ProviderConformance,

@@ -139,7 +139,7 @@ class AccessCursor : public RowCursor {
                 return Variant(Decimal{ReadLittleEndian<std::int64_t>(bytes), 4});
             case MDB_FLOAT:
                 needs(4);
-                return Variant(static_cast<double>(ReadLittleEndian<float>(bytes)));
+                return Variant(WidenSingle(ReadLittleEndian<float>(bytes)));
             case MDB_DOUBLE:
                 needs(8);
                 return Variant(ReadLittleEndian<double>(bytes));

@@ -1,8 +1,9 @@
 // One table of an Access database as a table of the provider, read through mdbtools. Column
 // types: Yes/No a Boolean; Byte, Integer, Long Integer an Integer; Currency an exact Decimal
-// with four places; Decimal an exact Decimal; Single and Double a Double; Date/Time a
-// Timestamp; Text, Memo and replication ids Text; Binary bytes. A null is told apart from an
-// empty text by the row's null bitmap. Every write is refused: Access files are read-only here.
+// with four places; Decimal an exact Decimal; Single (by its shortest text) and Double a
+// Double; Date/Time a Timestamp; Text, Memo and replication ids Text; Binary bytes. A null is
+// told apart from an empty text by the row's null bitmap. Every write is refused: Access files
+// are read-only here.
 #pragma once
 
 #include <string>

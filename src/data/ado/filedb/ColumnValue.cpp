@@ -16,7 +16,8 @@ Decimal DecimalWithOwnScale(const Variant& value) {
     const std::string text = value.AsString();
     const auto point = text.find_first_of(".,");
     const auto digits = point == std::string::npos ? 0 : text.size() - point - 1;
-    return value.AsDecimal(static_cast<int>(std::min<std::size_t>(digits, 18)));
+    return value.AsDecimal(
+        static_cast<int>(std::min<std::size_t>(digits, static_cast<std::size_t>(kMaxDecimalDigits))));
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ Column ColumnOf(const DbfField& field) {
             // decimals.
             if (field.Decimals > 0 || field.Width > 18) {
                 column.Type = ColumnType::Decimal;
-                column.Scale = std::min(field.Decimals, 18);
+                column.Scale = std::min(field.Decimals, kMaxDecimalDigits);
             } else {
                 column.Type = ColumnType::Integer;
             }

@@ -50,6 +50,8 @@ OdbcColumn::OdbcColumn(const OdbcHandle& statement, SQLUSMALLINT number) : numbe
             reading_ = Reading::Decimal;
             break;
         case SQL_REAL:
+            reading_ = Reading::Single;
+            break;
         case SQL_FLOAT:
         case SQL_DOUBLE:
             reading_ = Reading::Double;
@@ -131,6 +133,11 @@ Variant OdbcColumn::Read(const OdbcHandle& statement) const {
             const Variant text = ReadChunks(statement, SQL_C_WCHAR);
             return text.IsNull() ? text : DecimalFromText(text.Get<std::string>());
         }
+        case Reading::Single: {
+            float value = 0;
+            return ReadFixed(statement, SQL_C_FLOAT, value) ? Variant(WidenSingle(value))
+                                                            : Variant();
+        }
         case Reading::Double: {
             double value = 0;
             return ReadFixed(statement, SQL_C_DOUBLE, value) ? Variant(value) : Variant();
@@ -143,11 +150,9 @@ Variant OdbcColumn::Read(const OdbcHandle& statement) const {
             return Variant(Date{d.year, d.month, d.day});
         }
         case Reading::Time: {
-            SQL_TIME_STRUCT t{};
-            if (!ReadFixed(statement, SQL_C_TYPE_TIME, t)) {
-                return Variant();
-            }
-            return Variant(Time{t.hour, t.minute, t.second, 0});
+            // The time structure has no fraction: the ISO text keeps it.
+            const Variant text = ReadChunks(statement, SQL_C_WCHAR);
+            return text.IsNull() ? text : Variant(text.AsTime());
         }
         case Reading::Timestamp: {
             SQL_TIMESTAMP_STRUCT ts{};

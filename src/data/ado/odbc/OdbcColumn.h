@@ -1,7 +1,8 @@
 // One column of an ODBC result: its name and the way its value is read with SQLGetData,
 // chosen from the SQL type SQLDescribeCol reports. Integers, numerics (as Decimal), doubles,
-// text, dates, times, timestamps, binary data and bits (as booleans) keep their kind; long
-// text and binary values are read in chunks; any other type is read as text.
+// reals (by their shortest text), text, dates, times (through their ISO text, which keeps the
+// fraction), timestamps, binary data and bits (as booleans) keep their kind; long text and
+// binary values are read in chunks; any other type is read as text.
 #pragma once
 
 #include <sql.h>
@@ -23,7 +24,18 @@ class OdbcColumn {
     Variant Read(const OdbcHandle& statement) const;
 
   private:
-    enum class Reading { Integer, Decimal, Double, Text, Date, Time, Timestamp, Boolean, Binary };
+    enum class Reading {
+        Integer,
+        Decimal,
+        Single,
+        Double,
+        Text,
+        Date,
+        Time,
+        Timestamp,
+        Boolean,
+        Binary
+    };
 
     Variant ReadChunks(const OdbcHandle& statement, SQLSMALLINT cType) const;
     template <typename T>

@@ -54,7 +54,17 @@ void OdbcParameter::Set(const Variant& value, SQLSMALLINT nullType) {
             columnSize_ = 15;
             break;
         case VariantKind::Text: {
-            std::u16string text = ToOdbcText(value.Get<std::string>());
+            const std::string& bytes = value.Get<std::string>();
+            if (bytes.find('\0') != std::string::npos) {
+                // Drivers (SQLite's) end wide text at its first NUL; as UTF-8 bytes with their
+                // length the whole text arrives.
+                cType_ = SQL_C_CHAR;
+                sqlType_ = bytes.size() > kLongTextChars ? SQL_LONGVARCHAR : SQL_VARCHAR;
+                columnSize_ = AtLeastOne(bytes.size());
+                buffer_ = bytes;
+                break;
+            }
+            std::u16string text = ToOdbcText(bytes);
             cType_ = SQL_C_WCHAR;
             sqlType_ = text.size() > kLongTextChars ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
             columnSize_ = AtLeastOne(text.size());
@@ -72,13 +82,15 @@ void OdbcParameter::Set(const Variant& value, SQLSMALLINT nullType) {
             break;
         }
         case VariantKind::Time: {
-            const Time& t = value.Get<Time>();
-            buffer_ = SQL_TIME_STRUCT{static_cast<SQLUSMALLINT>(t.Hour),
-                                      static_cast<SQLUSMALLINT>(t.Minute),
-                                      static_cast<SQLUSMALLINT>(t.Second)};
-            cType_ = SQL_C_TYPE_TIME;
+            // As ISO text: the time structure has no fraction.
+            std::string text = value.AsString();
+            const size_t point = text.find('.');
+            decimalDigits_ =
+                static_cast<SQLSMALLINT>(point == std::string::npos ? 0 : text.size() - point - 1);
+            cType_ = SQL_C_CHAR;
             sqlType_ = SQL_TYPE_TIME;
-            columnSize_ = 8;
+            columnSize_ = text.size();
+            buffer_ = std::move(text);
             break;
         }
         case VariantKind::Timestamp: {

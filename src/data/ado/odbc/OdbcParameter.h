@@ -28,8 +28,8 @@ class OdbcParameter {
     SQLLEN* Indicator() { return &indicator_; }
 
   private:
-    std::variant<std::int64_t, double, unsigned char, SQL_DATE_STRUCT, SQL_TIME_STRUCT,
-                 SQL_TIMESTAMP_STRUCT, std::string, std::u16string>
+    std::variant<std::int64_t, double, unsigned char, SQL_DATE_STRUCT, SQL_TIMESTAMP_STRUCT,
+                 std::string, std::u16string>
         buffer_;
     SQLSMALLINT cType_ = SQL_C_CHAR;
     SQLSMALLINT sqlType_ = SQL_VARCHAR;

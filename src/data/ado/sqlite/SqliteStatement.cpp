@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
+
 #include "data/Errors.h"
 #include "data/ado/sqlite/SqliteConnection.h"
 
@@ -45,7 +47,12 @@ void SqliteStatement::Bind(int index, const Variant& value) {
             code = sqlite3_bind_int64(stmt_, position, value.Get<std::int64_t>());
             break;
         case VariantKind::Double:
-            code = sqlite3_bind_double(stmt_, position, value.Get<double>());
+            // SQLite stores a NaN as null: it is kept as its text instead.
+            if (std::isnan(value.Get<double>())) {
+                code = sqlite3_bind_text(stmt_, position, "NaN", -1, SQLITE_STATIC);
+            } else {
+                code = sqlite3_bind_double(stmt_, position, value.Get<double>());
+            }
             break;
         case VariantKind::Boolean:
             code = sqlite3_bind_int(stmt_, position, value.Get<bool>() ? 1 : 0);

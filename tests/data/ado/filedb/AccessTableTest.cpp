@@ -86,6 +86,20 @@ TEST_F(AccessTest, ReadsAJet3FileWithCurrencyNullsAndANonAsciiTableName) {
     EXPECT_EQ(db.Query("SELECT COUNT(*) FROM [Umsätze]"), (Rows{{"830"}}));
 }
 
+// A Single reads as the double of its shortest text: 0.15 and not 0.15000000596046448.
+TEST_F(AccessTest, ReadsSinglesByTheirShortestText) {
+    SqlConnection db(AccessFile(Sample("nwind.mdb")));
+    EXPECT_EQ(db.Query("SELECT Discount, typeof(Discount), COUNT(*) FROM [Order Details] "
+                       "WHERE Discount IN (0, 0.05, 0.1, 0.15, 0.2, 0.25) GROUP BY Discount"),
+              (Rows{{"0.0", "real", "1317"},
+                    {"0.05", "real", "185"},
+                    {"0.1", "real", "173"},
+                    {"0.15", "real", "157"},
+                    {"0.2", "real", "161"},
+                    {"0.25", "real", "154"}}));
+    EXPECT_EQ(db.Query("SELECT COUNT(*) FROM [Order Details]"), (Rows{{"2155"}}));
+}
+
 TEST_F(AccessTest, ReadsAnAce12FileWithCurrencyAsExactDecimals) {
     SqlConnection db(AccessFile(Sample("ASampleDatabase.accdb")));
     EXPECT_EQ(db.Query("SELECT [Asset No], Acquired, Cost, typeof(Cost), Comments "

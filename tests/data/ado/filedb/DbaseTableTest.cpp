@@ -123,6 +123,26 @@ TEST(DbaseMemo, ReadsTheDbtFileAndNamesItWhenMissing) {
                                                      dir.File("notes.dbt") + " is missing");
 }
 
+// An N field wider than 18 digits holds numbers beyond 64 bits: they read and write exactly.
+TEST(DbaseWideNumber, ReadsAndWritesValuesBeyondSixtyFourBits) {
+    TempDir dir;
+    DBFHandle dbf = DBFCreate(dir.File("wide.dbf").c_str());
+    DBFAddNativeFieldType(dbf, "BIG", 'N', 20, 0);
+    DBFWriteAttributeDirectly(dbf, 0, 0, const_cast<char*>("-9223372036854775808"));
+    DBFWriteAttributeDirectly(dbf, 1, 0, const_cast<char*>("99999999999999999999"));
+    DBFClose(dbf);
+    {
+        SqlConnection db(DbaseFolder(dir.Path().string()));
+        EXPECT_EQ(db.Query("SELECT BIG FROM wide ORDER BY rowid"),
+                  (Rows{{"-9223372036854775808"}, {"99999999999999999999"}}));
+        ASSERT_EQ(db.Exec("INSERT INTO wide VALUES ('-9999999999999999999.4')"), "");
+    }
+    EXPECT_EQ(ReadDbfWithShapelib(dir.File("wide.dbf")),
+              (std::vector<std::vector<std::string>>{{" ", "-9223372036854775808"},
+                                                     {" ", "99999999999999999999"},
+                                                     {" ", "-9999999999999999999"}}));
+}
+
 struct CodePageCase {
     const char* Given;
     const char* Expected;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/ado/filedb/FileDatabase.h"
+#include "support/RunCommand.h"
 
 struct sqlite3;
 
@@ -36,8 +37,7 @@ FileDatabaseOptions DbaseFolder(const std::string& folder, bool readOnly = false
 FileDatabaseOptions ExcelFile(const std::string& file, bool readOnly = false,
                               const std::string& extended = "Excel 8.0");
 
-// Runs a shell command and returns what it printed on its standard output.
-std::string RunCommand(const std::string& command);
+using quorvane::test::RunCommand;
 
 // Runs a python3 program with the arguments and returns what it printed.
 std::string RunPython(const std::string& program, const std::string& argument);

@@ -1,0 +1,388 @@
+// Every Firebird type at its extremes (and a row of nulls) copied by whole sections from an
+// embedded Firebird database along each path: into embedded Firebird, into PostgreSQL through
+// ODBC and back, into native SQLite and into a Text file. Each value is read back by a reader
+// of its own (isql-fb, psql, python3) and must be the value the source holds.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <limits>
+#include <sstream>
+
+#include "EngineFixture.h"
+#include "data/Errors.h"
+#include "data/ado/ConnectionString.h"
+#include "support/RunCommand.h"
+
+namespace quorvane::test {
+namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+
+struct ValueCase {
+    const char* name;      // the column
+    const char* firebird;  // its type in Firebird, PostgreSQL and SQLite
+    const char* postgres;
+    const char* sqlite;
+    const char* literal;  // the value in Firebird's SQL; empty when only a parameter gives it
+    const char* check;    // for an empty literal: how isql tells the value ({} is the column)
+    Variant expected;
+};
+
+const std::vector<ValueCase>& Cases() {
+    constexpr auto kInt64Min = std::numeric_limits<std::int64_t>::min();
+    constexpr auto kInt64Max = std::numeric_limits<std::int64_t>::max();
+    static const std::vector<ValueCase> cases = {
+        {"SI_MIN", "SMALLINT", "smallint", "INTEGER", "-32768", "", Variant(-32768)},
+        {"SI_MAX", "SMALLINT", "smallint", "INTEGER", "32767", "", Variant(32767)},
+        {"I_MIN", "INTEGER", "integer", "INTEGER", "-2147483648", "", Variant(-2147483647 - 1)},
+        {"I_MAX", "INTEGER", "integer", "INTEGER", "2147483647", "", Variant(2147483647)},
+        {"BI_MIN", "BIGINT", "bigint", "INTEGER", "-9223372036854775808", "", Variant(kInt64Min)},
+        {"BI_MAX", "BIGINT", "bigint", "INTEGER", "9223372036854775807", "", Variant(kInt64Max)},
+        {"N18_MIN", "NUMERIC(18,4)", "numeric(38,10)", "TEXT", "-922337203685477.5808", "",
+         Variant(Decimal{kInt64Min, 4})},
+        {"N18_MAX", "NUMERIC(18,4)", "numeric(38,10)", "TEXT", "922337203685477.5807", "",
+         Variant(Decimal{kInt64Max, 4})},
+        {"D9", "DECIMAL(9,2)", "decimal(9,2)", "TEXT", "-9999999.99", "",
+         Variant(Decimal{-999999999, 2})},
+        {"N4", "NUMERIC(4,1)", "numeric(4,1)", "TEXT", "-999.9", "", Variant(Decimal{-9999, 1})},
+        {"DBL_MAX", "DOUBLE PRECISION", "double precision", "REAL", "1.7976931348623157e308", "",
+         Variant(std::numeric_limits<double>::max())},
+        {"DBL_SUM", "DOUBLE PRECISION", "double precision", "REAL", "0.30000000000000004e0", "",
+         Variant(0.1 + 0.2)},
+        // Firebird takes no subnormal literal: the smallest positive double is the one whose
+        // half is zero.
+        {"DBL_SUB", "DOUBLE PRECISION", "double precision", "REAL", "", "{} > 0 AND {} / 2 = 0",
+         Variant(std::numeric_limits<double>::denorm_min())},
+        {"FLT_MAX", "FLOAT", "real", "REAL", "3.4028234e38", "",
+         Variant(WidenSingle(std::numeric_limits<float>::max()))},
+        {"FLT_TENTH", "FLOAT", "real", "REAL", "0.15", "", Variant(WidenSingle(0.15F))},
+        {"FLT_SUB", "FLOAT", "real", "REAL", "1.4e-45", "",
+         Variant(WidenSingle(std::numeric_limits<float>::denorm_min()))},
+        {"DT_MIN", "DATE", "date", "TEXT", "'0001-01-01'", "", Variant(Date{1, 1, 1})},
+        {"DT_MAX", "DATE", "date", "TEXT", "'9999-12-31'", "", Variant(Date{9999, 12, 31})},
+        {"TS_MIN", "TIMESTAMP", "timestamp", "TEXT", "'0001-01-01 00:00:00.0001'", "",
+         Variant(Timestamp{{1, 1, 1}, {0, 0, 0, 100}})},
+        {"TS_MAX", "TIMESTAMP", "timestamp", "TEXT", "'9999-12-31 23:59:59.9999'", "",
+         Variant(Timestamp{{9999, 12, 31}, {23, 59, 59, 999900}})},
+        {"TM", "TIME", "time", "TEXT", "'12:34:56.7891'", "", Variant(Time{12, 34, 56, 789100})},
+        {"B_TRUE", "BOOLEAN", "boolean", "INTEGER", "TRUE", "", Variant(true)},
+        {"B_FALSE", "BOOLEAN", "boolean", "INTEGER", "FALSE", "", Variant(false)},
+    };
+    return cases;
+}
+
+// "ID,SI_MIN,SI_MAX,..." with each name after the prefix.
+std::string ColumnList(const std::string& prefix) {
+    std::string list = prefix + "ID";
+    for (const ValueCase& c : Cases()) {
+        list += std::string(",") + prefix + c.name;
+    }
+    return list;
+}
+
+// CREATE TABLE VALS with the column types of one database.
+std::string CreateTable(const char* ValueCase::*type) {
+    std::string sql = "CREATE TABLE VALS (ID INTEGER";
+    for (const ValueCase& c : Cases()) {
+        sql += std::string(", ") + c.name + " " + c.*type;
+    }
+    return sql + ")";
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::stringstream stream(text);
+    for (std::string part; std::getline(stream, part, separator);) {
+        parts.push_back(part);
+    }
+    return parts;
+}
+
+// Whether a reader's text stands for the case's value: read as the value's kind, FLOAT
+// columns at single precision.
+bool SameValue(const std::string& text, const ValueCase& c) {
+    const Variant read(text);
+    const Variant& expected = c.expected;
+    try {
+        switch (expected.Kind()) {
+            case VariantKind::Integer:
+                return read.AsInt64() == expected.Get<std::int64_t>();
+            case VariantKind::Decimal:
+                return read.AsDecimal(expected.Get<Decimal>().Scale) == expected.Get<Decimal>();
+            case VariantKind::Double:
+                if (std::string(c.firebird) == "FLOAT") {
+                    return static_cast<float>(read.AsDouble()) ==
+                           static_cast<float>(expected.Get<double>());
+                }
+                return read.AsDouble() == expected.Get<double>();
+            case VariantKind::Date:
+                return read.AsDate() == expected.Get<Date>();
+            case VariantKind::Time:
+                return read.AsTime() == expected.Get<Time>();
+            case VariantKind::Timestamp:
+                return read.AsTimestamp() == expected.Get<Timestamp>();
+            case VariantKind::Boolean:
+                return read.AsBoolean() == expected.Get<bool>();
+            default:
+                return false;
+        }
+    } catch (const EConvertError&) {
+        return false;
+    }
+}
+
+// The rows of the table as a reader printed them, a line per row, values split by '|'; the
+// first row holds every case's value, the second row nulls (nullText).
+void ExpectRows(const std::string& printed, const std::string& nullText) {
+    const std::vector<std::string> lines = Split(printed, '\n');
+    ASSERT_EQ(lines.size(), 2u) << printed;
+    const std::vector<std::string> values = Split(lines[0], '|');
+    std::vector<std::string> nulls = Split(lines[1], '|');
+    nulls.resize(Cases().size() + 1);
+    ASSERT_EQ(values.size(), Cases().size() + 1) << lines[0];
+    for (size_t i = 0; i < Cases().size(); ++i) {
+        EXPECT_TRUE(SameValue(values[i + 1], Cases()[i]))
+            << Cases()[i].name << " arrived as " << values[i + 1];
+        EXPECT_EQ(nulls[i + 1], nullText) << Cases()[i].name;
+    }
+}
+
+enum class Path { Firebird, PostgreSql, Sqlite, Text };
+
+class ExactValuesFixture : public EngineFixture {
+  protected:
+    // The source database: the values in row 1, nulls in row 2.
+    std::string Source() {
+        ib::test::IbTestDatabase& db =
+            *firebird_.emplace_back(std::make_unique<ib::test::IbTestDatabase>());
+        db.Exec(CreateTable(&ValueCase::firebird));
+        std::string values = "1";
+        for (const ValueCase& c : Cases()) {
+            values += std::string(", ") + (*c.literal != '\0' ? c.literal : "NULL");
+        }
+        db.Exec("INSERT INTO VALS (" + ColumnList("") + ") VALUES (" + values + ")");
+        db.Exec("INSERT INTO VALS (ID) VALUES (2)");
+        for (const ValueCase& c : Cases()) {
+            if (*c.literal == '\0') {
+                auto query =
+                    db.Query(std::string("UPDATE VALS SET ") + c.name + " = :V WHERE ID = 1");
+                query->ParamByName("V").SetValue(c.expected);
+                query->ExecSQL();
+                db.Transaction().Commit();
+            }
+        }
+        return db.Path();
+    }
+
+    // An empty table VALS in a new database, closed so that isql-fb may open it later.
+    std::string FirebirdTarget() {
+        ib::test::IbTestDatabase& db =
+            *firebird_.emplace_back(std::make_unique<ib::test::IbTestDatabase>());
+        db.Exec(CreateTable(&ValueCase::firebird));
+        db.Database().Close();
+        return db.Path();
+    }
+
+    // One side of a section: its INI lines and the table it reads or writes.
+    struct Side {
+        std::vector<std::string> lines;
+        std::string table;
+    };
+
+    static Side FirebirdSide(const std::string& role, const std::string& path) {
+        return {{role + " Data Path=" + path, role + "Type=InterBase",
+                 "user_name_" + role + "=SYSDBA", "Password" + role + "=masterkey"},
+                "VALS"};
+    }
+
+    static Side UdlSide(const std::string& role, const std::string& connection,
+                        const std::string& table) {
+        return {{role + "Type=UDL", role + "Udl=" + connection}, table};
+    }
+
+    // Runs one section and expects it to succeed.
+    void Copy(const Side& source, const Side& target) {
+        std::vector<std::string> lines = source.lines;
+        lines.insert(lines.end(), target.lines.begin(), target.lines.end());
+        lines.push_back("SourceSQL1=SELECT " + ColumnList("") + " FROM " + source.table +
+                        " ORDER BY ID");
+        lines.push_back("TargetSQL1=INSERT INTO " + target.table + " (" + ColumnList("") + ")");
+        lines.push_back("TargetSQL2=VALUES (" + ColumnList(":") + ")");
+        const auto section = MakeSection(lines);
+        section->Run();
+        ASSERT_EQ(section->ErrorState, 0) << ::testing::PrintToString(Log());
+    }
+
+    // isql-fb compares each value of the target with the case's literal (or check) itself.
+    void ExpectFirebird(const std::string& path) {
+        std::string select = "SELECT ID";
+        for (const ValueCase& c : Cases()) {
+            std::string same = c.check;
+            if (same.empty()) {
+                same = std::string("{} IS NOT DISTINCT FROM CAST(") + c.literal + " AS " +
+                       c.firebird + ")";
+            }
+            for (size_t at = same.find("{}"); at != std::string::npos; at = same.find("{}")) {
+                same.replace(at, 2, c.name);
+            }
+            select += std::string(", IIF(ID = 2, IIF(") + c.name +
+                      " IS NULL, '<null>', 'value'), IIF(" + same + ", 'same', CAST(" + c.name +
+                      " AS VARCHAR(60))))";
+        }
+        const std::string script =
+            folders_.emplace_back(std::make_unique<TempDir>())->File("check.sql");
+        WriteFile(script, "CONNECT '" + path + "' USER 'SYSDBA';\nSET LIST ON;\n" + select +
+                              " FROM VALS ORDER BY ID;\n");
+        std::string printed;
+        for (const std::string& line :
+             Split(RunCommand("isql-fb -q -i '" + script + "' 2>&1"), '\n')) {
+            const size_t space = line.find(' ');
+            if (space != std::string::npos) {
+                const std::string value = line.substr(line.find_first_not_of(' ', space));
+                printed +=
+                    line.starts_with("ID ") ? (printed.empty() ? "" : "\n") + value : "|" + value;
+            }
+        }
+        const std::vector<std::string> rows = Split(printed, '\n');
+        ASSERT_EQ(rows.size(), 2u) << printed;
+        const std::vector<std::string> values = Split(rows[0], '|');
+        const std::vector<std::string> nulls = Split(rows[1], '|');
+        ASSERT_EQ(values.size(), Cases().size() + 1) << printed;
+        ASSERT_EQ(nulls.size(), Cases().size() + 1) << printed;
+        for (size_t i = 0; i < Cases().size(); ++i) {
+            EXPECT_EQ(values[i + 1], "same") << Cases()[i].name;
+            EXPECT_EQ(nulls[i + 1], "<null>") << Cases()[i].name;
+        }
+    }
+};
+
+// psql's connection settings taken from the ODBC connection string of the test server.
+class PostgreSql {
+  public:
+    explicit PostgreSql(const std::string& odbc)
+        : table_("exact_values_" + std::to_string(getpid())) {
+        const auto settings = ado::ConnectionString::Parse(odbc);
+        setenv("PGPASSWORD", settings.Value("Pwd").c_str(), 1);
+        psql_ = "psql -X -q -A -t -F '|' -P null='<null>' -h '" + settings.Value("Server") +
+                "' -p '" + settings.Value("Port") + "' -U '" + settings.Value("Uid") + "' -d '" +
+                settings.Value("Database") + "' -c ";
+        Run("DROP TABLE IF EXISTS " + table_);
+        std::string create = CreateTable(&ValueCase::postgres);
+        create.replace(create.find("VALS"), 4, table_);
+        Run(create);
+    }
+    ~PostgreSql() { Run("DROP TABLE IF EXISTS " + table_); }
+
+    const std::string& Table() const { return table_; }
+    std::string Run(const std::string& sql) const {
+        return RunCommand(psql_ + "\"" + sql + "\" 2>&1");
+    }
+
+  private:
+    std::string table_;
+    std::string psql_;
+};
+
+class ExactValuesTest : public ExactValuesFixture, public ::testing::WithParamInterface<Path> {};
+
+TEST_P(ExactValuesTest, EveryValueArrivesUnchanged) {
+    const std::string source = Source();
+    switch (GetParam()) {
+        case Path::Firebird: {
+            const std::string target = FirebirdTarget();
+            Copy(FirebirdSide("Source", source), FirebirdSide("Target", target));
+            ExpectFirebird(target);
+            break;
+        }
+        case Path::PostgreSql: {
+            const char* odbc = std::getenv("QUORVANE_TEST_PG_ODBC");
+            if (odbc == nullptr || *odbc == '\0') {
+                GTEST_SKIP() << "QUORVANE_TEST_PG_ODBC is not set: start the server with "
+                                "scripts/servers/postgresql.sh";
+            }
+            const PostgreSql server(odbc);
+            Copy(FirebirdSide("Source", source), UdlSide("Target", odbc, server.Table()));
+            ExpectRows(
+                server.Run("SELECT " + ColumnList("") + " FROM " + server.Table() + " ORDER BY ID"),
+                "<null>");
+            const std::string back = FirebirdTarget();
+            Copy(UdlSide("Source", odbc, server.Table()), FirebirdSide("Target", back));
+            ExpectFirebird(back);
+            break;
+        }
+        case Path::Sqlite: {
+            const std::string target =
+                folders_.emplace_back(std::make_unique<TempDir>())->File("values.db");
+            RunCommand("sqlite3 '" + target + "' '" + CreateTable(&ValueCase::sqlite) + "'");
+            Copy(FirebirdSide("Source", source),
+                 UdlSide("Target", "Provider=SQLite;Data Source=" + target, "VALS"));
+            ExpectRows(RunCommand("python3 -c 'import sqlite3, sys\n"
+                                  "for row in sqlite3.connect(sys.argv[1]).execute(\"SELECT * FROM "
+                                  "VALS ORDER BY ID\"):\n"
+                                  "    print(\"|\".join(\"<null>\" if v is None else repr(v) if "
+                                  "isinstance(v, float) else str(v) for v in row))' '" +
+                                  target + "'"),
+                       "<null>");
+            break;
+        }
+        case Path::Text: {
+            const TempDir& folder = *folders_.emplace_back(std::make_unique<TempDir>());
+            WriteFile(folder.File("vals.csv"), ColumnList("") + "\r\n");
+            Copy(FirebirdSide("Source", source), {{"Target Data Path=" + folder.Path().string(),
+                                                   "TargetType=Text", "PasswordTarget="},
+                                                  "[vals.csv]"});
+            ExpectRows(RunCommand("python3 -c 'import csv, sys\n"
+                                  "for row in list(csv.reader(open(sys.argv[1], newline=\"\", "
+                                  "encoding=\"utf-8\")))[1:]:\n"
+                                  "    print(\"|\".join(row))' '" +
+                                  folder.File("vals.csv") + "'"),
+                       "");
+            break;
+        }
+    }
+}
+
+std::string PathName(const ::testing::TestParamInfo<Path>& param) {
+    switch (param.param) {
+        case Path::Firebird:
+            return "Firebird";
+        case Path::PostgreSql:
+            return "PostgreSql";
+        case Path::Sqlite:
+            return "Sqlite";
+        case Path::Text:
+            return "Text";
+    }
+    return "?";
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ExactValuesTest,
+                         ::testing::Values(Path::Firebird, Path::PostgreSql, Path::Sqlite,
+                                           Path::Text),
+                         PathName);
+
+// A value outside the target column's range is an error naming the column and the value; the
+// other rows arrive.
+TEST_F(ExactValuesFixture, AValueOutsideTheColumnsRangeIsNamed) {
+    const std::string source = Source();
+    auto& db = *firebird_.emplace_back(std::make_unique<ib::test::IbTestDatabase>());
+    db.Exec("CREATE TABLE NARROW (ID INTEGER, N18_MIN NUMERIC(9,2))");
+    std::vector<std::string> lines = FirebirdSide("Source", source).lines;
+    for (const std::string& line : FirebirdSide("Target", db.Path()).lines) {
+        lines.push_back(line);
+    }
+    lines.push_back("SourceSQL1=SELECT ID, N18_MIN FROM VALS ORDER BY ID");
+    lines.push_back("TargetSQL1=INSERT INTO NARROW (ID, N18_MIN) VALUES (:ID, :N18_MIN)");
+    MakeSection(lines)->Run();
+
+    EXPECT_THAT(Log(), Contains(HasSubstr("Parameter 'N18_MIN': '-922337203685477.5808' is out of "
+                                          "range (-21474836.48 to 21474836.47)")));
+    EXPECT_EQ(db.Scalar("SELECT LIST(ID) FROM NARROW"), Variant("2"));
+}
+
+}  // namespace
+}  // namespace quorvane::test
