@@ -175,6 +175,7 @@ void TextTable::ReadColumns() {
         columns_ = settings_.Columns;
         return;
     }
+    settings_.Values.ExactNumbersOnly = true;
     std::vector<TypeInference> inference(names.size());
     for (int row = 0; settings_.MaxScanRows == 0 || row < settings_.MaxScanRows; ++row) {
         if (!reader.ReadRecord(fields)) {
