@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "data/ado/filedb/AsciiText.h"
+#include "data/ado/filedb/CharacterSet.h"
 #include "data/ado/filedb/ExtendedProperties.h"
 #include "data/ado/filedb/FileFormatError.h"
 #include "data/ado/filedb/FolderListing.h"
@@ -25,6 +26,13 @@ TextTableSettings DefaultsFrom(const std::string& extendedProperties) {
             throw EOleException("Extended Properties: format '" + *format + "' is not supported");
         }
     }
+    if (const auto characterSet = FindOption(extendedProperties, "CharacterSet")) {
+        try {
+            settings.CodePage = CodePageOfCharacterSet(*characterSet);
+        } catch (const EOleException& error) {
+            throw EOleException("Extended Properties: " + error.Message());
+        }
+    }
     return settings;
 }
 
@@ -39,7 +47,9 @@ TextTableSettings SettingsFor(const FileDatabaseOptions& options,
     settings.HasHeader = schema->HasHeader.value_or(settings.HasHeader);
     settings.Dialect.Delimiter = schema->Delimiter.value_or(settings.Dialect.Delimiter);
     settings.Dialect.Quote = schema->Quote.value_or(settings.Dialect.Quote);
-    settings.CodePage = schema->CodePage;
+    if (schema->CodePage) {
+        settings.CodePage = schema->CodePage;
+    }
     settings.MaxScanRows = schema->MaxScanRows.value_or(settings.MaxScanRows);
     settings.Values.DecimalSymbol = schema->DecimalSymbol.value_or('.');
     settings.Values.DateTimeFormat = schema->DateTimeFormat.value_or("");
