@@ -205,7 +205,13 @@ void IbQuery::Impl::Bind() {
         if (input.Column(i).type == SQL_VARYING && !value.IsNull()) {
             input.WriteText(i, texts[i]);
         } else {
-            input.Write(i, value, context);
+            // A value that does not convert to its parameter's type is named with the parameter.
+            try {
+                input.Write(i, value, context);
+            } catch (const EConvertError& error) {
+                throw EConvertError("parameter " + params[paramOfMarker[i]].Name() + ": " +
+                                    error.Message());
+            }
         }
     }
 }
