@@ -8,6 +8,7 @@
 #include "data/ado/filedb/DbaseFormat.h"
 #include "data/ado/filedb/ExcelFormat.h"
 #include "data/ado/filedb/ParadoxFormat.h"
+#include "data/ado/filedb/RefusedName.h"
 #include "data/ado/filedb/TextFormat.h"
 #include "data/ado/filedb/VirtualTable.h"
 
@@ -40,6 +41,11 @@ void AttachFileDatabase(sqlite3* db, const FileDatabaseOptions& options) {
     const auto format = FormatFor(options.Format);
     const auto entries = format->Discover(options);
     RegisterTableFormat(db, format, options);
+    for (const auto& file : format->Unread(options)) {
+        for (const auto& name : file.Names) {
+            RegisterRefusedName(db, name, file.Reason);
+        }
+    }
     for (const auto& entry : entries) {
         for (const auto& name : entry.Names) {
             const std::string sql = CreateTableStatement(*format, name, entry.Location);

@@ -57,18 +57,37 @@ TextTableSettings SettingsFor(const FileDatabaseOptions& options,
     return settings;
 }
 
+const std::vector<std::string> kExtensions = {".csv", ".txt", ".tab"};
+
+// A file's name, and the same with '#' for the dot of its extension ("orders#csv").
+std::vector<std::string> NamesOf(const std::filesystem::path& file) {
+    const std::string name = file.filename().string();
+    std::string alias = name;
+    alias[alias.rfind('.')] = '#';
+    return {name, alias};
+}
+
 }  // namespace
 
 std::vector<TableEntry> TextFormat::Discover(const FileDatabaseOptions& options) const {
     DefaultsFrom(options.ExtendedProperties);  // a wrong FMT fails the connection, not a query
     std::vector<TableEntry> entries;
-    for (const auto& file : ListTableFiles(options.DataSource, {".csv", ".txt", ".tab"})) {
-        const std::string name = file.filename().string();
-        std::string alias = name;
-        alias[alias.rfind('.')] = '#';
-        entries.push_back({{name, alias}, file.string()});
+    for (const auto& file : ListTableFiles(options.DataSource, kExtensions)) {
+        entries.push_back({NamesOf(file), file.string()});
     }
     return entries;
+}
+
+std::vector<UnreadFile> TextFormat::Unread(const FileDatabaseOptions& options) const {
+    std::vector<UnreadFile> files;
+    for (const auto& file : ListOtherFiles(options.DataSource, kExtensions)) {
+        // Only names with an extension: they cannot be taken for SQLite's own modules.
+        if (file.has_extension() && AsciiLower(file.filename().string()) != "schema.ini") {
+            files.push_back({NamesOf(file), file.string() + ": the Text format reads only files "
+                                                            "named *.csv, *.txt and *.tab"});
+        }
+    }
+    return files;
 }
 
 std::unique_ptr<Table> TextFormat::Open(const FileDatabaseOptions& options,

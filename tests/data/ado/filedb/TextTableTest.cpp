@@ -143,6 +143,21 @@ TEST(TextTables, EveryTextFileIsATableUnderBothNames) {
                                                                               {"orders.csv"}}));
 }
 
+TEST(TextTables, AFileOfAnotherExtensionIsRefusedNamingTheExtensionsRead) {
+    TempDir dir;
+    WriteFile(dir.File("dummy.tsv"), "id\tname\n1\tx\n");
+    WriteFile(dir.File("json_each"), "a\n");  // no extension: never taken for SQLite's own names
+    SqlConnection db(TextFolder(dir.Path().string()));
+    EXPECT_EQ(db.Query("SELECT value FROM json_each('[7]')"), (Rows{{"7"}}));
+    const std::string refusal =
+        dir.File("dummy.tsv") + ": the Text format reads only files named *.csv, *.txt and *.tab";
+    for (const char* sql : {"SELECT * FROM [dummy.tsv]", "SELECT id, name FROM [dummy.tsv]",
+                            "INSERT INTO [dummy#tsv] (id) VALUES (2)"}) {
+        EXPECT_EQ(db.Exec(sql), refusal) << sql;
+    }
+    EXPECT_EQ(db.Exec("SELECT * FROM [missing.csv]"), "no such table: missing.csv");
+}
+
 TEST(TextTables, FileNamesWithQuotesAreNamesNotSql) {
     TempDir dir;
     WriteFile(dir.File("it's \"x\"); DROP TABLE y; --.csv"), "a\n1\n");
