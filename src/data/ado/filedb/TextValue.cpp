@@ -91,7 +91,7 @@ std::optional<std::size_t> SignificantDigits(std::string_view text, char decimal
     while (fraction.ends_with('0')) {
         fraction.remove_suffix(1);
     }
-    std::string digits = std::string(whole) + std::string(fraction);
+    const std::string digits = std::string(whole) + std::string(fraction);
     const std::size_t first = digits.find_first_not_of('0');
     if (first == std::string::npos) {
         return negative ? std::nullopt : std::optional<std::size_t>(0);
