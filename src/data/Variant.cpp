@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 
+#include "data/DateText.h"
 #include "data/Errors.h"
 
 namespace quorvane {
@@ -244,119 +245,6 @@ double ParseDouble(std::string_view original) {
     return v;
 }
 
-int ParseInt(std::string_view text, size_t& pos, size_t maxDigits) {
-    int value = 0;
-    size_t digits = 0;
-    while (pos < text.size() && digits < maxDigits && text[pos] >= '0' && text[pos] <= '9') {
-        value = value * 10 + (text[pos] - '0');
-        ++pos;
-        ++digits;
-    }
-    if (digits == 0) {
-        throw EConvertError("");
-    }
-    return value;
-}
-
-bool IsValidDate(const Date& d) {
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (d.Year < 1 || d.Year > 9999 || d.Month < 1 || d.Month > 12 || d.Day < 1) {
-        return false;
-    }
-    const bool leap = (d.Year % 4 == 0 && d.Year % 100 != 0) || d.Year % 400 == 0;
-    const int days = d.Month == 2 && leap ? 29 : kDays[d.Month - 1];
-    return d.Day <= days;
-}
-
-// yyyy-mm-dd, or dd.mm.yyyy as Russian locales write it; pos moves past the date.
-Date ParseDatePart(std::string_view text, size_t& pos) {
-    const size_t start = pos;
-    const int first = ParseInt(text, pos, 4);
-    Date d;
-    if (pos - start == 4 && pos < text.size() && (text[pos] == '-' || text[pos] == '/')) {
-        const char separator = text[pos++];
-        d.Year = first;
-        d.Month = ParseInt(text, pos, 2);
-        if (pos >= text.size() || text[pos++] != separator) {
-            throw EConvertError("");
-        }
-        d.Day = ParseInt(text, pos, 2);
-    } else if (pos < text.size() && text[pos] == '.') {
-        ++pos;
-        d.Day = first;
-        d.Month = ParseInt(text, pos, 2);
-        if (pos >= text.size() || text[pos++] != '.') {
-            throw EConvertError("");
-        }
-        d.Year = ParseInt(text, pos, 4);
-    } else {
-        throw EConvertError("");
-    }
-    if (!IsValidDate(d)) {
-        throw EConvertError("");
-    }
-    return d;
-}
-
-// hh:nn[:ss[.fraction]]; pos moves past the time.
-Time ParseTimePart(std::string_view text, size_t& pos) {
-    Time t;
-    t.Hour = ParseInt(text, pos, 2);
-    if (pos >= text.size() || text[pos++] != ':') {
-        throw EConvertError("");
-    }
-    t.Minute = ParseInt(text, pos, 2);
-    if (pos < text.size() && text[pos] == ':') {
-        ++pos;
-        t.Second = ParseInt(text, pos, 2);
-        if (pos < text.size() && (text[pos] == '.' || text[pos] == ',')) {
-            ++pos;
-            int scale = 100000;
-            size_t digits = 0;
-            while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
-                if (digits < 6) {
-                    t.Microsecond += (text[pos] - '0') * scale;
-                    scale /= 10;
-                }
-                ++digits;
-                ++pos;
-            }
-            if (digits == 0) {
-                throw EConvertError("");
-            }
-        }
-    }
-    if (t.Hour > 23 || t.Minute > 59 || t.Second > 59) {
-        throw EConvertError("");
-    }
-    return t;
-}
-
-template <typename Parse>
-auto ParseWhole(std::string_view original, const char* kind, Parse parse) {
-    const std::string_view text = Trim(original);
-    try {
-        size_t pos = 0;
-        auto value = parse(text, pos);
-        if (pos != text.size()) {
-            throw EConvertError("");
-        }
-        return value;
-    } catch (const EConvertError&) {
-        ThrowConvert(original, kind);
-    }
-}
-
-Timestamp ParseTimestamp(std::string_view text, size_t& pos) {
-    Timestamp ts;
-    ts.Date = ParseDatePart(text, pos);
-    if (pos < text.size() && (text[pos] == ' ' || text[pos] == 'T')) {
-        ++pos;
-        ts.Time = ParseTimePart(text, pos);
-    }
-    return ts;
-}
-
 }  // namespace
 
 double WidenSingle(float value) {
@@ -467,9 +355,7 @@ Date Variant::AsDate() const {
         case VariantKind::Timestamp:
             return Get<quorvane::Timestamp>().Date;
         case VariantKind::Text:
-            return ParseWhole(Get<std::string>(), "date", [](std::string_view t, size_t& p) {
-                return ParseTimestamp(t, p).Date;
-            });
+            return ParseDateText(Trim(Get<std::string>()));
         default:
             ThrowConvert(AsString(), "date");
     }
@@ -482,7 +368,7 @@ Time Variant::AsTime() const {
         case VariantKind::Timestamp:
             return Get<quorvane::Timestamp>().Time;
         case VariantKind::Text:
-            return ParseWhole(Get<std::string>(), "time", ParseTimePart);
+            return ParseTimeText(Trim(Get<std::string>()));
         default:
             ThrowConvert(AsString(), "time");
     }
@@ -495,7 +381,7 @@ Timestamp Variant::AsTimestamp() const {
         case VariantKind::Date:
             return {Get<quorvane::Date>(), {}};
         case VariantKind::Text:
-            return ParseWhole(Get<std::string>(), "date and time", ParseTimestamp);
+            return ParseTimestampText(Trim(Get<std::string>()));
         default:
             ThrowConvert(AsString(), "date and time");
     }

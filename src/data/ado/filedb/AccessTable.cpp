@@ -164,7 +164,8 @@ class AccessCursor : public RowCursor {
                 return Variant(text).AsDecimal(column.col_scale);
             }
             case MDB_MEMO: {
-                needs(12);
+                needs(kLongValueHeader);
+                database_.Pages().CheckLongValue(bytes, where_);
                 // mdbtools cuts a memo at its bind size: make room for the whole text, in
                 // UTF-8 up to three bytes for each UTF-16 unit of the stored length.
                 const std::size_t length = ReadLittleEndian<std::uint32_t>(bytes) & 0x3FFFFFFF;

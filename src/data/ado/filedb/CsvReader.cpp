@@ -12,10 +12,12 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 }  // namespace
 
-CsvReader::CsvReader(std::unique_ptr<ByteSource> source, std::string fileName, CsvDialect dialect)
+CsvReader::CsvReader(std::unique_ptr<ByteSource> source, std::string fileName, CsvDialect dialect,
+                     std::size_t maxFieldBytes)
     : source_(std::move(source)),
       fileName_(std::move(fileName)),
       dialect_(dialect),
+      maxFieldBytes_(maxFieldBytes),
       buffer_(std::make_unique<std::array<char, kBufferSize>>()) {}
 
 bool CsvReader::Fill() {
@@ -59,9 +61,9 @@ void CsvReader::Append(std::string& field, const char* data, std::size_t size, s
     if (std::memchr(data, '\0', size) != nullptr) {
         throw FileFormatError::NulByte(fileName_, recordLine_, static_cast<std::int64_t>(column));
     }
-    if (field.size() + size > kMaxFieldBytes) {
+    if (field.size() + size > maxFieldBytes_) {
         throw FileFormatError::FieldTooLong(fileName_, recordLine_,
-                                            static_cast<std::int64_t>(column), kMaxFieldBytes);
+                                            static_cast<std::int64_t>(column), maxFieldBytes_);
     }
     field.append(data, size);
 }
@@ -158,8 +160,10 @@ bool CsvReader::ReadRecord(std::vector<std::string>& fields) {
         }
         if (c == '\r' && Peek() == '\n') {
             Get();
+            lastLineEnd_ = "\r\n";
+        } else {
+            lastLineEnd_ = c == '\r' ? "\r" : c == '\n' ? "\n" : "";
         }
-        lastRecordEnded_ = c != kEnd;
         return true;
     }
 }

@@ -1,16 +1,18 @@
 // A streaming reader of delimited text (RFC 4180 and its common dialects): fields separated by a
 // delimiter, optionally enclosed in a quote character with inner quotes doubled, records ended by
 // CR LF, LF or CR, line ends allowed inside quoted fields. It reads through a fixed-size buffer,
-// so its memory does not grow with the file; a field is limited to MaxFieldBytes and a record to
-// MaxFields fields. Blank lines are skipped and a UTF-8 byte-order mark at the start is dropped.
-// Fields come out as the file's bytes: decoding is the caller's business. Malformed input raises
-// FileFormatError with the file, the line the record starts on and the field number.
+// so its memory does not grow with the file, only with the longest field; a field is limited to
+// kMaxFieldBytes (far above any field the program writes, a BLOB exported whole included) and a
+// record to kMaxFields fields. Blank lines are skipped and a UTF-8 byte-order mark at the start is
+// dropped. Fields come out as the file's bytes: decoding is the caller's business. Malformed input
+// raises FileFormatError with the file, the line the record starts on and the field number.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/ado/filedb/ByteSource.h"
@@ -25,10 +27,11 @@ struct CsvDialect {
 class CsvReader {
   public:
     static constexpr std::size_t kBufferSize = 64 * 1024;
-    static constexpr std::size_t kMaxFieldBytes = 1024 * 1024;
+    static constexpr std::size_t kMaxFieldBytes = 256 * 1024 * 1024;
     static constexpr std::size_t kMaxFields = 4096;
 
-    CsvReader(std::unique_ptr<ByteSource> source, std::string fileName, CsvDialect dialect);
+    CsvReader(std::unique_ptr<ByteSource> source, std::string fileName, CsvDialect dialect,
+              std::size_t maxFieldBytes = kMaxFieldBytes);
 
     // Reads the next record into fields; false at the end of the input.
     bool ReadRecord(std::vector<std::string>& fields);
@@ -37,7 +40,10 @@ class CsvReader {
     // Bytes consumed so far, counted from the start of the source (the BOM included).
     std::uint64_t Consumed() const { return consumed_ - (end_ - pos_); }
     // Whether the last record was ended by a line end (false: by the end of the input).
-    bool LastRecordEnded() const { return lastRecordEnded_; }
+    bool LastRecordEnded() const { return !lastLineEnd_.empty(); }
+    // The line end that ended the last record: "\r\n", "\n" or "\r"; empty at the end of the
+    // input. Line ends inside quoted fields do not count.
+    std::string_view LastLineEnd() const { return lastLineEnd_; }
 
   private:
     bool Fill();
@@ -50,6 +56,7 @@ class CsvReader {
     std::unique_ptr<ByteSource> source_;
     std::string fileName_;
     CsvDialect dialect_;
+    std::size_t maxFieldBytes_;
     std::unique_ptr<std::array<char, kBufferSize>> buffer_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
@@ -58,7 +65,7 @@ class CsvReader {
     bool eof_ = false;
     std::int64_t line_ = 1;
     std::int64_t recordLine_ = 0;
-    bool lastRecordEnded_ = true;
+    std::string_view lastLineEnd_ = "\n";
 };
 
 }  // namespace quorvane::ado::filedb

@@ -11,6 +11,7 @@
 #include "data/ado/filedb/JetTokenizer.h"
 #include "data/ado/filedb/JetTranslator.h"
 #include "data/ado/filedb/ParadoxFormat.h"
+#include "data/ado/filedb/RefusedName.h"
 #include "data/ado/filedb/TextFormat.h"
 #include "data/ado/filedb/VirtualTable.h"
 
@@ -60,6 +61,11 @@ void AttachFileDatabase(sqlite3* db, const FileDatabaseOptions& options) {
     const auto entries = format->Discover(options);
     RegisterJetFunctions(db);
     RegisterTableFormat(db, format, options);
+    for (const auto& file : format->Unread(options)) {
+        for (const auto& name : file.Names) {
+            RegisterRefusedName(db, name, file.Reason);
+        }
+    }
     for (const auto& entry : entries) {
         for (const auto& name : entry.Names) {
             CreateTable(db, *format, name, entry.Location);

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "data/ado/filedb/AsciiText.h"
+#include "data/ado/filedb/CharacterSet.h"
 #include "data/ado/filedb/FileFormatError.h"
 #include "platform/CodePage.h"
 
@@ -46,25 +47,11 @@ int ParseCount(const std::string& value, const Location& where) {
 }
 
 std::string ParseCharacterSet(const std::string& value, const Location& where) {
-    const std::string v = AsciiLower(value);
-    std::string name;
-    if (v == "ansi") {
-        name = "CP1251";
-    } else if (v == "oem") {
-        name = "CP866";
-    } else if (v == "utf-8" || v == "utf8" || v == "65001" || v == "unicode") {
-        name = "UTF-8";
-    } else if (!v.empty() && v.find_first_not_of("0123456789") == std::string::npos) {
-        name = "CP" + v;
-    } else {
-        name = value;
-    }
     try {
-        platform::ConvertToUtf8("", name);
-    } catch (const Exception&) {
-        Fail(where, "unknown character set '" + value + "'");
+        return CodePageOfCharacterSet(value);
+    } catch (const EOleException& error) {
+        Fail(where, error.Message());
     }
-    return name;
 }
 
 // "Order Id" Integer Width 10   or   Name Text

@@ -1,7 +1,8 @@
 // schema.ini, the description of the text files of a folder: one INI section per file name
 // (compared without regard to case), with the keys (also without regard to case)
 //   ColNameHeader=True|False      Format=CSVDelimited|TabDelimited|Delimited(x)
-//   CharacterSet=ANSI|OEM|UTF-8|<code page number>   MaxScanRows=n   DecimalSymbol=x
+//   CharacterSet=ANSI|OEM|Unicode|UTF-8|<code page number>|<iconv name>   MaxScanRows=n
+//   DecimalSymbol=x
 //   DateTimeFormat=dd.mm.yyyy hh:nn:ss   TextDelimiter=x|none
 //   ColN=name type [Width n]     (types Char/Text/Memo, Integer/Short/Long/Byte,
 //                                 Float/Double/Single, Currency, Decimal, Date, DateTime, Bit)
@@ -22,7 +23,7 @@ struct TextFileSchema {
     std::optional<bool> HasHeader;
     std::optional<char> Delimiter;
     std::optional<char> Quote;            // '\0': fields are never quoted
-    std::optional<std::string> CodePage;  // an iconv name: "CP1251", "CP866", "UTF-8"
+    std::optional<std::string> CodePage;  // an iconv name: "CP1251", "UTF-8", "UTF-16LE"
     std::optional<int> MaxScanRows;       // 0: every row
     std::optional<char> DecimalSymbol;
     std::optional<std::string> DateTimeFormat;

@@ -76,6 +76,13 @@ struct TableEntry {
     std::string Location;            // for the file formats: the file's full path
 };
 
+// A file of the data source that its format does not read: no table, but a statement naming it
+// fails with Reason rather than with "no such table".
+struct UnreadFile {
+    std::vector<std::string> Names;
+    std::string Reason;
+};
+
 class TableFormat {
   public:
     virtual ~TableFormat() = default;
@@ -84,6 +91,8 @@ class TableFormat {
     // Lists the tables of the data source; raises EOleException naming the folder or file when
     // it cannot be read.
     virtual std::vector<TableEntry> Discover(const FileDatabaseOptions& options) const = 0;
+    // The files of the data source the format leaves alone; none unless a format says.
+    virtual std::vector<UnreadFile> Unread(const FileDatabaseOptions&) const { return {}; }
     virtual std::unique_ptr<Table> Open(const FileDatabaseOptions& options,
                                         const std::string& location) const = 0;
     // A table a statement names that Discover does not list (a range of an Excel sheet), or

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "data/ado/filedb/AsciiText.h"
+#include "data/ado/filedb/CharacterSet.h"
 #include "data/ado/filedb/ExtendedProperties.h"
 #include "data/ado/filedb/FileFormatError.h"
 #include "data/ado/filedb/FolderListing.h"
@@ -25,6 +26,13 @@ TextTableSettings DefaultsFrom(const std::string& extendedProperties) {
             throw EOleException("Extended Properties: format '" + *format + "' is not supported");
         }
     }
+    if (const auto characterSet = FindOption(extendedProperties, "CharacterSet")) {
+        try {
+            settings.CodePage = CodePageOfCharacterSet(*characterSet);
+        } catch (const EOleException& error) {
+            throw EOleException("Extended Properties: " + error.Message());
+        }
+    }
     return settings;
 }
 
@@ -39,7 +47,9 @@ TextTableSettings SettingsFor(const FileDatabaseOptions& options,
     settings.HasHeader = schema->HasHeader.value_or(settings.HasHeader);
     settings.Dialect.Delimiter = schema->Delimiter.value_or(settings.Dialect.Delimiter);
     settings.Dialect.Quote = schema->Quote.value_or(settings.Dialect.Quote);
-    settings.CodePage = schema->CodePage;
+    if (schema->CodePage) {
+        settings.CodePage = schema->CodePage;
+    }
     settings.MaxScanRows = schema->MaxScanRows.value_or(settings.MaxScanRows);
     settings.Values.DecimalSymbol = schema->DecimalSymbol.value_or('.');
     settings.Values.DateTimeFormat = schema->DateTimeFormat.value_or("");
@@ -47,18 +57,37 @@ TextTableSettings SettingsFor(const FileDatabaseOptions& options,
     return settings;
 }
 
+const std::vector<std::string> kExtensions = {".csv", ".txt", ".tab"};
+
+// A file's name, and the same with '#' for the dot of its extension ("orders#csv").
+std::vector<std::string> NamesOf(const std::filesystem::path& file) {
+    const std::string name = file.filename().string();
+    std::string alias = name;
+    alias[alias.rfind('.')] = '#';
+    return {name, alias};
+}
+
 }  // namespace
 
 std::vector<TableEntry> TextFormat::Discover(const FileDatabaseOptions& options) const {
     DefaultsFrom(options.ExtendedProperties);  // a wrong FMT fails the connection, not a query
     std::vector<TableEntry> entries;
-    for (const auto& file : ListTableFiles(options.DataSource, {".csv", ".txt", ".tab"})) {
-        const std::string name = file.filename().string();
-        std::string alias = name;
-        alias[alias.rfind('.')] = '#';
-        entries.push_back({{name, alias}, file.string()});
+    for (const auto& file : ListTableFiles(options.DataSource, kExtensions)) {
+        entries.push_back({NamesOf(file), file.string()});
     }
     return entries;
+}
+
+std::vector<UnreadFile> TextFormat::Unread(const FileDatabaseOptions& options) const {
+    std::vector<UnreadFile> files;
+    for (const auto& file : ListOtherFiles(options.DataSource, kExtensions)) {
+        // Only names with an extension: they cannot be taken for SQLite's own modules.
+        if (file.has_extension() && AsciiLower(file.filename().string()) != "schema.ini") {
+            files.push_back({NamesOf(file), file.string() + ": the Text format reads only files "
+                                                            "named *.csv, *.txt and *.tab"});
+        }
+    }
+    return files;
 }
 
 std::unique_ptr<Table> TextFormat::Open(const FileDatabaseOptions& options,

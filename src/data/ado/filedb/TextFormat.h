@@ -3,6 +3,8 @@
 // How a file is read comes from its section of the folder's schema.ini, else from the
 // connection's Extended Properties (HDR=Yes|No, FMT=Delimited|Delimited(x)|TabDelimited|
 // CSVDelimited, CharacterSet=...), else the defaults: a header row, commas, double quotes.
+// Any other file of the folder (schema.ini aside) is no table: a statement naming it fails,
+// saying which extensions are read.
 #pragma once
 
 #include "data/ado/filedb/TableModule.h"
@@ -13,6 +15,7 @@ class TextFormat : public TableFormat {
   public:
     std::string ModuleName() const override { return "quorvane_text"; }
     std::vector<TableEntry> Discover(const FileDatabaseOptions& options) const override;
+    std::vector<UnreadFile> Unread(const FileDatabaseOptions& options) const override;
     std::unique_ptr<Table> Open(const FileDatabaseOptions& options,
                                 const std::string& location) const override;
 };

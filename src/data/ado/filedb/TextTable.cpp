@@ -3,6 +3,7 @@
 #include "data/ado/filedb/ColumnValue.h"
 #include "data/ado/filedb/FileFormatError.h"
 #include "data/ado/filedb/FileLock.h"
+#include "data/ado/filedb/Utf16Text.h"
 
 namespace quorvane::ado::filedb {
 namespace {
@@ -18,13 +19,14 @@ std::string ReadSample(const FileHandle& file, std::uint64_t limit) {
 
 class TextCursor : public RowCursor {
   public:
-    TextCursor(const FileHandle& file, std::uint64_t length, const TextTableSettings& settings,
-               const TextCodec& codec, const std::vector<Column>& columns, std::vector<bool> wanted)
-        : reader_(std::make_unique<FileByteSource>(file, 0, length), file.Path(), settings.Dialect),
+    TextCursor(std::unique_ptr<ByteSource> source, const std::string& path,
+               const TextTableSettings& settings, const TextCodec& codec,
+               const std::vector<Column>& columns, std::vector<bool> wanted)
+        : reader_(std::move(source), path, settings.Dialect),
           settings_(settings),
           codec_(codec),
           columns_(columns),
-          path_(file.Path()),
+          path_(path),
           wanted_(std::move(wanted)) {
         if (settings_.HasHeader) {
             reader_.ReadRecord(fields_);
@@ -70,28 +72,61 @@ TextTable::TextTable(std::string path, TextTableSettings settings, bool readOnly
     : path_(std::move(path)), settings_(std::move(settings)), readOnly_(readOnly) {
     file_ = std::make_unique<FileHandle>(
         path_, readOnly_ ? FileHandle::Access::Read : FileHandle::Access::ReadWriteWhenAllowed);
+    const std::uint64_t size = file_->Size();
+    const std::string sample = ReadSample(*file_, size);
+    // A byte-order mark says more than any setting; without one the setting, then a guess.
+    utf16_ = Utf16OrderOfMark(sample);
+    const std::string codePage =
+        utf16_ ? Utf16CodePage(*utf16_)
+               : settings_.CodePage.value_or(TextCodec::Detect(sample, sample.size() == size));
+    utf16_ = Utf16OrderOf(codePage);
+    // A UTF-16 file reaches the CSV reader as UTF-8, so its fields are UTF-8.
+    codec_ = std::make_unique<TextCodec>(utf16_ ? "UTF-8" : codePage);
     if (file_->Writable()) {
         // Under the lock: the end of a record another writer is appending is no torn record.
         const FileLock lock(path_);
         RepairTail();
     }
     FindEnd();
-    const std::string sample = ReadSample(*file_, committedLength_);
-    codec_ = std::make_unique<TextCodec>(
-        settings_.CodePage.value_or(TextCodec::Detect(sample, sample.size() == committedLength_)));
-    if (const auto newline = sample.find('\n'); newline != std::string::npos) {
-        lineEnd_ = newline > 0 && sample[newline - 1] == '\r' ? "\r\n" : "\n";
-    }
+    DetectLineEnd();
     ReadColumns();
 }
 
 void TextTable::FindEnd() {
     committedLength_ = file_->Size();
-    needsLineEnd_ = false;
-    if (committedLength_ > 0) {
-        char last = 0;
-        file_->ReadAt(committedLength_ - 1, &last, 1);
-        needsLineEnd_ = last != '\n' && last != '\r';
+    needsLineEnd_ = committedLength_ > 0 && !EndsWithLineEnd(committedLength_);
+}
+
+std::unique_ptr<ByteSource> TextTable::Source(std::uint64_t length) const {
+    auto bytes = std::make_unique<FileByteSource>(*file_, 0, length);
+    if (!utf16_) {
+        return bytes;
+    }
+    return std::make_unique<Utf16ByteSource>(std::move(bytes), *utf16_, path_);
+}
+
+bool TextTable::EndsWithLineEnd(std::uint64_t size) const {
+    const std::uint64_t unit = utf16_ ? 2 : 1;
+    if (size < unit) {
+        return false;
+    }
+    char last[2] = {};
+    file_->ReadAt(size - unit, last, static_cast<std::size_t>(unit));
+    const char c = !utf16_ ? last[0] : *utf16_ == Utf16Order::LittleEndian ? last[0] : last[1];
+    const char other = !utf16_ ? '\0' : *utf16_ == Utf16Order::LittleEndian ? last[1] : last[0];
+    return other == '\0' && (c == '\n' || c == '\r');
+}
+
+void TextTable::DetectLineEnd() {
+    // The line end of the first record is the file's own; one inside a quoted field may differ.
+    CsvReader reader(Source(committedLength_), path_, settings_.Dialect);
+    std::vector<std::string> fields;
+    try {
+        if (reader.ReadRecord(fields) && reader.LastRecordEnded()) {
+            lineEnd_ = reader.LastLineEnd();
+        }
+    } catch (const FileFormatError&) {
+        // A damaged first record keeps the default; reading the file reports the damage.
     }
 }
 
@@ -112,22 +147,21 @@ void TextTable::RepairTail() {
             break;
         }
     }
+    // In UTF-16 a character's last byte may be zero ("\n" is 0A 00): keep whole characters.
+    if (utf16_ && end % 2 != 0) {
+        ++end;
+    }
     if (end != size) {
         file_->Truncate(end);
         size = end;
         written_ = true;
     }
-    if (size == 0) {
-        return;
-    }
-    char last = 0;
-    file_->ReadAt(size - 1, &last, 1);
-    if (last == '\n' || last == '\r') {
+    if (size == 0 || EndsWithLineEnd(size)) {
         return;
     }
     // The last record has no line end: read the file to find where it starts and whether it is
     // whole.
-    CsvReader reader(std::make_unique<FileByteSource>(*file_, 0, size), path_, settings_.Dialect);
+    CsvReader reader(Source(size), path_, settings_.Dialect);
     std::vector<std::string> fields;
     std::uint64_t previousEnd = 0;
     std::uint64_t lastStart = 0;
@@ -159,8 +193,9 @@ void TextTable::RepairTail() {
 
 void TextTable::CutTornRecord(std::uint64_t start, std::uint64_t size) {
     // A torn record is one record; a longer malformed tail is no crash's doing, so it is left for
-    // the reader to report rather than cut away.
-    if (size - start > kMaxTornRecordBytes) {
+    // the reader to report rather than cut away. In a UTF-16 file the reader counts UTF-8 bytes,
+    // not the file's: the tail is left there too, and no rows are appended after it.
+    if (utf16_ || size - start > kMaxTornRecordBytes) {
         incompleteTail_ = true;
         return;
     }
@@ -169,8 +204,7 @@ void TextTable::CutTornRecord(std::uint64_t start, std::uint64_t size) {
 }
 
 void TextTable::ReadColumns() {
-    CsvReader reader(std::make_unique<FileByteSource>(*file_, 0, committedLength_), path_,
-                     settings_.Dialect);
+    CsvReader reader(Source(committedLength_), path_, settings_.Dialect);
     std::vector<std::string> fields;
     std::vector<std::string> names;
     const bool fromSchema = !settings_.Columns.empty();
@@ -183,21 +217,26 @@ void TextTable::ReadColumns() {
         columns_ = settings_.Columns;
         return;
     }
+    settings_.Values.ExactNumbersOnly = true;
     std::vector<TypeInference> inference(names.size());
-    for (int row = 0; settings_.MaxScanRows == 0 || row < settings_.MaxScanRows; ++row) {
-        if (!reader.ReadRecord(fields)) {
-            break;
+    // A damaged row ends the guessing: the columns are declared all the same, and reading the
+    // file reports the damage at its row whatever columns a statement names.
+    try {
+        for (int row = 0; settings_.MaxScanRows == 0 || row < settings_.MaxScanRows; ++row) {
+            if (!reader.ReadRecord(fields)) {
+                break;
+            }
+            if (names.empty() && inference.empty()) {
+                inference.resize(fields.size());
+            }
+            if (fields.size() != inference.size()) {
+                break;
+            }
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                inference[i].Observe(codec_->Decode(fields[i]), settings_.Values);
+            }
         }
-        if (names.empty() && inference.empty()) {
-            inference.resize(fields.size());
-        }
-        if (fields.size() != inference.size()) {
-            throw FileFormatError::FieldCountMismatch(path_, reader.RecordLine(), inference.size(),
-                                                      fields.size());
-        }
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            inference[i].Observe(codec_->Decode(fields[i]), settings_.Values);
-        }
+    } catch (const FileFormatError&) {
     }
     for (std::size_t i = 0; i < inference.size(); ++i) {
         Column column;
@@ -206,14 +245,15 @@ void TextTable::ReadColumns() {
         columns_.push_back(std::move(column));
     }
     if (columns_.empty()) {
-        throw FileFormatError::Corrupt(path_,
-                                       "the file has no header and no columns in schema.ini");
+        throw FileFormatError::Refused(path_,
+                                       "the file is empty: with no header row and no columns in "
+                                       "schema.ini, it has no columns to read or write");
     }
 }
 
 std::unique_ptr<RowCursor> TextTable::Scan(const std::vector<bool>& wanted) {
-    return std::make_unique<TextCursor>(*file_, committedLength_, settings_, *codec_, columns_,
-                                        wanted);
+    return std::make_unique<TextCursor>(Source(committedLength_), path_, settings_, *codec_,
+                                        columns_, wanted);
 }
 
 void TextTable::CheckWrite(WriteKind kind) const {
@@ -290,6 +330,12 @@ void TextTable::Apply(const ChangeSet& changes) {
             fields[i] = codec_->Encode(FormatTextValue(row[i], settings_.Values));
         }
         bytes += FormatRecord(fields);
+    }
+    if (utf16_) {
+        bytes = EncodeUtf16(bytes, *utf16_);
+        if (committedLength_ == 0) {
+            bytes.insert(0, Utf16Mark(*utf16_));
+        }
     }
     try {
         file_->WriteAt(committedLength_, bytes);

@@ -2,7 +2,9 @@
 // describes the file, else from the header row (or F1, F2, ... without one) with types inferred
 // from the first MaxScanRows rows. Rows are streamed with CsvReader; a field that does not have
 // its column's form is returned as its text, unchanged. INSERT appends rows in the file's own
-// delimiter, quoting, line end and encoding; UPDATE and DELETE are refused. A commit holds the
+// delimiter, quoting, line end (the one ending its first record) and encoding (UTF-16 when the
+// file starts with its byte-order mark or CharacterSet says Unicode); UPDATE and DELETE are
+// refused. An empty file is a table only where schema.ini gives its columns. A commit holds the
 // file's lock (FileLock), repairs the file's end as below and appends at the end the file has
 // then, so that rows other writers appended meanwhile stay. A file the system does not let us
 // write is read, and writes to it fail with the system's reason.
@@ -25,6 +27,7 @@
 #include "data/ado/filedb/TableModule.h"
 #include "data/ado/filedb/TextCodec.h"
 #include "data/ado/filedb/TextValue.h"
+#include "data/ado/filedb/Utf16Text.h"
 
 namespace quorvane::ado::filedb {
 
@@ -49,8 +52,12 @@ class TextTable : public Table {
     void Close() override;
 
   private:
-    static constexpr std::uint64_t kMaxTornRecordBytes = CsvReader::kMaxFieldBytes;
+    static constexpr std::uint64_t kMaxTornRecordBytes = 1024 * 1024;
 
+    // The file's bytes up to length as the CSV reader reads them (UTF-16 as UTF-8).
+    std::unique_ptr<ByteSource> Source(std::uint64_t length) const;
+    bool EndsWithLineEnd(std::uint64_t size) const;
+    void DetectLineEnd();
     void RepairTail();
     // Takes the file's end as it is now: its length, and whether its last line lacks a line end.
     void FindEnd();
@@ -63,6 +70,7 @@ class TextTable : public Table {
     bool readOnly_;
     std::unique_ptr<FileHandle> file_;
     std::unique_ptr<TextCodec> codec_;
+    std::optional<Utf16Order> utf16_;  // set for a UTF-16 file
     std::vector<Column> columns_;
     std::uint64_t committedLength_ = 0;
     std::string lineEnd_ = "\r\n";

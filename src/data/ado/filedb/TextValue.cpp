@@ -1,13 +1,18 @@
 #include "data/ado/filedb/TextValue.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <vector>
 
+#include "data/DateText.h"
 #include "data/Errors.h"
 
 namespace quorvane::ado::filedb {
 namespace {
+
+// The digits a double gives back unchanged, whatever they are.
+constexpr std::size_t kExactDoubleDigits = 15;
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -62,6 +67,38 @@ std::optional<double> ParseDouble(std::string_view text, char decimalSymbol) {
     return value;
 }
 
+// How many significant digits a number written as text has, when the text is the one its
+// number is written back as: an optional '-', digits without a leading zero (a lone 0 before the
+// decimal symbol is fine), then optionally the decimal symbol and digits. nullopt for any other
+// text ("02134", "+7", "1e5", ".5", "-0"), which a number would not give back unchanged.
+std::optional<std::size_t> SignificantDigits(std::string_view text, char decimalSymbol) {
+    const bool negative = text.starts_with('-');
+    if (negative) {
+        text.remove_prefix(1);
+    }
+    const std::size_t point = text.find(decimalSymbol);
+    const std::string_view whole = text.substr(0, point);
+    std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    const auto allDigits = [](std::string_view digits) {
+        return std::all_of(digits.begin(), digits.end(), IsDigit);
+    };
+    if (whole.empty() || !allDigits(whole) || !allDigits(fraction) ||
+        (whole.size() > 1 && whole.front() == '0') ||
+        (point != std::string_view::npos && fraction.empty())) {
+        return std::nullopt;
+    }
+    while (fraction.ends_with('0')) {
+        fraction.remove_suffix(1);
+    }
+    const std::string digits = std::string(whole) + std::string(fraction);
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos) {
+        return negative ? std::nullopt : std::optional<std::size_t>(0);
+    }
+    return digits.size() - first;
+}
+
 // One token of a DateTimeFormat: a field letter repeated, or a literal character.
 struct FormatToken {
     char Letter = 0;  // y m d h n s, or 0 for a literal
@@ -111,7 +148,7 @@ std::optional<Timestamp> ParseWithFormat(std::string_view text, std::string_view
         }
         switch (token.Letter) {
             case 'y':
-                ts.Date.Year = token.Count <= 2 ? 2000 + value : value;
+                ts.Date.Year = token.Count <= 2 ? FullYear(value) : value;
                 break;
             case 'm':
                 ts.Date.Month = value;
@@ -182,7 +219,7 @@ bool LooksLikeIsoDate(std::string_view text) {
            text[7] == '-' && IsDigit(text[9]);
 }
 
-std::optional<Timestamp> ParseTimestampText(std::string_view text, const TextValueFormat& format) {
+std::optional<Timestamp> ReadTimestampField(std::string_view text, const TextValueFormat& format) {
     if (!format.DateTimeFormat.empty()) {
         if (auto ts = ParseWithFormat(text, format.DateTimeFormat)) {
             return ts;
@@ -206,16 +243,25 @@ std::optional<Variant> ParseTextValue(std::string_view text, ColumnType type,
         case ColumnType::Text:
         case ColumnType::Any:
             return Variant(std::string(text));
-        case ColumnType::Integer:
+        case ColumnType::Integer: {
+            if (format.ExactNumbersOnly && !SignificantDigits(text, format.DecimalSymbol)) {
+                return std::nullopt;
+            }
             if (auto v = ParseInteger(text)) {
                 return Variant(*v);
             }
             return std::nullopt;
-        case ColumnType::Double:
+        }
+        case ColumnType::Double: {
+            const auto digits = SignificantDigits(text, format.DecimalSymbol);
+            if (format.ExactNumbersOnly && !(digits && *digits <= kExactDoubleDigits)) {
+                return std::nullopt;
+            }
             if (auto v = ParseDouble(text, format.DecimalSymbol)) {
                 return Variant(*v);
             }
             return std::nullopt;
+        }
         case ColumnType::Decimal: {
             std::string normal(text);
             for (char& c : normal) {
@@ -232,7 +278,7 @@ std::optional<Variant> ParseTextValue(std::string_view text, ColumnType type,
         }
         case ColumnType::Date:
         case ColumnType::Timestamp: {
-            const auto ts = ParseTimestampText(text, format);
+            const auto ts = ReadTimestampField(text, format);
             if (!ts) {
                 return std::nullopt;
             }
@@ -282,11 +328,15 @@ void TypeInference::Observe(std::string_view text, const TextValueFormat& format
     if (text.empty() || guess_ == Guess::Text) {
         return;
     }
-    const bool integer = ParseInteger(text).has_value();
-    const bool number = integer || ParseDouble(text, format.DecimalSymbol).has_value();
+    const auto digits = SignificantDigits(text, format.DecimalSymbol);
+    const bool integer = digits && ParseInteger(text).has_value();
+    const bool exactDouble = digits && *digits <= kExactDoubleDigits &&
+                             ParseDouble(text, format.DecimalSymbol).has_value();
+    const bool number = integer || exactDouble;
+    wideInteger_ = wideInteger_ || (integer && !exactDouble);
     std::optional<Timestamp> ts;
     if (!number) {
-        ts = ParseTimestampText(text, format);
+        ts = ReadTimestampField(text, format);
     }
     const bool dateOnly =
         ts && ts->Time == Time{} && (text.size() == 10 || !format.DateTimeFormat.empty());
@@ -309,6 +359,10 @@ void TypeInference::Observe(std::string_view text, const TextValueFormat& format
     if (numeric || temporal) {
         guess_ = std::max(guess_, seen);
     } else if (guess_ != seen) {
+        guess_ = Guess::Text;
+    }
+    // An integer longer than a double holds exactly makes a column of fractions text.
+    if (guess_ == Guess::Double && wideInteger_) {
         guess_ = Guess::Text;
     }
 }

@@ -16,6 +16,10 @@ namespace quorvane::ado::filedb {
 struct TextValueFormat {
     char DecimalSymbol = '.';
     std::string DateTimeFormat;  // empty: ISO dates
+    // Integer and Double fields are read only where the number gives their text back unchanged
+    // (no leading zero or '+', no exponent, at most 15 significant digits for a Double); others
+    // stay text. Set for columns whose types were guessed, not declared.
+    bool ExactNumbersOnly = false;
 };
 
 // The field as the column's type; nullopt when the text does not have that form.
@@ -26,7 +30,10 @@ std::optional<Variant> ParseTextValue(std::string_view text, ColumnType type,
 std::string FormatTextValue(const Variant& value, const TextValueFormat& format);
 
 // Narrows a column's type from the fields it sees: Integer, then Double; Date, then Timestamp;
-// anything else Text. Empty fields say nothing; a column of empty fields is Text.
+// anything else Text. A number counts only where it gives its text back unchanged (as with
+// ExactNumbersOnly), so codes with leading zeros and account numbers beyond 64 bits or beyond
+// what a double holds keep a column Text. Empty fields say nothing; a column of empty fields is
+// Text.
 class TypeInference {
   public:
     void Observe(std::string_view text, const TextValueFormat& format);
@@ -35,6 +42,7 @@ class TypeInference {
   private:
     enum class Guess { Unknown, Integer, Double, Date, Timestamp, Text };
     Guess guess_ = Guess::Unknown;
+    bool wideInteger_ = false;  // an integer seen that a double would round
 };
 
 }  // namespace quorvane::ado::filedb

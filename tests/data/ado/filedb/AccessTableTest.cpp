@@ -3,8 +3,14 @@
 // currency as exact decimals, memo fields, a non-ASCII table name, and every write refused.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "SqlFixture.h"
 #include "data/Errors.h"
@@ -13,6 +19,7 @@
 namespace quorvane::ado::filedb::test {
 namespace {
 
+using quorvane::test::ReadFile;
 using quorvane::test::TempDir;
 using quorvane::test::WriteFile;
 
@@ -146,6 +153,113 @@ INSTANTIATE_TEST_SUITE_P(
                     BadAccessFile{"HeaderOnly", std::string("\0\x01\0\0Standard Jet DB\0", 20) +
                                                     std::string(200, '\0')}),
     [](const auto& param) { return std::string(param.param.Name); });
+
+}  // namespace
+}  // namespace quorvane::ado::filedb::test
+
+namespace quorvane::ado::filedb::test {
+namespace {
+
+// What the process writes on its standard output and error while it lives, caught in a file.
+class CapturedOutput {
+  public:
+    CapturedOutput() : savedOut_(dup(1)), savedErr_(dup(2)) {
+        std::fflush(nullptr);
+        const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, 1);
+        dup2(fd, 2);
+        ::close(fd);
+    }
+    ~CapturedOutput() { Restore(); }
+    CapturedOutput(const CapturedOutput&) = delete;
+    CapturedOutput& operator=(const CapturedOutput&) = delete;
+
+    std::string Text() {
+        Restore();
+        return ReadFile(file_);
+    }
+
+  private:
+    void Restore() {
+        if (savedOut_ < 0) {
+            return;
+        }
+        std::fflush(nullptr);
+        dup2(savedOut_, 1);
+        dup2(savedErr_, 2);
+        ::close(savedOut_);
+        ::close(savedErr_);
+        savedOut_ = savedErr_ = -1;
+    }
+
+    TempDir dir_;
+    std::string file_ = dir_.File("output.txt");
+    int savedOut_;
+    int savedErr_;
+};
+
+// The error a statement ends with, whether the connection or the statement raises it.
+std::string ErrorOf(const std::string& file, const std::string& sql) {
+    try {
+        SqlConnection db(AccessFile(file));
+        return db.Exec(sql);
+    } catch (const EOleException& error) {
+        return error.Message();
+    }
+}
+
+struct CutFile {
+    const char* Name;
+    std::uintmax_t Bytes;  // the first bytes of nwind.mdb kept
+    std::string Error;     // after the file's name
+};
+
+class AccessCutShort : public AccessTest, public testing::WithParamInterface<CutFile> {};
+
+// A file cut short is damaged whatever table is read, and mdbtools says nothing of it.
+TEST_P(AccessCutShort, IsADamagedFileNotAShortTable) {
+    TempDir dir;
+    const std::string path = dir.File("cut.mdb");
+    std::filesystem::copy_file(Sample("nwind.mdb"), path);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    std::filesystem::resize_file(path, GetParam().Bytes);
+    CapturedOutput output;
+    const std::string error = ErrorOf(path, "SELECT * FROM Orders");
+    EXPECT_EQ(output.Text(), "");
+    EXPECT_EQ(error.rfind(path + GetParam().Error, 0), 0u) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Nwind, AccessCutShort,
+    testing::Values(
+        CutFile{"InsideAPage", 1000000,
+                ": damaged file: the file is 1000000 bytes, not a whole number of 2048-byte "
+                "pages"},
+        CutFile{"BetweenPages", 841 * 2048,
+                ", the list of tables: damaged file: page 841 lies past the end of the file "
+                "(841 pages)"},
+        CutFile{"BeforeTheListOfTables", 4096,
+                ", the list of tables: damaged file: page 2 lies past the end of the file (2 "
+                "pages)"},
+        CutFile{"InsideTheFirstPage", 1000,
+                ": damaged file: the file is 1000 bytes, shorter than one page"}),
+    [](const auto& param) { return std::string(param.param.Name); });
+
+TEST_F(AccessTest, AFileThatCannotBeReadSaysWhyAndNamesIt) {
+    TempDir dir;
+    const std::string folder = dir.File("folder.mdb");
+    std::filesystem::create_directory(folder);
+    EXPECT_EQ(ErrorOf(folder, "SELECT 1"), folder + ": cannot open: it is a folder");
+    const std::string missing = dir.File("missing.mdb");
+    EXPECT_EQ(ErrorOf(missing, "SELECT 1"), missing + ": cannot open: " + std::strerror(ENOENT));
+    if (geteuid() != 0) {  // root reads any file whatever its permissions
+        const std::string locked = dir.File("locked.mdb");
+        std::filesystem::copy_file(Sample("nwind.mdb"), locked);
+        std::filesystem::permissions(locked, std::filesystem::perms::none);
+        EXPECT_EQ(ErrorOf(locked, "SELECT 1"), locked + ": cannot open: " + std::strerror(EACCES));
+    }
+}
 
 }  // namespace
 }  // namespace quorvane::ado::filedb::test

@@ -9,8 +9,9 @@ namespace {
 
 using Records = std::vector<std::vector<std::string>>;
 
-Records ReadAll(const std::string& bytes, CsvDialect dialect = {}) {
-    CsvReader reader(std::make_unique<MemoryByteSource>(bytes), "t.csv", dialect);
+Records ReadAll(const std::string& bytes, CsvDialect dialect = {},
+                std::size_t maxFieldBytes = CsvReader::kMaxFieldBytes) {
+    CsvReader reader(std::make_unique<MemoryByteSource>(bytes), "t.csv", dialect, maxFieldBytes);
     Records records;
     std::vector<std::string> fields;
     while (reader.ReadRecord(fields)) {
@@ -67,17 +68,20 @@ TEST(CsvReaderBuffer, FieldsAcrossBufferBoundariesAreWhole) {
 }
 
 TEST(CsvReaderPosition, ReportsLinesAndConsumedBytes) {
-    const std::string input = "h\n\"a\nb\"\nlast";
+    const std::string input = "h\r\n\"a\nb\"\nlast";
     CsvReader reader(std::make_unique<MemoryByteSource>(input), "t.csv", {});
     std::vector<std::string> fields;
     ASSERT_TRUE(reader.ReadRecord(fields));
-    EXPECT_EQ(reader.Consumed(), 2u);
+    EXPECT_EQ(reader.Consumed(), 3u);
+    EXPECT_EQ(reader.LastLineEnd(), "\r\n");
     ASSERT_TRUE(reader.ReadRecord(fields));
     EXPECT_EQ(reader.RecordLine(), 2);
     EXPECT_TRUE(reader.LastRecordEnded());
+    EXPECT_EQ(reader.LastLineEnd(), "\n");
     ASSERT_TRUE(reader.ReadRecord(fields));
     EXPECT_EQ(reader.RecordLine(), 4);
     EXPECT_FALSE(reader.LastRecordEnded());
+    EXPECT_EQ(reader.LastLineEnd(), "");
     EXPECT_EQ(reader.Consumed(), input.size());
 }
 
@@ -86,13 +90,14 @@ struct ErrorCase {
     std::string Input;
     FileErrorKind Kind;
     std::string Message;
+    std::size_t MaxFieldBytes = CsvReader::kMaxFieldBytes;
 };
 
 class CsvReaderError : public testing::TestWithParam<ErrorCase> {};
 
 TEST_P(CsvReaderError, NamesFileRowAndColumn) {
     try {
-        ReadAll(GetParam().Input);
+        ReadAll(GetParam().Input, {}, GetParam().MaxFieldBytes);
         FAIL() << "no error";
     } catch (const FileFormatError& error) {
         EXPECT_EQ(error.Kind(), GetParam().Kind);
@@ -110,9 +115,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "t.csv: row 2, column 1: NUL byte in the text"},
         ErrorCase{"NulByteInQuotes", std::string("\"x\0\"\n", 5), FileErrorKind::NulByte,
                   "t.csv: row 1, column 1: NUL byte in the text"},
-        ErrorCase{"TenMegabyteField", "a\n" + std::string(10 * 1024 * 1024, 'z') + "\n",
+        ErrorCase{"FieldOverTheLimit", "a\n" + std::string(3 * CsvReader::kBufferSize, 'z') + "\n",
                   FileErrorKind::FieldTooLong,
-                  "t.csv: row 2, column 1: field is longer than 1048576 bytes"},
+                  "t.csv: row 2, column 1: field is longer than 131072 bytes",
+                  2 * CsvReader::kBufferSize},
+        ErrorCase{"QuotedFieldOverTheLimit", "a\n\"" + std::string(4097, 'z') + "\"\n",
+                  FileErrorKind::FieldTooLong,
+                  "t.csv: row 2, column 1: field is longer than 4096 bytes", 4096},
         ErrorCase{"TooManyFields", std::string(CsvReader::kMaxFields + 1, ','),
                   FileErrorKind::TooManyFields, "t.csv: row 1: record has more than 4096 fields"}),
     [](const auto& param) { return std::string(param.param.Name); });

@@ -4,6 +4,7 @@
 
 #include "SqlFixture.h"
 #include "data/Errors.h"
+#include "data/ado/Utf16.h"
 #include "support/TempDir.h"
 
 namespace quorvane::ado::filedb::test {
@@ -57,6 +58,41 @@ INSTANTIATE_TEST_SUITE_P(
                  "n\n1\nN/A\n",
                  "SELECT typeof(n), n FROM [data.csv]",
                  {{"integer", "1"}, {"text", "N/A"}}},
+        ReadCase{"NumbersThatWouldChangeStayText",
+                 "",
+                 "acct,zip,amount,big,phone\n40817810099910004312,02134,99999999999999.9999,"
+                 "9223372036854775807,+79161234567\n40817810099910004313,12345,1.5,"
+                 "92233720368547758070,+74951234567\n",
+                 "SELECT typeof(acct), acct, typeof(zip), zip, typeof(amount), amount, "
+                 "typeof(big), big, typeof(phone) FROM [data.csv]",
+                 {{"text", "40817810099910004312", "text", "02134", "text", "99999999999999.9999",
+                   "text", "9223372036854775807", "text"},
+                  {"text", "40817810099910004313", "text", "12345", "text", "1.5", "text",
+                   "92233720368547758070", "text"}}},
+        ReadCase{
+            "ExactNumbersStayNumbers",
+            "",
+            "i,d,w\n-9223372036854775808,-12.50,12345678901234567\n0,0.000123456789012345,"
+            "0\n",
+            "SELECT typeof(i), i, typeof(d), d, typeof(w), w FROM [data.csv]",
+            {{"integer", "-9223372036854775808", "real", "-12.5", "integer", "12345678901234567"},
+             {"integer", "0", "real", "0.000123456789012345", "integer", "0"}}},
+        ReadCase{"IntegersADoubleWouldRoundMakeAColumnOfFractionsText",
+                 "",
+                 "n\n12345678901234567\n0.5\n",
+                 "SELECT typeof(n), n FROM [data.csv]",
+                 {{"text", "12345678901234567"}, {"text", "0.5"}}},
+        ReadCase{
+            "NumberBeyondScannedRowsThatWouldChangeKeptAsText",
+            "[data.csv]\nMaxScanRows=1\n",
+            "n,c\n1.25,7\n12345678901234567.5,007\n",
+            "SELECT typeof(n), n, typeof(c), c FROM [data.csv]",
+            {{"real", "1.25", "integer", "7"}, {"text", "12345678901234567.5", "text", "007"}}},
+        ReadCase{"DeclaredTypesStillWin",
+                 "[data.csv]\nCol1=n Integer\nCol2=d Double\n",
+                 "n,d\n0042,1e3\n",
+                 "SELECT typeof(n), n, typeof(d), d FROM [data.csv]",
+                 {{"integer", "42", "real", "1000.0"}}},
         ReadCase{"SecondNameWithHash", "", "a\n1\n", "SELECT a FROM [data#csv]", {{"1"}}},
         ReadCase{"Utf8WithBom",
                  "",
@@ -105,6 +141,21 @@ TEST(TextTables, EveryTextFileIsATableUnderBothNames) {
                                                                               {"notes.TXT"},
                                                                               {"orders#csv"},
                                                                               {"orders.csv"}}));
+}
+
+TEST(TextTables, AFileOfAnotherExtensionIsRefusedNamingTheExtensionsRead) {
+    TempDir dir;
+    WriteFile(dir.File("dummy.tsv"), "id\tname\n1\tx\n");
+    WriteFile(dir.File("json_each"), "a\n");  // no extension: never taken for SQLite's own names
+    SqlConnection db(TextFolder(dir.Path().string()));
+    EXPECT_EQ(db.Query("SELECT value FROM json_each('[7]')"), (Rows{{"7"}}));
+    const std::string refusal =
+        dir.File("dummy.tsv") + ": the Text format reads only files named *.csv, *.txt and *.tab";
+    for (const char* sql : {"SELECT * FROM [dummy.tsv]", "SELECT id, name FROM [dummy.tsv]",
+                            "INSERT INTO [dummy#tsv] (id) VALUES (2)"}) {
+        EXPECT_EQ(db.Exec(sql), refusal) << sql;
+    }
+    EXPECT_EQ(db.Exec("SELECT * FROM [missing.csv]"), "no such table: missing.csv");
 }
 
 TEST(TextTables, FileNamesWithQuotesAreNamesNotSql) {
@@ -173,6 +224,135 @@ TEST(TextInsert, KeepsTheFileLineEndAndUtf8) {
     EXPECT_EQ(ReadFile(dir.File("u.csv")), "name,n\n\xD0\x96,1\n\xD0\xAF,2\n");
 }
 
+// UTF-16 text of ASCII and Cyrillic, little- or big-endian, as Windows programs write it.
+std::string Utf16(const std::string& utf8, bool bigEndian = false) {
+    const std::u16string units = Utf8ToUtf16(utf8);
+    std::string bytes;
+    for (const char16_t unit : units) {
+        const char low = static_cast<char>(unit & 0xFF);
+        const char high = static_cast<char>(unit >> 8);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
+struct FileCase {
+    const char* Name;
+    std::string SchemaIni;           // empty: none
+    std::string ExtendedProperties;  // empty: "Text"
+    std::string File;                // the bytes of t.csv before the insert
+    std::string Insert;
+    Rows Expected;             // SELECT * after the insert
+    std::string ExpectedFile;  // the bytes of t.csv after it
+};
+
+class TextFileAsUsersHaveIt : public testing::TestWithParam<FileCase> {};
+
+TEST_P(TextFileAsUsersHaveIt, IsReadAndAppendedToInItsOwnForm) {
+    TempDir dir;
+    WriteFile(dir.File("t.csv"), GetParam().File);
+    if (!GetParam().SchemaIni.empty()) {
+        WriteFile(dir.File("schema.ini"), GetParam().SchemaIni);
+    }
+    FileDatabaseOptions options = TextFolder(dir.Path().string());
+    if (!GetParam().ExtendedProperties.empty()) {
+        options.ExtendedProperties = GetParam().ExtendedProperties;
+    }
+    {
+        SqlConnection db(options);
+        ASSERT_EQ(db.Exec(GetParam().Insert), "");
+        EXPECT_EQ(db.Query("SELECT * FROM [t.csv]"), GetParam().Expected);
+    }
+    EXPECT_EQ(ReadFile(dir.File("t.csv")), GetParam().ExpectedFile);
+}
+
+const std::string kLittleEndianMark = "\xFF\xFE";
+const std::string kBigEndianMark = "\xFE\xFF";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TextFileAsUsersHaveIt,
+    testing::Values(FileCase{"UnicodeFromSchemaIniIntoAnEmptyFile",
+                             "[t.csv]\nCharacterSet=Unicode\nCol1=name Text\nCol2=n Integer\n",
+                             "",
+                             "",
+                             "INSERT INTO [t.csv] VALUES ('\xD0\x96\xD1\x83\xD0\xBA', 1)",
+                             {{"\xD0\x96\xD1\x83\xD0\xBA", "1"}},
+                             kLittleEndianMark + Utf16("name,n\r\n\xD0\x96\xD1\x83\xD0\xBA,1\r\n")},
+                    FileCase{"Utf16LittleEndianByItsMark",
+                             "",
+                             "",
+                             kLittleEndianMark + Utf16("name,n\r\n\xD0\x90,1\r\n"),
+                             "INSERT INTO [t.csv] VALUES ('\xD0\xAF', 2)",
+                             {{"\xD0\x90", "1"}, {"\xD0\xAF", "2"}},
+                             kLittleEndianMark + Utf16("name,n\r\n\xD0\x90,1\r\n\xD0\xAF,2\r\n")},
+                    FileCase{"Utf16BigEndianByItsMarkWithoutAFinalLineEnd",
+                             "",
+                             "",
+                             kBigEndianMark + Utf16("name,n\n\xD0\x90,1", true),
+                             "INSERT INTO [t.csv] VALUES ('b', 2)",
+                             {{"\xD0\x90", "1"}, {"b", "2"}},
+                             kBigEndianMark + Utf16("name,n\n\xD0\x90,1\nb,2\n", true)},
+                    FileCase{"CodePage1200InExtendedProperties",
+                             "",
+                             "Text;CharacterSet=1200",
+                             Utf16("name\r\nx\r\n"),
+                             "INSERT INTO [t.csv] VALUES ('y')",
+                             {{"x"}, {"y"}},
+                             Utf16("name\r\nx\r\ny\r\n")},
+                    FileCase{"CodePage1252",
+                             "[t.csv]\nCharacterSet=1252\n",
+                             "",
+                             "name\n\xE9\n",
+                             "INSERT INTO [t.csv] VALUES ('\xC3\xBC')",
+                             {{"\xC3\xA9"}, {"\xC3\xBC"}},
+                             "name\n\xE9\n\xFC\n"},
+                    FileCase{"CodePage28591",
+                             "[t.csv]\nCharacterSet=28591\n",
+                             "",
+                             "name\n\xE9\n",
+                             "INSERT INTO [t.csv] VALUES ('\xC3\xBC')",
+                             {{"\xC3\xA9"}, {"\xC3\xBC"}},
+                             "name\n\xE9\n\xFC\n"},
+                    FileCase{"CodePage65001",
+                             "[t.csv]\nCharacterSet=65001\n",
+                             "",
+                             "name\n\xC3\xA9\n",
+                             "INSERT INTO [t.csv] VALUES ('\xC3\xBC')",
+                             {{"\xC3\xA9"}, {"\xC3\xBC"}},
+                             "name\n\xC3\xA9\n\xC3\xBC\n"},
+                    FileCase{"HeaderWithALineBreakInQuotes",
+                             "",
+                             "",
+                             "\"first\nname\",n\r\nAnn,1\r\n",
+                             "INSERT INTO [t.csv] VALUES ('Bob', 2)",
+                             {{"Ann", "1"}, {"Bob", "2"}},
+                             "\"first\nname\",n\r\nAnn,1\r\nBob,2\r\n"},
+                    FileCase{"FieldOfTenMegabytes",
+                             "",
+                             "",
+                             "id,body\n1," + std::string(10 * 1024 * 1024, 'x') + "\n",
+                             "INSERT INTO [t.csv] (id, body) SELECT id + 1, 'short' FROM [t.csv]",
+                             {{"1", std::string(10 * 1024 * 1024, 'x')}, {"2", "short"}},
+                             "id,body\n1," + std::string(10 * 1024 * 1024, 'x') + "\n2,short\n"}),
+    [](const auto& param) { return std::string(param.param.Name); });
+
+TEST(TextInsert, WritesUnicodeThatPythonReadsBack) {
+    TempDir dir;
+    WriteFile(dir.File("schema.ini"), "[u.csv]\nCharacterSet=Unicode\nCol1=name Text\n");
+    WriteFile(dir.File("u.csv"), "");
+    {
+        SqlConnection db(TextFolder(dir.Path().string()));
+        ASSERT_EQ(db.Exec("INSERT INTO [u.csv] VALUES ('\xD0\x96, \xE6\x97\xA5\xF0\x9F\x98\x80')"),
+                  "");
+    }
+    const std::string python =
+        "import csv,sys\n"
+        "rows = list(csv.reader(open(sys.argv[1], encoding=\"utf-16\", newline=\"\")))\n"
+        "print(ascii(rows))";
+    EXPECT_EQ(RunPython(python, dir.File("u.csv")),
+              "[['name'], ['\\u0416, \\u65e5\\U0001f600']]\n");
+}
+
 struct WriteErrorCase {
     const char* Name;
     bool ReadOnly;
@@ -220,6 +400,10 @@ TEST_P(TextBadFile, QueryFailsNamingFileAndRow) {
     SqlConnection db(TextFolder(dir.Path().string(), true));
     EXPECT_EQ(db.Query("SELECT a FROM [good.csv]"), (Rows{{"1"}}));
     EXPECT_EQ(db.Exec("SELECT * FROM [bad.csv]"), dir.File("bad.csv") + ": " + GetParam().Error);
+    if (!GetParam().File.empty()) {  // an empty file has no column to name
+        EXPECT_EQ(db.Exec("SELECT a FROM [bad.csv]"),
+                  dir.File("bad.csv") + ": " + GetParam().Error);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -231,10 +415,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"UnterminatedQuote", "a,b\n1,\"x\n",
                     "row 2, column 2: quoted field is not closed before the end of the file"},
         BadFileCase{"NulByte", std::string("a\n\0\n", 4), "row 2, column 1: NUL byte in the text"},
-        BadFileCase{"HugeField", "a\n" + std::string(10 * 1024 * 1024, 'x') + "\n",
-                    "row 2, column 1: field is longer than 1048576 bytes"},
         BadFileCase{"Empty", "",
-                    "damaged file: the file has no header and no columns in schema.ini"}),
+                    "the file is empty: with no header row and no columns in schema.ini, it has "
+                    "no columns to read or write"}),
     [](const auto& param) { return std::string(param.param.Name); });
 
 TEST(TextBadSource, WrongSchemaIniFailsTheQueryNamingIt) {
