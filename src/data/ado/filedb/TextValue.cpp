@@ -69,8 +69,9 @@ std::optional<double> ParseDouble(std::string_view text, char decimalSymbol) {
 
 // How many significant digits a number written as text has, when the text is the one its
 // number is written back as: an optional '-', digits without a leading zero (a lone 0 before the
-// decimal symbol is fine), then optionally the decimal symbol and digits. nullopt for any other
-// text ("02134", "+7", "1e5", ".5", "-0"), which a number would not give back unchanged.
+// decimal symbol is fine), then optionally the decimal symbol and digits that do not end in 0.
+// nullopt for any other text ("02134", "+7", "1e5", ".5", "-0", "12.50"), which a number would
+// not give back unchanged.
 std::optional<std::size_t> SignificantDigits(std::string_view text, char decimalSymbol) {
     const bool negative = text.starts_with('-');
     if (negative) {
@@ -85,11 +86,8 @@ std::optional<std::size_t> SignificantDigits(std::string_view text, char decimal
     };
     if (whole.empty() || !allDigits(whole) || !allDigits(fraction) ||
         (whole.size() > 1 && whole.front() == '0') ||
-        (point != std::string_view::npos && fraction.empty())) {
+        (point != std::string_view::npos && fraction.empty()) || fraction.ends_with('0')) {
         return std::nullopt;
-    }
-    while (fraction.ends_with('0')) {
-        fraction.remove_suffix(1);
     }
     const std::string digits = std::string(whole) + std::string(fraction);
     const std::size_t first = digits.find_first_not_of('0');

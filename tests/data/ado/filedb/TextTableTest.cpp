@@ -72,11 +72,16 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{
             "ExactNumbersStayNumbers",
             "",
-            "i,d,w\n-9223372036854775808,-12.50,12345678901234567\n0,0.000123456789012345,"
+            "i,d,w\n-9223372036854775808,-12.5,12345678901234567\n0,0.000123456789012345,"
             "0\n",
             "SELECT typeof(i), i, typeof(d), d, typeof(w), w FROM [data.csv]",
             {{"integer", "-9223372036854775808", "real", "-12.5", "integer", "12345678901234567"},
              {"integer", "0", "real", "0.000123456789012345", "integer", "0"}}},
+        ReadCase{"TrailingZerosOfAFractionStayText",
+                 "",
+                 "d\n-12.50\n1.0\n",
+                 "SELECT typeof(d), d FROM [data.csv]",
+                 {{"text", "-12.50"}, {"text", "1.0"}}},
         ReadCase{"IntegersADoubleWouldRoundMakeAColumnOfFractionsText",
                  "",
                  "n\n12345678901234567\n0.5\n",
