@@ -1,5 +1,8 @@
 #include "config/SectionList.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "config/EditorView.h"
 #include "config/IniTemplate.h"
 #include "data/Errors.h"
@@ -27,9 +30,14 @@ config::EditorView* Editor() {
 }
 
 void ReadProtocolSwitch() {
-    const auto key = platform::RegistryKey::OpenOrCreate(platform::kQuorvaneRegistryKey);
+    auto key = platform::RegistryKey::OpenOrCreate(platform::kQuorvaneRegistryKey);
     if (!key) {
-        WriteLog("Register open error");
+        // A machine-wide file that this user may read but not change (the installed one).
+        key = platform::RegistryKey::OpenForReading(platform::kQuorvaneRegistryKey);
+    }
+    if (!key) {
+        WriteLog("Register open error: " + platform::RegistryFilePath() +
+                 " cannot be read or created; the defaults apply");
         return;
     }
     try {
@@ -48,12 +56,14 @@ void ReadProtocolSwitch() {
 }  // namespace
 
 std::string ConfigIniPath() {
-    return platform::HomeFolder() + "Quorvane.ini";
+    return platform::CurrentFolders().Config + "Quorvane.ini";
 }
 
 bool LoadSections() {
     const std::string path = ConfigIniPath();
     if (!platform::IdentifyFile(path)) {
+        std::error_code ignored;  // a folder that cannot be made fails the template's write
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
         config::WriteIniTemplate(path);
         if (RunFromEditor) {
             if (auto* editor = Editor()) {

@@ -151,7 +151,10 @@ TEST_F(SectionListTest, ARegistryThatCannotBeOpenedIsLoggedAndTheSectionsStillLo
     ::setenv("QUORVANE_REGISTRY", home_.Dir().File("not-a-folder/registry.reg").c_str(), 1);
     EXPECT_TRUE(LoadSections());
     EXPECT_EQ(SectionList.size(), 1u);
-    EXPECT_EQ(home_.LogTexts(), std::vector<std::string>{"Register open error"});
+    EXPECT_EQ(home_.LogTexts(),
+              std::vector<std::string>{
+                  "Register open error: " + home_.Dir().File("not-a-folder/registry.reg") +
+                  " cannot be read or created; the defaults apply"});
 }
 
 TEST_F(SectionListTest, ReportErrorLogsAndInTheEditorSetsTheStatusText) {
