@@ -6,7 +6,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 package="$(bash "$root/scripts/package.sh" "${1:-build}" | tail -n 1)"
-lintian --fail-on error --suppress-tags running-with-root-privileges "$package"
+lintian --fail-on error "$package"
 
 scratch="$(mktemp -d /tmp/quorvane-package-XXXXXX)"
 trap 'rm -rf "$scratch"' EXIT
@@ -34,7 +34,7 @@ status=0
 [ -f "$scratch/home/.config/quorvane/Quorvane.ini" ] || fail "no template in ~/.config/quorvane/"
 log="$(cat "$scratch"/home/.local/state/quorvane/Logs/*/*_quorvane.log)" ||
     fail "no log in ~/.local/state/quorvane/Logs/"
-for message in 0002 0007; do
+for message in 0004 0007; do
     grep -qF " $(shipped_text $message)" <<<"$log" || fail "message $message is not in the log"
 done
 [ ! -e "$scratch/root/usr/bin/Logs" ] && [ ! -e "$scratch/work/Logs" ] ||
