@@ -17,11 +17,11 @@ function(quorvane_gzip_file source output)
         VERBATIM)
 endfunction()
 
-# The man page and the changelog carry the project version.
-configure_file(packaging/quorvane.1 "${QUORVANE_PACKAGING_DIR}/quorvane.1" @ONLY)
+# The changelog carries the project version.
 string(TIMESTAMP QUORVANE_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 configure_file(packaging/changelog.in "${QUORVANE_PACKAGING_DIR}/changelog" @ONLY)
-quorvane_gzip_file("${QUORVANE_PACKAGING_DIR}/quorvane.1" "${QUORVANE_PACKAGING_DIR}/quorvane.1.gz")
+quorvane_gzip_file("${CMAKE_CURRENT_SOURCE_DIR}/packaging/quorvane.1"
+                   "${QUORVANE_PACKAGING_DIR}/quorvane.1.gz")
 quorvane_gzip_file("${QUORVANE_PACKAGING_DIR}/changelog" "${QUORVANE_PACKAGING_DIR}/changelog.gz")
 add_custom_target(quorvane_package_files ALL
     DEPENDS "${QUORVANE_PACKAGING_DIR}/quorvane.1.gz" "${QUORVANE_PACKAGING_DIR}/changelog.gz")
