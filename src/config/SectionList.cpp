@@ -1,6 +1,8 @@
 #include "config/SectionList.h"
 
 #include <filesystem>
+#include <mutex>
+#include <string>
 #include <system_error>
 
 #include "config/EditorView.h"
@@ -29,6 +31,18 @@ config::EditorView* Editor() {
     return RunFromEditor ? config::EditorViewInstance : nullptr;
 }
 
+// Logs once per file that the registry file cannot be used: a batch loads the sections twice
+// (when the editor window is made, then for the run).
+void ReportUnusableRegistry(const std::string& path) {
+    static std::mutex lock;
+    static std::string reported;
+    const std::lock_guard guard(lock);
+    if (path != reported) {
+        reported = path;
+        WriteLog("Register open error: " + path + " cannot be read or created; the defaults apply");
+    }
+}
+
 void ReadProtocolSwitch() {
     auto key = platform::RegistryKey::OpenOrCreate(platform::kQuorvaneRegistryKey);
     if (!key) {
@@ -36,8 +50,7 @@ void ReadProtocolSwitch() {
         key = platform::RegistryKey::OpenForReading(platform::kQuorvaneRegistryKey);
     }
     if (!key) {
-        WriteLog("Register open error: " + platform::RegistryFilePath() +
-                 " cannot be read or created; the defaults apply");
+        ReportUnusableRegistry(platform::RegistryFilePath());
         return;
     }
     try {

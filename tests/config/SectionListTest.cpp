@@ -151,6 +151,8 @@ TEST_F(SectionListTest, ARegistryThatCannotBeOpenedIsLoggedAndTheSectionsStillLo
     ::setenv("QUORVANE_REGISTRY", home_.Dir().File("not-a-folder/registry.reg").c_str(), 1);
     EXPECT_TRUE(LoadSections());
     EXPECT_EQ(SectionList.size(), 1u);
+    // A batch loads the sections a second time for its run: the file is reported once.
+    EXPECT_TRUE(LoadSections());
     EXPECT_EQ(home_.LogTexts(),
               std::vector<std::string>{
                   "Register open error: " + home_.Dir().File("not-a-folder/registry.reg") +
