@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
-# Runs the example batch in a fresh folder: run-example.sh path/to/quorvane [folder]
+# Runs the example batch in a fresh folder: run-example.sh [path/to/quorvane [folder]]
+# Works from the source tree and from a copy of an installed /usr/share/quorvane/examples/.
 # Creates the two Firebird databases with isql-fb, the dBase table with dbfcreate and the
 # CSV export file, runs the batch with QUORVANE_HOME pointing there, and shows the results.
 set -euo pipefail
 examples="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-quorvane="$(realpath "$1")"
+quorvane="$(realpath "${1:-$(command -v quorvane)}")"
 home="${2:-$(mktemp -d /tmp/quorvane-example-XXXXXX)}"
 mkdir -p "$home"/{data,db,dbf,export}
 cp "$examples/data/customers.csv" "$home/data/"
 sed "s|@HOME@|$home|g" "$examples/Quorvane.ini" > "$home/Quorvane.ini"
-cp "$examples/Quorvane_Rus.lng" "$home/"
+# A program run from the build tree reads the language file from the working directory; an
+# installed one falls back to its own copy, so outside the source tree there is none to copy.
+if [ -f "$examples/../src/i18n/Quorvane_Rus.lng" ]; then
+    cp "$examples/../src/i18n/Quorvane_Rus.lng" "$home/"
+fi
 # The protocol switch on: the log shows connections, statements, values and counts.
 printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Ostvik\\Quorvane]\r\n"Protocol"="1"\r\n' \
     > "$home/registry.reg"

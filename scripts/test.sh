@@ -1,27 +1,31 @@
 #!/usr/bin/env bash
 # Everything the tests need, from a fresh Debian 12 machine: packages, servers, the three
-# builds (normal, ASan+UBSan, TSan), every test of each, and a short run of every fuzz target.
+# builds (normal, ASan+UBSan, TSan), every test of each, the Debian package installed in a
+# temporary root, and a short run of every fuzz target.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 # shellcheck source=scripts/test-environment.sh
 . scripts/test-environment.sh
 
-bash scripts/build.sh build
+# Warnings fail the test builds (a plain build only shows them).
+bash scripts/build.sh build -DQUORVANE_WERROR=ON
 # The sanitizer builds compile without optimisation and with line tables only, to keep the
 # test command short.
 sanitizer_type=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1)
-bash scripts/build.sh build-asan -DQUORVANE_SANITIZE=address,undefined -DQUORVANE_BUILD_BENCH=OFF \
-    "${sanitizer_type[@]}"
+bash scripts/build.sh build-asan -DQUORVANE_WERROR=ON -DQUORVANE_SANITIZE=address,undefined \
+    -DQUORVANE_BUILD_BENCH=OFF "${sanitizer_type[@]}"
 # ThreadSanitizer on the tests that run several section threads at once; the load test copies
 # fewer rows per section there, to keep the run short.
 tsan_tests="test_engine_transfer test_batch_runner test_reliability_load test_reliability_secrets"
-QUORVANE_TARGETS="$tsan_tests" bash scripts/build.sh build-tsan -DQUORVANE_SANITIZE=thread \
+QUORVANE_TARGETS="$tsan_tests" bash scripts/build.sh build-tsan -DQUORVANE_WERROR=ON -DQUORVANE_SANITIZE=thread \
     -DQUORVANE_BUILD_UI=OFF -DQUORVANE_BUILD_BENCH=OFF "${sanitizer_type[@]}"
 
 export QT_QPA_PLATFORM=offscreen
 status=0
 (cd build && ctest --output-on-failure -j 2) || status=1
+# The .deb, checked by lintian, unpacked and run in installed mode.
+bash scripts/test-package.sh build || status=1
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --output-on-failure -j 2) || status=1
 for test in $tsan_tests; do

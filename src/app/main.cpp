@@ -15,6 +15,7 @@
 #include "i18n/LanguageFile.h"
 #include "i18n/MessageTable.h"
 #include "log/Log.h"
+#include "platform/Paths.h"
 #include "startup/CommandLine.h"
 
 namespace {
@@ -74,7 +75,8 @@ int main(int argc, char** argv) {
     int exitStatus = 0;
     {
         QApplication app(argc, argv);
-        quorvane::SetLanguageFile(quorvane::kLanguageFileName);
+        quorvane::SetLanguageFile(quorvane::platform::LanguageFilePath(
+            quorvane::platform::CurrentFolders(), quorvane::kLanguageFileName));
         auto editor = std::make_unique<quorvane::TfmMain>();
         if (editorMode) {
             exitStatus = RunEditor(app, std::move(editor));

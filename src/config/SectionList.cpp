@@ -1,5 +1,9 @@
 #include "config/SectionList.h"
 
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <system_error>
 #include <unordered_set>
 
 #include "config/EditorView.h"
@@ -29,10 +33,26 @@ config::EditorView* Editor() {
     return RunFromEditor ? config::EditorViewInstance : nullptr;
 }
 
+// Logs once per file that the registry file cannot be used: a batch loads the sections twice
+// (when the editor window is made, then for the run).
+void ReportUnusableRegistry(const std::string& path) {
+    static std::mutex lock;
+    static std::string reported;
+    const std::lock_guard guard(lock);
+    if (path != reported) {
+        reported = path;
+        WriteLog("Register open error: " + path + " cannot be read or created; the defaults apply");
+    }
+}
+
 void ReadProtocolSwitch() {
-    const auto key = platform::RegistryKey::OpenOrCreate(platform::kQuorvaneRegistryKey);
+    auto key = platform::RegistryKey::OpenOrCreate(platform::kQuorvaneRegistryKey);
     if (!key) {
-        WriteLog("Register open error");
+        // A machine-wide file that this user may read but not change (the installed one).
+        key = platform::RegistryKey::OpenForReading(platform::kQuorvaneRegistryKey);
+    }
+    if (!key) {
+        ReportUnusableRegistry(platform::RegistryFilePath());
         return;
     }
     try {
@@ -51,12 +71,14 @@ void ReadProtocolSwitch() {
 }  // namespace
 
 std::string ConfigIniPath() {
-    return platform::HomeFolder() + "Quorvane.ini";
+    return platform::CurrentFolders().Config + "Quorvane.ini";
 }
 
 bool LoadSections() {
     const std::string path = ConfigIniPath();
     if (!platform::IdentifyFile(path)) {
+        std::error_code ignored;  // a folder that cannot be made fails the template's write
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
         config::WriteIniTemplate(path);
         if (RunFromEditor) {
             if (auto* editor = Editor()) {

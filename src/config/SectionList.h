@@ -1,8 +1,8 @@
 // The sections of the INI file in file order, the open INI file and the protocol switch.
-// LoadSections opens "Quorvane.ini" in the home folder (writing the template when it is
-// missing), builds one TSection per INI section and reads the registry value "Protocol".
-// The list holds shared pointers: a section dropped by a reload stays alive as long as a
-// thread still runs it.
+// LoadSections opens "Quorvane.ini" in the configuration folder (writing the template
+// and its folders when missing), builds one TSection per INI section and reads the registry value
+// "Protocol". The list holds shared pointers: a section dropped by a reload stays alive as long as
+// a thread still runs it.
 #pragma once
 
 #include <atomic>
@@ -23,7 +23,7 @@ extern std::unique_ptr<config::IniFile> ConfigIni;
 // The detailed protocol of connections and transfers is written while this is set.
 extern std::atomic<bool> ProtocolEnabled;
 
-// HomeFolder() + "Quorvane.ini".
+// "Quorvane.ini" in the configuration folder of platform::CurrentFolders().
 std::string ConfigIniPath();
 
 // True when the file exists and its sections were loaded (whatever the registry said). Raises

@@ -1,4 +1,5 @@
-// The optional language file ("Quorvane_Rus.lng" in the working directory): the texts of the
+// The optional language file ("Quorvane_Rus.lng" in the working directory, or the shipped one
+// of an installed program, see platform/Paths.h): the texts of the
 // messages (section "Messages", keys "0001" to "0175") and the window texts of the form
 // translation. Without it the messages keep their built-in contents; a file that is missing or
 // cannot be read is no error and is not logged.

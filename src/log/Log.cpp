@@ -93,19 +93,19 @@ std::string tTimeSeparatedFileLog::GetFileName() {
     return FFileName;
 }
 
-std::string LogNameFormat(const std::string& homeFolder, const std::string& executableName) {
-    return EscapePercent(homeFolder) + "Logs/%Y_%m_%d/%H_" + EscapePercent(executableName) + ".log";
+std::string LogNameFormat(const std::string& logsFolder, const std::string& executableName) {
+    return EscapePercent(logsFolder) + "%Y_%m_%d/%H_" + EscapePercent(executableName) + ".log";
 }
 
 void CreateGlobalLog() {
     try {
-        const std::string home = platform::HomeFolder();
-        if (home.empty()) {
+        const std::string logs = platform::CurrentFolders().Logs;
+        if (logs.empty()) {
             GlobalLog.reset();
             return;
         }
         GlobalLog = std::make_unique<tTimeSeparatedFileLog>(
-            LogNameFormat(home, platform::ExecutableName()));
+            LogNameFormat(logs, platform::ExecutableName()));
     } catch (...) {
         GlobalLog.reset();
     }

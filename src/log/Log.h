@@ -1,6 +1,6 @@
 // The log: the system's only diagnostic output. One process-wide object (GlobalLog) appends
 // time-stamped lines to a file that changes every hour:
-//     <home>/Logs/YYYY_MM_DD/HH_<executable name>.log
+//     <Logs folder>/YYYY_MM_DD/HH_<executable name>.log (the folder: platform/Paths.h)
 // Each line is "HH:MM:SS " + text + CR LF, in UTF-8, cut to 8191 bytes (a longer line loses its
 // end and its line end). Every line is written under one lock: file name (folders made when it
 // changes), open, one append, written through to the disk, close. The log never raises: a line
@@ -57,14 +57,14 @@ class tTimeSeparatedFileLog : public tFileLog {
     std::string FNameFormat;
 };
 
-// The name format of the hourly log under a home folder (with its trailing '/').
-std::string LogNameFormat(const std::string& homeFolder, const std::string& executableName);
+// The name format of the hourly log in a Logs folder (with its trailing '/').
+std::string LogNameFormat(const std::string& logsFolder, const std::string& executableName);
 
 // The one log of the process, or none.
 extern std::unique_ptr<tCustomLog> GlobalLog;
 
-// Creates GlobalLog under the home folder (QUORVANE_HOME or the executable's folder); no log
-// when that is unknown. Nothing is made on disk before the first line.
+// Creates GlobalLog in the Logs folder of platform::CurrentFolders(); no log when that is
+// unknown. Nothing is made on disk before the first line.
 void CreateGlobalLog();
 void FreeGlobalLog();
 

@@ -1,5 +1,11 @@
-// Where the program finds its files: the executable's folder (from /proc/self/exe), or the
-// folder named by QUORVANE_HOME, which takes its place for the INI file and the Logs folder.
+// Where the program finds its files. Two modes, chosen by the layout alone:
+// - portable (the build tree, a copied executable): the INI file and the Logs folder are in
+//   the executable's folder, or in QUORVANE_HOME when set; the language file is read from the
+//   working directory;
+// - installed (<folder of the executable>/../share/quorvane/ exists): the INI file is in
+//   QUORVANE_HOME, else ${XDG_CONFIG_HOME:-$HOME/.config}/quorvane/; the Logs folder in
+//   QUORVANE_HOME, else ${XDG_STATE_HOME:-$HOME/.local/state}/quorvane/; the language file
+//   comes from the working directory, else from that data folder.
 #pragma once
 
 #include <string>
@@ -12,8 +18,33 @@ std::string ExecutablePath();
 // File name of the running executable, such as "quorvane".
 std::string ExecutableName();
 
-// QUORVANE_HOME when set and not empty, else the executable's folder; with a trailing '/'.
-// Empty when neither is known.
-std::string HomeFolder();
+// The environment settings that decide where the files go; empty when not set.
+struct PathEnvironment {
+    std::string QuorvaneHome;   // QUORVANE_HOME
+    std::string XdgConfigHome;  // XDG_CONFIG_HOME
+    std::string XdgStateHome;   // XDG_STATE_HOME
+    std::string Home;           // HOME, else the user's home folder from the user database
+
+    static PathEnvironment Current();
+};
+
+enum class InstallMode { Portable, Installed };
+
+// The folders of one run, each with a trailing '/'; empty when it cannot be known.
+struct ProgramFolders {
+    InstallMode Mode = InstallMode::Portable;
+    std::string Config;  // holds Quorvane.ini
+    std::string Logs;    // holds the day folders of the hourly log
+    std::string Data;    // the shipped files (installed mode only)
+};
+
+ProgramFolders FoldersFor(const std::string& executablePath, const PathEnvironment& environment);
+
+// FoldersFor the running executable and the current environment.
+ProgramFolders CurrentFolders();
+
+// The language file to open: `fileName` in the working directory when it is there (or in
+// portable mode, where nothing else is looked at), else the data folder's copy.
+std::string LanguageFilePath(const ProgramFolders& folders, const std::string& fileName);
 
 }  // namespace quorvane::platform

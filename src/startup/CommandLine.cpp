@@ -43,7 +43,8 @@ std::string HelpText(const std::string& programName) {
     return "Usage: " + programName +
            " [/I | /P | --help | --version]\n"
            "Copies rows from one database into another, section by section, as the INI file\n"
-           "Quorvane.ini beside the program (or in $QUORVANE_HOME) describes.\n"
+           "Quorvane.ini describes: beside the program, or in $QUORVANE_HOME, or, when the\n"
+           "program is installed, in ~/.config/quorvane/ (see quorvane(1)).\n"
            "\n"
            "  (no argument)  run every section, one after another, and end\n"
            "  /P             run every section at once, and end\n"
@@ -55,7 +56,8 @@ std::string HelpText(const std::string& programName) {
            "A batch needs no display. Its exit status is 0 when every section ended without\n"
            "error, 1 when a section failed, 2 when the INI file could not be loaded or holds\n"
            "no section. SIGINT or SIGTERM stops every section before its next row; a second\n"
-           "signal ends the program at once. The log is written to Logs/ beside the INI file.\n";
+           "signal ends the program at once. The log is written to Logs/ beside the INI file\n"
+           "(installed: ~/.local/state/quorvane/Logs/).\n";
 }
 
 bool HasDisplay() {

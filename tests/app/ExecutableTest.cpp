@@ -224,5 +224,63 @@ INSTANTIATE_TEST_SUITE_P(Signals, StopSignalTest,
                              return std::string(param.param.name);
                          });
 
+// A copy of the program in an installed layout: <root>/usr/bin/quorvane beside
+// <root>/usr/share/quorvane/, run in a working directory of its own with HOME set and no
+// QUORVANE_HOME. `work` and `data` hold the language file each has (empty: none); a language
+// file beside the executable is never read. `expected` is message 7's text in the log.
+struct InstalledCase {
+    const char* name;
+    const char* work;
+    const char* data;
+    const char* expected;
+};
+
+class InstalledProgramTest : public ExecutableTest,
+                             public ::testing::WithParamInterface<InstalledCase> {};
+
+TEST_P(InstalledProgramTest, KeepsItsFilesInTheUsersFoldersAndFindsTheShippedTexts) {
+    const InstalledCase& c = GetParam();
+    const std::filesystem::path bin = home_.Path() / "usr/bin";
+    const std::filesystem::path data = home_.Path() / "usr/share/quorvane";
+    const std::filesystem::path work = home_.Path() / "work";
+    const std::filesystem::path user = home_.Path() / "home";
+    for (const auto& folder : {bin, data, work, user}) {
+        std::filesystem::create_directories(folder);
+    }
+    std::filesystem::copy_file(QUORVANE_EXECUTABLE, bin / "quorvane");
+    const auto writeLanguage = [](const std::filesystem::path& file, const std::string& text) {
+        if (!text.empty()) {
+            test::WriteFile(file, "[Messages]\n0007=" + text + "\n");
+        }
+    };
+    writeLanguage(work / "Quorvane_Rus.lng", c.work);
+    writeLanguage(data / "Quorvane_Rus.lng", c.data);
+    writeLanguage(bin / "Quorvane_Rus.lng", "beside the executable");
+
+    const std::string settings = "HOME='" + user.string() + "' QUORVANE_REGISTRY='" +
+                                 (home_.Path() / "registry.reg").string() + "'";
+    const test::ProgramOutcome outcome = test::RunProgramWith(bin / "quorvane", work, settings, "");
+    EXPECT_EQ(outcome.status, 2) << outcome.output;
+    EXPECT_TRUE(std::filesystem::exists(user / ".config/quorvane/Quorvane.ini"));
+    const std::string log = test::ReadLogFolder(user / ".local/state/quorvane/Logs");
+    EXPECT_NE(log.find(" " + std::string(c.expected) + "\r\n\r\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("beside the executable"), std::string::npos) << log;
+    for (const char* beside : {"Quorvane.ini", "Logs"}) {
+        EXPECT_FALSE(std::filesystem::exists(bin / beside)) << beside;
+        EXPECT_FALSE(std::filesystem::exists(work / beside)) << beside;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LanguageFiles, InstalledProgramTest,
+    ::testing::Values(InstalledCase{"TheDataFoldersWhenTheWorkingDirectoryHasNone", "",
+                                    "from the data folder", "from the data folder"},
+                      InstalledCase{"TheWorkingDirectorysFirst", "from the working directory",
+                                    "from the data folder", "from the working directory"},
+                      InstalledCase{"TheBuiltInTableWithoutAny", "", "", ""}),
+    [](const ::testing::TestParamInfo<InstalledCase>& param) {
+        return std::string(param.param.name);
+    });
+
 }  // namespace
 }  // namespace quorvane

@@ -171,7 +171,12 @@ TEST_F(SectionListTest, ARegistryThatCannotBeOpenedIsLoggedAndTheSectionsStillLo
     ::setenv("QUORVANE_REGISTRY", home_.Dir().File("not-a-folder/registry.reg").c_str(), 1);
     EXPECT_TRUE(LoadSections());
     EXPECT_EQ(SectionList.size(), 1u);
-    EXPECT_EQ(home_.LogTexts(), std::vector<std::string>{"Register open error"});
+    // A batch loads the sections a second time for its run: the file is reported once.
+    EXPECT_TRUE(LoadSections());
+    EXPECT_EQ(home_.LogTexts(),
+              std::vector<std::string>{
+                  "Register open error: " + home_.Dir().File("not-a-folder/registry.reg") +
+                  " cannot be read or created; the defaults apply"});
 }
 
 TEST_F(SectionListTest, ReportErrorLogsAndInTheEditorSetsTheStatusText) {

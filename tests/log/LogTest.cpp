@@ -27,7 +27,7 @@ std::tm At(int year, int month, int day, int hour, int minute, int second) {
 class ClockedLog : public tTimeSeparatedFileLog {
   public:
     explicit ClockedLog(const std::string& home)
-        : tTimeSeparatedFileLog(LogNameFormat(home, "copy")) {}
+        : tTimeSeparatedFileLog(LogNameFormat(home + "Logs/", "copy")) {}
     std::tm Time = At(2017, 6, 2, 14, 5, 0);
     void SetFormat(std::string format) { FNameFormat = std::move(format); }
 

@@ -14,13 +14,21 @@ namespace quorvane::test {
 ProgramOutcome RunProgram(const std::filesystem::path& executable,
                           const std::filesystem::path& home, const std::string& arguments,
                           int timeoutSeconds) {
-    const std::filesystem::path suppressions = WriteLeakSuppressions(home);
-    const std::string command = "cd '" + home.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY" +
-                                " -u QT_QPA_PLATFORM QUORVANE_HOME='" + home.string() +
-                                "' QUORVANE_REGISTRY='" + (home / "registry.reg").string() +
-                                "' LSAN_OPTIONS='suppressions=" + suppressions.string() +
-                                "' timeout " + std::to_string(timeoutSeconds) + " '" +
-                                executable.string() + "' " + arguments + " 2>&1";
+    const std::string settings = "QUORVANE_HOME='" + home.string() + "' QUORVANE_REGISTRY='" +
+                                 (home / "registry.reg").string() + "'";
+    return RunProgramWith(executable, home, settings, arguments, timeoutSeconds);
+}
+
+ProgramOutcome RunProgramWith(const std::filesystem::path& executable,
+                              const std::filesystem::path& folder, const std::string& settings,
+                              const std::string& arguments, int timeoutSeconds) {
+    const std::filesystem::path suppressions = WriteLeakSuppressions(folder);
+    const std::string command =
+        "cd '" + folder.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY" +
+        " -u QT_QPA_PLATFORM -u QUORVANE_HOME -u QUORVANE_REGISTRY" +
+        " -u XDG_CONFIG_HOME -u XDG_STATE_HOME " + settings +
+        " LSAN_OPTIONS='suppressions=" + suppressions.string() + "' timeout " +
+        std::to_string(timeoutSeconds) + " '" + executable.string() + "' " + arguments + " 2>&1";
     ProgramOutcome outcome{-1, {}};
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
@@ -58,11 +66,15 @@ std::vector<std::string> ProgramEnvironment(const std::filesystem::path& home) {
 }
 
 std::string ReadLogs(const std::filesystem::path& home) {
+    return ReadLogFolder(home / "Logs");
+}
+
+std::string ReadLogFolder(const std::filesystem::path& logs) {
     std::string log;
-    if (!std::filesystem::exists(home / "Logs")) {
+    if (!std::filesystem::exists(logs)) {
         return log;
     }
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(home / "Logs")) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(logs)) {
         if (entry.is_regular_file()) {
             log += ReadFile(entry.path());
         }

@@ -20,6 +20,12 @@ ProgramOutcome RunProgram(const std::filesystem::path& executable,
                           const std::filesystem::path& home, const std::string& arguments,
                           int timeoutSeconds = 60);
 
+// Runs `executable` with `arguments` in `folder`, without a display and without settings of
+// the program's own, plus `settings` (blank-separated NAME='value' words for env).
+ProgramOutcome RunProgramWith(const std::filesystem::path& executable,
+                              const std::filesystem::path& folder, const std::string& settings,
+                              const std::string& arguments, int timeoutSeconds = 60);
+
 // The environment the program runs in: this process's, without a display, without settings of
 // the program's own and without leak-check options, plus QUORVANE_HOME and QUORVANE_REGISTRY
 // for `home` and the leak suppressions written by WriteLeakSuppressions.
@@ -32,5 +38,7 @@ std::filesystem::path WriteLeakSuppressions(const std::filesystem::path& home);
 
 // Every log file under home/Logs, concatenated.
 std::string ReadLogs(const std::filesystem::path& home);
+// Every log file under a Logs folder, concatenated.
+std::string ReadLogFolder(const std::filesystem::path& logs);
 
 }  // namespace quorvane::test
