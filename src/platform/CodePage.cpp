@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
+#include <optional>
 
 #include "data/Errors.h"
 
@@ -12,18 +14,17 @@ namespace {
 
 // Unicode code points of the Windows-1251 bytes 0x80..0xFF (0 where the byte is unassigned).
 constexpr std::array<char16_t, 128> kCp1251High = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409,
-    0x2039, 0x040A, 0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x0000, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0,
-    0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB,
-    0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6,
-    0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, 0x0410, 0x0411,
-    0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, 0x0418, 0x0419, 0x041A, 0x041B, 0x041C,
-    0x041D, 0x041E, 0x041F, 0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,
-    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F, 0x0430, 0x0431, 0x0432,
-    0x0433, 0x0434, 0x0435, 0x0436, 0x0437, 0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D,
-    0x043E, 0x043F, 0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447, 0x0448,
-    0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F};
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039,
+    0x040A, 0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x0000, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408,
+    0x00A4, 0x0490, 0x00A6, 0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB,
+    0x0458, 0x0405, 0x0455, 0x0457, 0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
+    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F, 0x0420, 0x0421, 0x0422, 0x0423,
+    0x0424, 0x0425, 0x0426, 0x0427, 0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,
+    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437, 0x0438, 0x0439, 0x043A, 0x043B,
+    0x043C, 0x043D, 0x043E, 0x043F, 0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
+    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F};
 
 void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
@@ -74,10 +75,23 @@ size_t DecodeUtf8(std::string_view bytes, size_t i, char32_t& cp) {
     return length;
 }
 
+// Raises UnrepresentableText for the character that starts at text[at].
+[[noreturn]] void Refuse(std::string_view text, size_t at, const std::string& codePage) {
+    char32_t cp = 0;
+    const size_t length = DecodeUtf8(text, at, cp);
+    if (length == 0) {
+        throw UnrepresentableText("the text is not valid UTF-8 at byte " + std::to_string(at + 1));
+    }
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
+    throw UnrepresentableText("the character '" + std::string(text.substr(at, length)) + "' (" +
+                              code + ") is not in code page " + codePage);
+}
+
 class Iconv {
-public:
+  public:
     Iconv(const std::string& to, const std::string& from)
-        : handle_(iconv_open(to.c_str(), from.c_str())) {
+        : to_(to), handle_(iconv_open(to.c_str(), from.c_str())) {
         if (handle_ == reinterpret_cast<iconv_t>(-1)) {
             throw Exception("Unknown code page conversion from " + from + " to " + to);
         }
@@ -86,8 +100,12 @@ public:
     Iconv(const Iconv&) = delete;
     Iconv& operator=(const Iconv&) = delete;
 
-    // Converts all of input; a character that cannot be converted becomes '?'.
-    std::string Convert(std::string_view input) {
+    // What becomes of a character the target lacks.
+    enum class Unconvertible { Replace, Refuse };
+
+    // Converts all of input; a character that cannot be converted becomes '?' or raises
+    // UnrepresentableText.
+    std::string Convert(std::string_view input, Unconvertible unconvertible) {
         std::string out;
         out.reserve(input.size() * 2);
         char* in = const_cast<char*>(input.data());
@@ -99,6 +117,9 @@ public:
             const size_t rc = iconv(handle_, &in, &inLeft, &outPtr, &outLeft);
             out.append(buffer.data(), buffer.size() - outLeft);
             if (rc == static_cast<size_t>(-1) && (errno == EILSEQ || errno == EINVAL)) {
+                if (unconvertible == Unconvertible::Refuse) {
+                    Refuse(input, static_cast<size_t>(in - input.data()), to_);
+                }
                 out += '?';
                 ++in;
                 --inLeft;
@@ -107,9 +128,23 @@ public:
         return out;
     }
 
-private:
+  private:
+    std::string to_;
     iconv_t handle_;
 };
+
+// The Windows-1251 byte of a code point, by the table; nullopt when the code page lacks it.
+std::optional<char> Cp1251Byte(char32_t cp) {
+    if (cp < 0x80) {
+        return static_cast<char>(cp);
+    }
+    for (size_t k = 0; k < kCp1251High.size(); ++k) {
+        if (kCp1251High[k] != 0 && kCp1251High[k] == cp) {
+            return static_cast<char>(0x80 + k);
+        }
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -140,40 +175,27 @@ std::string Cp1251ToUtf8(std::string_view bytes) {
     return out;
 }
 
-std::string Utf8ToCp1251(std::string_view text) {
+std::string ConvertToUtf8(std::string_view bytes, const std::string& fromCodePage) {
+    return Iconv("UTF-8", fromCodePage).Convert(bytes, Iconv::Unconvertible::Replace);
+}
+
+std::string ConvertFromUtf8(std::string_view text, const std::string& toCodePage) {
+    if (toCodePage != "CP1251") {
+        return Iconv(toCodePage, "UTF-8").Convert(text, Iconv::Unconvertible::Refuse);
+    }
     std::string out;
     out.reserve(text.size());
     char32_t cp = 0;
     for (size_t i = 0; i < text.size();) {
         const size_t length = DecodeUtf8(text, i, cp);
-        if (length == 0) {
-            out += '?';
-            ++i;
-            continue;
+        const std::optional<char> mapped = length == 0 ? std::nullopt : Cp1251Byte(cp);
+        if (!mapped) {
+            Refuse(text, i, toCodePage);
         }
+        out += *mapped;
         i += length;
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-            continue;
-        }
-        char mapped = '?';
-        for (size_t k = 0; k < kCp1251High.size(); ++k) {
-            if (kCp1251High[k] != 0 && kCp1251High[k] == cp) {
-                mapped = static_cast<char>(0x80 + k);
-                break;
-            }
-        }
-        out += mapped;
     }
     return out;
-}
-
-std::string ConvertToUtf8(std::string_view bytes, const std::string& fromCodePage) {
-    return Iconv("UTF-8", fromCodePage).Convert(bytes);
-}
-
-std::string ConvertFromUtf8(std::string_view text, const std::string& toCodePage) {
-    return Iconv(toCodePage, "UTF-8").Convert(text);
 }
 
 DecodedText DecodeTextFile(std::string_view bytes) {
@@ -194,7 +216,11 @@ std::string EncodeTextFile(std::string_view utf8, TextEncoding encoding) {
         case TextEncoding::Utf8WithBom:
             return "\xEF\xBB\xBF" + std::string(utf8);
         case TextEncoding::Cp1251:
-            return Utf8ToCp1251(utf8);
+            try {
+                return ConvertFromUtf8(utf8, "CP1251");
+            } catch (const UnrepresentableText&) {
+                return std::string(utf8);
+            }
     }
     return std::string(utf8);
 }

@@ -13,6 +13,7 @@
 #include "data/ib/IbDatabaseImpl.h"
 #include "data/ib/IbTransaction.h"
 #include "data/ib/IbTransactionImpl.h"
+#include "platform/CodePage.h"
 
 namespace quorvane::ib {
 namespace {
@@ -35,6 +36,17 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 }
 
 class IbField;
+
+// Runs f, which converts the parameter's value; text the column's code page cannot hold is an
+// error naming the parameter and the character.
+template <typename F>
+decltype(auto) NamingParameter(const Parameter& param, F&& f) {
+    try {
+        return f();
+    } catch (const platform::UnrepresentableText& error) {
+        throw platform::UnrepresentableText("Parameter '" + param.Name() + "': " + error.Message());
+    }
+}
 
 }  // namespace
 
@@ -138,7 +150,7 @@ ValueContext IbQuery::Impl::Context() const {
         throw EDatabaseError("Query has no transaction");
     }
     Firebird::IAttachment* attachment = database->impl().Attachment();
-    return {attachment, transaction->impl().Active(), &database->impl().codePage};
+    return {attachment, transaction->impl().Active()};
 }
 
 void IbQuery::Impl::Prepare() {
@@ -157,9 +169,10 @@ void IbQuery::Impl::Prepare() {
         describedInput.Reset(statement->getInputMetadata(&status));
         textLengths.assign(describedInput->getCount(&status), 0);
         const FbRef<Firebird::IMessageMetadata> described(statement->getOutputMetadata(&status));
-        output.Describe(described.Get());
+        output.Describe(described.Get(), database->impl().charset);
     });
-    input.Describe(InputMetadata(describedInput.Get(), textLengths).Get());
+    input.Describe(InputMetadata(describedInput.Get(), textLengths).Get(),
+                   database->impl().charset);
     if (input.Count() != paramOfMarker.size()) {
         const size_t markers = paramOfMarker.size();
         Unprepare();
@@ -179,12 +192,12 @@ void IbQuery::Impl::Bind() {
     texts.resize(input.Count());
     bool grow = false;
     for (unsigned i = 0; i < input.Count(); ++i) {
-        const Variant& value = params[paramOfMarker[i]].Value();
+        const Parameter& param = params[paramOfMarker[i]];
         texts[i].clear();
-        if (input.Column(i).type == SQL_VARYING && !value.IsNull()) {
-            texts[i] = input.TextBytes(i, value, context);
+        if (input.Column(i).type == SQL_VARYING && !param.IsNull()) {
+            texts[i] = NamingParameter(param, [&] { return input.TextBytes(i, param.Value()); });
             if (texts[i].size() > kMaxVarcharBytes) {
-                throw EDatabaseError("Parameter '" + params[paramOfMarker[i]].Name() +
+                throw EDatabaseError("Parameter '" + param.Name() +
                                      "': " + std::to_string(texts[i].size()) +
                                      " bytes are more than a text parameter can take (" +
                                      std::to_string(kMaxVarcharBytes) + ")");
@@ -198,14 +211,15 @@ void IbQuery::Impl::Bind() {
     if (grow) {
         // A longer text gets room in the message, so that the server compares it with the
         // column and reports a value that does not fit in its own words.
-        input.Describe(InputMetadata(describedInput.Get(), textLengths).Get());
+        input.Describe(InputMetadata(describedInput.Get(), textLengths).Get(),
+                       database->impl().charset);
     }
     for (unsigned i = 0; i < input.Count(); ++i) {
-        const Variant& value = params[paramOfMarker[i]].Value();
-        if (input.Column(i).type == SQL_VARYING && !value.IsNull()) {
+        const Parameter& param = params[paramOfMarker[i]];
+        if (input.Column(i).type == SQL_VARYING && !param.IsNull()) {
             input.WriteText(i, texts[i]);
         } else {
-            input.Write(i, value, context);
+            NamingParameter(param, [&] { input.Write(i, param.Value(), context); });
         }
     }
 }

@@ -47,9 +47,6 @@ std::string TextCodec::Encode(std::string_view text) const {
     if (IsAscii(text) || name_ == "UTF-8") {
         return std::string(text);
     }
-    if (name_ == "CP1251") {
-        return platform::Utf8ToCp1251(text);
-    }
     return platform::ConvertFromUtf8(text, name_);
 }
 
