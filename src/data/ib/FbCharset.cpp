@@ -120,6 +120,10 @@ std::string CodePageOfColumn(unsigned charSetId, const ConnectionCharset& connec
     return CodePageOfCharset(std::string(charset->name));
 }
 
+std::string StatementCodePage(const ConnectionCharset& connection) {
+    return connection.none ? std::string(kNoneCodePage) : connection.codePage;
+}
+
 unsigned BytesPerCharacter(unsigned charSetId) {
     const CharsetId* charset = FindCharset(charSetId);
     return charset != nullptr ? charset->bytesPerCharacter : 1;

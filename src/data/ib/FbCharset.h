@@ -22,6 +22,10 @@ ConnectionCharset CharsetOfConnection(const std::string& lcCtype);
 // with Windows-1251 for a column of NONE. Empty when the bytes pass unchanged (OCTETS, UTF8).
 std::string CodePageOfColumn(unsigned charSetId, const ConnectionCharset& connection);
 
+// The code page the text of a statement (its literals and names) is sent in: the connection's,
+// Windows-1251 for a connection without one. Empty when the text passes unchanged (UTF8).
+std::string StatementCodePage(const ConnectionCharset& connection);
+
 // The most bytes one character of the set takes (4 for UTF8, 1 for the 8-bit sets).
 unsigned BytesPerCharacter(unsigned charSetId);
 

@@ -48,6 +48,17 @@ decltype(auto) NamingParameter(const Parameter& param, F&& f) {
     }
 }
 
+// The statement's text in the code page the server reads it in, so that its literals are text
+// of the connection's character set like any value.
+std::string StatementText(const std::string& text, const ConnectionCharset& connection) {
+    const std::string codePage = StatementCodePage(connection);
+    try {
+        return codePage.empty() ? text : platform::ConvertFromUtf8(text, codePage);
+    } catch (const platform::UnrepresentableText& error) {
+        throw platform::UnrepresentableText("The statement's text: " + error.Message());
+    }
+}
+
 }  // namespace
 
 struct IbQuery::Impl final : DatabaseClient {
@@ -160,12 +171,13 @@ void IbQuery::Impl::Prepare() {
         return;
     }
     const ValueContext context = Context();
+    const std::string text = StatementText(positional, database->impl().charset);
     Unprepare();
     FbStatus status;
     FbCallOn(database, [&] {
         statement.Reset(context.attachment->prepare(
-            &status, context.transaction, static_cast<unsigned>(positional.size()),
-            positional.c_str(), kDialect, Firebird::IStatement::PREPARE_PREFETCH_METADATA));
+            &status, context.transaction, static_cast<unsigned>(text.size()), text.c_str(),
+            kDialect, Firebird::IStatement::PREPARE_PREFETCH_METADATA));
         describedInput.Reset(statement->getInputMetadata(&status));
         textLengths.assign(describedInput->getCount(&status), 0);
         const FbRef<Firebird::IMessageMetadata> described(statement->getOutputMetadata(&status));

@@ -61,6 +61,24 @@ TEST(IbCharset, Win1251ConnectionRoundTripsCyrillic) {
     EXPECT_EQ(query->Fields(2).AsString(), kCyrillicCp1251);
 }
 
+// A literal in a statement's text is text of the connection's character set like any value.
+TEST(IbCharset, LiteralsTravelInTheConnectionsCodePage) {
+    IbTestDatabase db("UTF8", "WIN1251");
+    db.Exec("create table T (ID integer, V varchar(20))");
+    int id = 0;
+    for (const char* lcCtype : {"", "WIN1251", "UTF8"}) {
+        SCOPED_TRACE(lcCtype);
+        const std::string row = std::to_string(++id);
+        Connection connection(db.Path(), lcCtype);
+        connection.Query("insert into T values (" + row + ", '" + kCyrillic + "')")->ExecSQL();
+        connection.transaction.Commit();
+        EXPECT_EQ(db.Scalar("select V from T where ID = " + row).AsString(), kCyrillic);
+        auto select = connection.Query("select '" + kCyrillic + "' from rdb$database");
+        select->Open();
+        EXPECT_EQ(select->Fields(0).AsString(), kCyrillic);
+    }
+}
+
 TEST(IbCharset, UnknownCharsetIsRefusedBeforeConnecting) {
     IbTestDatabase db;
     IbDatabase other;
