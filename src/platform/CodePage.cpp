@@ -26,6 +26,9 @@ constexpr std::array<char16_t, 128> kCp1251High = {
     0x043C, 0x043D, 0x043E, 0x043F, 0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F};
 
+// What a byte the code page leaves undefined is read as.
+constexpr char32_t kReplacement = 0xFFFD;
+
 void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
@@ -103,8 +106,8 @@ class Iconv {
     // What becomes of a character the target lacks.
     enum class Unconvertible { Replace, Refuse };
 
-    // Converts all of input; a character that cannot be converted becomes '?' or raises
-    // UnrepresentableText.
+    // Converts all of input; a character that cannot be converted becomes U+FFFD (input is read
+    // into UTF-8) or raises UnrepresentableText (UTF-8 written into a code page).
     std::string Convert(std::string_view input, Unconvertible unconvertible) {
         std::string out;
         out.reserve(input.size() * 2);
@@ -120,7 +123,7 @@ class Iconv {
                 if (unconvertible == Unconvertible::Refuse) {
                     Refuse(input, static_cast<size_t>(in - input.data()), to_);
                 }
-                out += '?';
+                AppendUtf8(out, kReplacement);
                 ++in;
                 --inLeft;
             }
@@ -169,13 +172,16 @@ std::string Cp1251ToUtf8(std::string_view bytes) {
             out += c;
         } else {
             const char16_t cp = kCp1251High[b - 0x80];
-            AppendUtf8(out, cp == 0 ? char32_t{0xFFFD} : char32_t{cp});
+            AppendUtf8(out, cp == 0 ? kReplacement : char32_t{cp});
         }
     }
     return out;
 }
 
 std::string ConvertToUtf8(std::string_view bytes, const std::string& fromCodePage) {
+    if (fromCodePage == "CP1251") {
+        return Cp1251ToUtf8(bytes);
+    }
     return Iconv("UTF-8", fromCodePage).Convert(bytes, Iconv::Unconvertible::Replace);
 }
 

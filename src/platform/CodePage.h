@@ -21,8 +21,9 @@ bool IsValidUtf8(std::string_view bytes);
 
 std::string Cp1251ToUtf8(std::string_view bytes);
 
-// Any code page by its iconv name ("CP866", "CP1252", "UTF-8"). Unknown names raise
-// quorvane::Exception. Reading, a byte the code page leaves undefined becomes '?'.
+// Any code page by its iconv name ("CP866", "CP1252", "UTF-8"); Windows-1251 by a table of its
+// own. Unknown names raise quorvane::Exception. Reading, a byte the code page leaves undefined
+// becomes U+FFFD.
 std::string ConvertToUtf8(std::string_view bytes, const std::string& fromCodePage);
 // The one way text leaves the program in an 8-bit code page: a character the code page lacks
 // raises UnrepresentableText, never turns into a replacement character.

@@ -62,6 +62,9 @@ TEST(CodePageTest, DecodesTextFilesByTheirBytes) {
 TEST(CodePageTest, ConvertsOtherCodePagesThroughIconv) {
     EXPECT_EQ(ConvertToUtf8("\x8F", "CP866"), "П");
     EXPECT_EQ(ConvertFromUtf8("П", "CP866"), "\x8F");
+    // A byte the code page leaves undefined is read as U+FFFD, by the table and by iconv.
+    EXPECT_EQ(ConvertToUtf8("a\x98", "CP1251"), "a\uFFFD");
+    EXPECT_EQ(ConvertToUtf8("a\x81", "CP1252"), "a\uFFFD");
     EXPECT_ANY_THROW(ConvertToUtf8("x", "NO-SUCH-CODEPAGE"));
 }
 

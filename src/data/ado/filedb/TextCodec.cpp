@@ -37,9 +37,6 @@ std::string TextCodec::Decode(std::string_view bytes) const {
     if (name_ == "UTF-8") {
         return platform::IsValidUtf8(bytes) ? std::string(bytes) : platform::Cp1251ToUtf8(bytes);
     }
-    if (name_ == "CP1251") {
-        return platform::Cp1251ToUtf8(bytes);
-    }
     return platform::ConvertToUtf8(bytes, name_);
 }
 
