@@ -79,7 +79,7 @@ std::string IniTemplateBytes() {
         text += "\r\n";
     }
     text += "\r\n";
-    return platform::Utf8ToCp1251(text);
+    return platform::ConvertFromUtf8(text, "CP1251");
 }
 
 void WriteIniTemplate(const std::string& fileName) {

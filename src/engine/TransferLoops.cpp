@@ -257,6 +257,12 @@ void IbRowDump(TSection& s, const std::string& name) {
     }
 }
 
+// The parameters of a row the Firebird target refused, so that the log says which row it was.
+void IbErrorDump(TSection& s, const std::string& name) {
+    Log(name + " ParamCount=" + std::to_string(s.TargetIBQuery->ParamCount()) + "; " +
+        IbItems(*s.TargetIBQuery));
+}
+
 }  // namespace
 
 void TSection::TransferIBToADO() {
@@ -347,6 +353,7 @@ void TSection::TransferADOToIB() {
                      }
                  }
                  LogSection(*this, "Exception: IB_Target Execute SQL->" + *error);
+                 IbErrorDump(*this, name);
                  ErrorState = 666;
                  Log("IB_Ext SQL: " + TargetIBQuery->SqlText());
                  Log("Обработано " + std::to_string(loop.Count()));
@@ -411,8 +418,7 @@ void TSection::TransferIBToIB() {
                 ErrorState = 666;
                 LogSection(*this, std::string("Exception: IB_Target Execute SQL->") + e.what());
                 // The row is skipped: its parameters say which one it was.
-                Log(name + " ParamCount=" + std::to_string(TargetIBQuery->ParamCount()) + "; " +
-                    IbItems(*TargetIBQuery));
+                IbErrorDump(*this, name);
             }
             return true;
         },

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
+#include <optional>
 
 #include "data/Errors.h"
 
@@ -24,6 +26,9 @@ constexpr std::array<char16_t, 128> kCp1251High = {
     0x0433, 0x0434, 0x0435, 0x0436, 0x0437, 0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D,
     0x043E, 0x043F, 0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447, 0x0448,
     0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F};
+
+// What a byte the code page leaves undefined is read as.
+constexpr char32_t kReplacement = 0xFFFD;
 
 void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
@@ -74,10 +79,23 @@ size_t DecodeUtf8(std::string_view bytes, size_t i, char32_t& cp) {
     return length;
 }
 
+// Raises UnrepresentableText for the character that starts at text[at].
+[[noreturn]] void Refuse(std::string_view text, size_t at, const std::string& codePage) {
+    char32_t cp = 0;
+    const size_t length = DecodeUtf8(text, at, cp);
+    if (length == 0) {
+        throw UnrepresentableText("the text is not valid UTF-8 at byte " + std::to_string(at + 1));
+    }
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
+    throw UnrepresentableText("the character '" + std::string(text.substr(at, length)) + "' (" +
+                              code + ") is not in code page " + codePage);
+}
+
 class Iconv {
 public:
     Iconv(const std::string& to, const std::string& from)
-        : handle_(iconv_open(to.c_str(), from.c_str())) {
+        : to_(to), handle_(iconv_open(to.c_str(), from.c_str())) {
         if (handle_ == reinterpret_cast<iconv_t>(-1)) {
             throw Exception("Unknown code page conversion from " + from + " to " + to);
         }
@@ -86,8 +104,12 @@ public:
     Iconv(const Iconv&) = delete;
     Iconv& operator=(const Iconv&) = delete;
 
-    // Converts all of input; a character that cannot be converted becomes '?'.
-    std::string Convert(std::string_view input) {
+    // What becomes of a character the target lacks.
+    enum class Unconvertible { Replace, Refuse };
+
+    // Converts all of input; a character that cannot be converted becomes U+FFFD (input is read
+    // into UTF-8) or raises UnrepresentableText (UTF-8 written into a code page).
+    std::string Convert(std::string_view input, Unconvertible unconvertible) {
         std::string out;
         out.reserve(input.size() * 2);
         char* in = const_cast<char*>(input.data());
@@ -99,7 +121,10 @@ public:
             const size_t rc = iconv(handle_, &in, &inLeft, &outPtr, &outLeft);
             out.append(buffer.data(), buffer.size() - outLeft);
             if (rc == static_cast<size_t>(-1) && (errno == EILSEQ || errno == EINVAL)) {
-                out += '?';
+                if (unconvertible == Unconvertible::Refuse) {
+                    Refuse(input, static_cast<size_t>(in - input.data()), to_);
+                }
+                AppendUtf8(out, kReplacement);
                 ++in;
                 --inLeft;
             }
@@ -108,8 +133,22 @@ public:
     }
 
 private:
+    std::string to_;
     iconv_t handle_;
 };
+
+// The Windows-1251 byte of a code point, by the table; nullopt when the code page lacks it.
+std::optional<char> Cp1251Byte(char32_t cp) {
+    if (cp < 0x80) {
+        return static_cast<char>(cp);
+    }
+    for (size_t k = 0; k < kCp1251High.size(); ++k) {
+        if (kCp1251High[k] != 0 && kCp1251High[k] == cp) {
+            return static_cast<char>(0x80 + k);
+        }
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -134,46 +173,36 @@ std::string Cp1251ToUtf8(std::string_view bytes) {
             out += c;
         } else {
             const char16_t cp = kCp1251High[b - 0x80];
-            AppendUtf8(out, cp == 0 ? char32_t{0xFFFD} : char32_t{cp});
+            AppendUtf8(out, cp == 0 ? kReplacement : char32_t{cp});
         }
-    }
-    return out;
-}
-
-std::string Utf8ToCp1251(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    char32_t cp = 0;
-    for (size_t i = 0; i < text.size();) {
-        const size_t length = DecodeUtf8(text, i, cp);
-        if (length == 0) {
-            out += '?';
-            ++i;
-            continue;
-        }
-        i += length;
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-            continue;
-        }
-        char mapped = '?';
-        for (size_t k = 0; k < kCp1251High.size(); ++k) {
-            if (kCp1251High[k] != 0 && kCp1251High[k] == cp) {
-                mapped = static_cast<char>(0x80 + k);
-                break;
-            }
-        }
-        out += mapped;
     }
     return out;
 }
 
 std::string ConvertToUtf8(std::string_view bytes, const std::string& fromCodePage) {
-    return Iconv("UTF-8", fromCodePage).Convert(bytes);
+    if (fromCodePage == "CP1251") {
+        return Cp1251ToUtf8(bytes);
+    }
+    return Iconv("UTF-8", fromCodePage).Convert(bytes, Iconv::Unconvertible::Replace);
 }
 
 std::string ConvertFromUtf8(std::string_view text, const std::string& toCodePage) {
-    return Iconv(toCodePage, "UTF-8").Convert(text);
+    if (toCodePage != "CP1251") {
+        return Iconv(toCodePage, "UTF-8").Convert(text, Iconv::Unconvertible::Refuse);
+    }
+    std::string out;
+    out.reserve(text.size());
+    char32_t cp = 0;
+    for (size_t i = 0; i < text.size();) {
+        const size_t length = DecodeUtf8(text, i, cp);
+        const std::optional<char> mapped = length == 0 ? std::nullopt : Cp1251Byte(cp);
+        if (!mapped) {
+            Refuse(text, i, toCodePage);
+        }
+        out += *mapped;
+        i += length;
+    }
+    return out;
 }
 
 DecodedText DecodeTextFile(std::string_view bytes) {
@@ -194,7 +223,11 @@ std::string EncodeTextFile(std::string_view utf8, TextEncoding encoding) {
         case TextEncoding::Utf8WithBom:
             return "\xEF\xBB\xBF" + std::string(utf8);
         case TextEncoding::Cp1251:
-            return Utf8ToCp1251(utf8);
+            try {
+                return ConvertFromUtf8(utf8, "CP1251");
+            } catch (const UnrepresentableText&) {
+                return std::string(utf8);
+            }
     }
     return std::string(utf8);
 }

@@ -6,21 +6,33 @@
 #include <string>
 #include <string_view>
 
+#include "data/Errors.h"
+
 namespace quorvane::platform {
+
+// Text that a code page cannot hold: a character it lacks, or bytes that are no UTF-8. The
+// message names the character and the code page; callers add the column and row.
+class UnrepresentableText : public EConvertError {
+  public:
+    using EConvertError::EConvertError;
+};
 
 bool IsValidUtf8(std::string_view bytes);
 
 std::string Cp1251ToUtf8(std::string_view bytes);
-// Characters that Windows-1251 lacks become '?'.
-std::string Utf8ToCp1251(std::string_view text);
 
-// Any code page by its iconv name ("CP866", "CP1252", "UTF-8"). Unknown names raise
-// quorvane::Exception; characters the target lacks become '?'.
+// Any code page by its iconv name ("CP866", "CP1252", "UTF-8"); Windows-1251 by a table of its
+// own. Unknown names raise quorvane::Exception. Reading, a byte the code page leaves undefined
+// becomes U+FFFD.
 std::string ConvertToUtf8(std::string_view bytes, const std::string& fromCodePage);
+// The one way text leaves the program in an 8-bit code page: a character the code page lacks
+// raises UnrepresentableText, never turns into a replacement character.
 std::string ConvertFromUtf8(std::string_view text, const std::string& toCodePage);
 
 // Text files of the system: UTF-8 (with or without a byte-order mark) when the bytes are valid
-// UTF-8, Windows-1251 otherwise.
+// UTF-8, Windows-1251 otherwise. A Windows-1251 file whose text gains a character that code page
+// lacks is written as UTF-8, which the decoder reads back the same; nothing the user typed is
+// lost or refused.
 enum class TextEncoding { Utf8, Utf8WithBom, Cp1251 };
 struct DecodedText {
     std::string Utf8;

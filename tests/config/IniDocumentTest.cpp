@@ -179,12 +179,12 @@ TEST(IniDocumentTest, ErasingSeveralSectionsAtOnceEqualsErasingThemOneByOne) {
 }
 
 TEST(IniDocumentTest, KeepsTheEncodingItWasReadIn) {
-    const std::string cp1251 = platform::Utf8ToCp1251("[Секция]\r\nКлюч=1\r\n");
+    const std::string cp1251 = platform::ConvertFromUtf8("[Секция]\r\nКлюч=1\r\n", "CP1251");
     auto ansi = IniDocument::Parse(cp1251);
     EXPECT_EQ(ansi.Encoding(), platform::TextEncoding::Cp1251);
     EXPECT_EQ(ansi.ReadString("Секция", "Ключ", ""), "1");
     ansi.WriteString("Секция", "Ключ", "Да");
-    EXPECT_EQ(ansi.Serialize(), platform::Utf8ToCp1251("[Секция]\r\nКлюч=Да\r\n"));
+    EXPECT_EQ(ansi.Serialize(), platform::ConvertFromUtf8("[Секция]\r\nКлюч=Да\r\n", "CP1251"));
 
     auto bom = IniDocument::Parse("\xEF\xBB\xBF[S]\nk=я\n");
     bom.WriteString("S", "k", "ё");
@@ -192,7 +192,7 @@ TEST(IniDocumentTest, KeepsTheEncodingItWasReadIn) {
 
     IniDocument fresh;
     fresh.WriteString("Новая", "k", "v");
-    EXPECT_EQ(fresh.Serialize(), platform::Utf8ToCp1251("[Новая]\r\nk=v\r\n"));
+    EXPECT_EQ(fresh.Serialize(), platform::ConvertFromUtf8("[Новая]\r\nk=v\r\n", "CP1251"));
 }
 
 // Bad text: whatever it holds, it parses without failing, and what can be read is read.

@@ -36,9 +36,9 @@ TEST(IniTemplateTest, IsTheFortySevenLinesInWindows1251AndOneMoreLineEnd) {
     EXPECT_EQ(lines[7], "  Source Data Path= ");
     EXPECT_EQ(lines[16], "   PasswordSource=1");
     EXPECT_EQ(lines[34], "   PasswordTarget=1");
-    EXPECT_EQ(lines[1], platform::Utf8ToCp1251(";Источник:"));
-    EXPECT_EQ(lines[44], platform::Utf8ToCp1251(";  INSERT INTO …"));
-    EXPECT_EQ(lines[46], platform::Utf8ToCp1251(";  ? - цифра от 1 до … по порядку"));
+    EXPECT_EQ(lines[1], platform::ConvertFromUtf8(";Источник:", "CP1251"));
+    EXPECT_EQ(lines[44], platform::ConvertFromUtf8(";  INSERT INTO …", "CP1251"));
+    EXPECT_EQ(lines[46], platform::ConvertFromUtf8(";  ? - цифра от 1 до … по порядку", "CP1251"));
 }
 
 TEST(IniTemplateTest, ReplacesAnyFileAndYieldsNoSections) {

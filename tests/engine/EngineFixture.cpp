@@ -115,9 +115,9 @@ std::string EngineFixture::TextPeople(bool withRows) {
     return dir->Path().string();
 }
 
-std::string EngineFixture::DbasePeople() {
+std::string EngineFixture::DbasePeople(const std::string& codePage) {
     const auto& dir = folders_.emplace_back(std::make_unique<TempDir>());
-    DBFHandle dbf = DBFCreateEx(dir->File("people.dbf").c_str(), "UTF-8");
+    DBFHandle dbf = DBFCreateEx(dir->File("people.dbf").c_str(), codePage.c_str());
     DBFAddField(dbf, "ID", FTInteger, 10, 0);
     DBFAddField(dbf, "NAME", FTString, 40, 0);
     DBFAddField(dbf, "AMOUNT", FTDouble, 12, 2);

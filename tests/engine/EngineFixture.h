@@ -43,8 +43,9 @@ class EngineFixture : public ::testing::Test {
     // Data sources, each in its own temporary folder; each returns the path to configure.
     std::string FirebirdPeople(bool withRows);  // a database with table PEOPLE
     std::string TextPeople(bool withRows);      // a folder with people.csv
-    std::string DbasePeople();                  // a folder with an empty people.dbf
-    std::string SqlitePeople(bool withRows);    // a SQLite file with table people
+    // A folder with an empty people.dbf in a code page as shapelib names it.
+    std::string DbasePeople(const std::string& codePage = "UTF-8");
+    std::string SqlitePeople(bool withRows);  // a SQLite file with table people
 
     // Reads table PEOPLE (ID order) back from a Firebird database or through a connection
     // string on the ADO side.

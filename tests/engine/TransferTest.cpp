@@ -358,6 +358,57 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(param.param.name);
     });
 
+// Text the target's code page cannot hold fails its row: the log names the column and the
+// character, and the row by its parameter dump; nothing of the row is stored.
+struct CodePageCase {
+    const char* name;
+    bool firebirdTarget;  // with lc_ctype_Target=WIN1251; else a dBase table in Windows-1251
+    std::string text;
+    std::string error;
+};
+
+class TransferCodePageTest : public EngineFixture,
+                             public ::testing::WithParamInterface<CodePageCase> {};
+
+TEST_P(TransferCodePageTest, FailsTheRowNamingColumnCharacterAndRow) {
+    const CodePageCase& c = GetParam();
+    const std::string source = FirebirdPeople(true);
+    const std::string target = c.firebirdTarget ? FirebirdPeople(false) : DbasePeople("LDID/201");
+    std::vector<std::string> lines = {
+        "Source Data Path=" + source, "lc_ctype_Source=UTF8",
+        "SourceSQL1=SELECT ID, '" + c.text + "' AS NAME FROM PEOPLE WHERE ID = 1",
+        "Target Data Path=" + target,
+        "TargetSQL1=INSERT INTO PEOPLE (ID, NAME) VALUES (:ID, :NAME)"};
+    lines.push_back(c.firebirdTarget ? "lc_ctype_Target=WIN1251" : "TargetType=dBase 5.0");
+    const auto section = MakeSection(lines);
+
+    section->Run();
+
+    EXPECT_EQ(section->ErrorState, 666);
+    EXPECT_THAT(Log(), Contains(HasSubstr(c.error)));
+    EXPECT_THAT(Log(), Contains("[S] ParamCount=2; ID:=1; NAME:=" + c.text + "; "));
+    if (c.firebirdTarget) {
+        EXPECT_EQ(ReadFirebird(target), RowTexts{});
+    } else {
+        EXPECT_EQ(ReadAdo("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + target +
+                              ";Extended Properties=dBase 5.0",
+                          "people"),
+                  RowTexts{});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, TransferCodePageTest,
+    ::testing::Values(
+        CodePageCase{"Dbase", false, "Gábor ñ 日本",
+                     "people.dbf: column NAME: the character 'á' (U+00E1) is not in code page "
+                     "CP1251"},
+        CodePageCase{"Firebird", true, "漢字 😀 ẞ",
+                     "Parameter 'NAME': the character '漢' (U+6F22) is not in code page CP1251"}),
+    [](const ::testing::TestParamInfo<CodePageCase>& param) {
+        return std::string(param.param.name);
+    });
+
 TEST_F(TransferTest, AStopRequestEndsTheLoopBetweenRowsAndKeepsWhatWasCommitted) {
     const auto& dir = folders_.emplace_back(std::make_unique<TempDir>());
     std::string csv = "ID,NAME\r\n";

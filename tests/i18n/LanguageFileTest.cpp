@@ -75,7 +75,7 @@ TEST_F(LanguageFileTest, AppliesTheLineRulesAndTheValueSyntax) {
 }
 
 TEST_F(LanguageFileTest, ReadsWindows1251AndUtf8WithOrWithoutByteOrderMark) {
-    Load(platform::Utf8ToCp1251("[Сообщения]\r\n[Messages]\r\n0010=Сохранено\r\n"));
+    Load(platform::ConvertFromUtf8("[Сообщения]\r\n[Messages]\r\n0010=Сохранено\r\n", "CP1251"));
     EXPECT_EQ(MessageTable[10], "Сохранено");
     Load("\xEF\xBB\xBF[Messages]\r\n0011=Перечитать?\r\n");
     EXPECT_EQ(MessageTable[11], "Перечитать?");

@@ -7,11 +7,40 @@ namespace {
 
 TEST(CodePageTest, RoundTripsCyrillicThroughWindows1251) {
     const std::string utf8 = "Обработано №5 «ёЁ»";
-    const std::string cp1251 = Utf8ToCp1251(utf8);
+    const std::string cp1251 = ConvertFromUtf8(utf8, "CP1251");
     EXPECT_EQ(cp1251.size(), 18u);
     EXPECT_EQ(static_cast<unsigned char>(cp1251[0]), 0xCE);
     EXPECT_EQ(Cp1251ToUtf8(cp1251), utf8);
-    EXPECT_EQ(Utf8ToCp1251("漢"), "?");
+    EXPECT_EQ(ConvertFromUtf8(std::string("a\0b", 3), "CP1251"), std::string("a\0b", 3));
+}
+
+struct Refusal {
+    const char* CodePage;
+    std::string Text;
+    std::string Error;
+};
+
+// A character the code page lacks is refused by name, whether the table (Windows-1251) or iconv
+// converts; never does it become a '?'.
+TEST(CodePageTest, RefusesWhatTheCodePageCannotHold) {
+    const Refusal cases[] = {
+        {"CP1251", "Gábor ñ 日本", "the character 'á' (U+00E1) is not in code page CP1251"},
+        {"CP1251", "Привет 😀", "the character '😀' (U+1F600) is not in code page CP1251"},
+        {"CP1251", "ab\xFF", "the text is not valid UTF-8 at byte 3"},
+        {"CP866", "Привет €", "the character '€' (U+20AC) is not in code page CP866"},
+        {"CP866", "á", "the character 'á' (U+00E1) is not in code page CP866"},
+        {"CP1252", "Straße ẞ", "the character 'ẞ' (U+1E9E) is not in code page CP1252"},
+        {"CP866", "ab\xD0", "the text is not valid UTF-8 at byte 3"},
+    };
+    for (const Refusal& refusal : cases) {
+        SCOPED_TRACE(std::string(refusal.CodePage) + " " + refusal.Text);
+        try {
+            const std::string bytes = ConvertFromUtf8(refusal.Text, refusal.CodePage);
+            ADD_FAILURE() << "converted to '" << bytes << "'";
+        } catch (const UnrepresentableText& error) {
+            EXPECT_EQ(error.Message(), refusal.Error);
+        }
+    }
 }
 
 TEST(CodePageTest, DecodesTextFilesByTheirBytes) {
@@ -23,13 +52,19 @@ TEST(CodePageTest, DecodesTextFilesByTheirBytes) {
     EXPECT_EQ(ansi.Encoding, TextEncoding::Cp1251);
     EXPECT_EQ(ansi.Utf8, "Я");
     EXPECT_EQ(EncodeTextFile("Я", TextEncoding::Cp1251), "\xDF");
-    EXPECT_FALSE(IsValidUtf8("\xC0\x80"));  // overlong
+    // A Windows-1251 file that gains a character the code page lacks is kept whole as UTF-8.
+    const std::string gained = EncodeTextFile("Я 漢", TextEncoding::Cp1251);
+    EXPECT_EQ(DecodeTextFile(gained).Utf8, "Я 漢");
+    EXPECT_FALSE(IsValidUtf8("\xC0\x80"));      // overlong
     EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));  // surrogate
 }
 
 TEST(CodePageTest, ConvertsOtherCodePagesThroughIconv) {
     EXPECT_EQ(ConvertToUtf8("\x8F", "CP866"), "П");
     EXPECT_EQ(ConvertFromUtf8("П", "CP866"), "\x8F");
+    // A byte the code page leaves undefined is read as U+FFFD, by the table and by iconv.
+    EXPECT_EQ(ConvertToUtf8("a\x98", "CP1251"), "a\uFFFD");
+    EXPECT_EQ(ConvertToUtf8("a\x81", "CP1252"), "a\uFFFD");
     EXPECT_ANY_THROW(ConvertToUtf8("x", "NO-SUCH-CODEPAGE"));
 }
 

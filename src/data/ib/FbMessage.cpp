@@ -12,7 +12,6 @@
 namespace quorvane::ib {
 namespace {
 
-constexpr unsigned kOctets = 1;  // the character set of raw bytes
 constexpr unsigned kBlobSegment = 32768;
 
 template <typename T>
@@ -27,12 +26,22 @@ void Store(unsigned char* at, T value) {
     std::memcpy(at, &value, sizeof value);
 }
 
-bool Converts(const FbColumn& column, const ValueContext& context) {
-    return column.charSet != kOctets && !context.codePage->empty();
+std::string FromDatabase(std::string bytes, const FbColumn& column) {
+    return column.codePage.empty() ? bytes : platform::ConvertToUtf8(bytes, column.codePage);
 }
 
-std::string FromDatabase(std::string bytes, const FbColumn& column, const ValueContext& context) {
-    return Converts(column, context) ? platform::ConvertToUtf8(bytes, *context.codePage) : bytes;
+// A CHAR value arrives padded with blanks to the column's length in bytes, which for a
+// multi-byte character set is several times its length in characters; the value keeps as many
+// characters as the column has, its own padding included.
+std::string CharValue(std::string text, const FbColumn& column) {
+    const size_t characters = column.length / BytesPerCharacter(column.charSet);
+    size_t count = std::ranges::count_if(
+        text, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    while (count > characters && text.ends_with(' ')) {
+        text.pop_back();
+        --count;
+    }
+    return text;
 }
 
 // The largest magnitude a double may have to round to a finite float.
@@ -136,7 +145,8 @@ ISC_QUAD WriteBlob(std::string_view bytes, const ValueContext& context) {
 
 }  // namespace
 
-void FbMessage::Describe(Firebird::IMessageMetadata* metadata) {
+void FbMessage::Describe(Firebird::IMessageMetadata* metadata,
+                         const ConnectionCharset& connection) {
     FbStatus status;
     FbCall([&] {
         metadata->addRef();
@@ -155,6 +165,7 @@ void FbMessage::Describe(Firebird::IMessageMetadata* metadata) {
             column.charSet = metadata->getCharSet(&status, i);
             column.offset = metadata->getOffset(&status, i);
             column.nullOffset = metadata->getNullOffset(&status, i);
+            column.codePage = CodePageOfColumn(column.charSet, connection);
         }
         const unsigned length = metadata->getMessageLength(&status);
         storage_.assign((length + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t), 0);
@@ -177,13 +188,14 @@ Variant FbMessage::Read(unsigned index, const ValueContext& context) const {
     const unsigned char* at = At(column.offset);
     switch (column.type) {
         case SQL_TEXT:
-            return FromDatabase(std::string(reinterpret_cast<const char*>(at), column.length),
-                                column, context);
+            return CharValue(
+                FromDatabase(std::string(reinterpret_cast<const char*>(at), column.length), column),
+                column);
         case SQL_VARYING: {
             const auto length = Load<ISC_USHORT>(at);
             return FromDatabase(
-                std::string(reinterpret_cast<const char*>(at + sizeof(ISC_USHORT)), length), column,
-                context);
+                std::string(reinterpret_cast<const char*>(at + sizeof(ISC_USHORT)), length),
+                column);
         }
         case SQL_SHORT:
             return Scaled(Load<ISC_SHORT>(at), column.scale);
@@ -209,7 +221,7 @@ Variant FbMessage::Read(unsigned index, const ValueContext& context) const {
         case SQL_BLOB: {
             std::string bytes = ReadBlob(Load<ISC_QUAD>(at), context);
             if (column.subType == isc_blob_text) {
-                return FromDatabase(std::move(bytes), column, context);
+                return FromDatabase(std::move(bytes), column);
             }
             return Binary{std::move(bytes)};
         }
@@ -230,7 +242,7 @@ void FbMessage::Write(unsigned index, const Variant& value, const ValueContext& 
     unsigned char* at = At(column.offset);
     switch (column.type) {
         case SQL_VARYING:
-            WriteText(index, TextBytes(index, value, context));
+            WriteText(index, TextBytes(index, value));
             break;
         case SQL_SHORT:
             Store<ISC_SHORT>(at, static_cast<ISC_SHORT>(ExactInteger(
@@ -267,7 +279,7 @@ void FbMessage::Write(unsigned index, const Variant& value, const ValueContext& 
             Store<FB_BOOLEAN>(at, value.AsBoolean() ? FB_TRUE : FB_FALSE);
             break;
         case SQL_BLOB:
-            Store<ISC_QUAD>(at, WriteBlob(TextBytes(index, value, context), context));
+            Store<ISC_QUAD>(at, WriteBlob(TextBytes(index, value), context));
             break;
         case SQL_NULL:
             break;
@@ -277,15 +289,14 @@ void FbMessage::Write(unsigned index, const Variant& value, const ValueContext& 
     }
 }
 
-std::string FbMessage::TextBytes(unsigned index, const Variant& value,
-                                 const ValueContext& context) const {
+std::string FbMessage::TextBytes(unsigned index, const Variant& value) const {
     if (value.Kind() == VariantKind::Binary) {
         return value.Get<Binary>().Bytes;
     }
     const FbColumn& column = columns_[index];
     const bool text = column.type != SQL_BLOB || column.subType == isc_blob_text;
-    return text && Converts(column, context)
-               ? platform::ConvertFromUtf8(value.AsString(), *context.codePage)
+    return text && !column.codePage.empty()
+               ? platform::ConvertFromUtf8(value.AsString(), column.codePage)
                : value.AsString();
 }
 

@@ -12,6 +12,7 @@
 #include <firebird/Interface.h>
 
 #include "data/Variant.h"
+#include "data/ib/FbCharset.h"
 #include "data/ib/FbRef.h"
 
 namespace quorvane::ib {
@@ -19,11 +20,10 @@ namespace quorvane::ib {
 constexpr unsigned kMaxVarcharBytes = 32765;  // the longest text a VARCHAR can carry
 
 // What reading or writing a value needs besides the buffer: blobs live in the database and
-// its transaction, and text travels in the connection's code page.
+// its transaction.
 struct ValueContext {
     Firebird::IAttachment* attachment = nullptr;
     Firebird::ITransaction* transaction = nullptr;
-    const std::string* codePage = nullptr;  // iconv name; empty when bytes pass unchanged
 };
 
 struct FbColumn {
@@ -35,11 +35,14 @@ struct FbColumn {
     unsigned charSet = 0;
     unsigned offset = 0;
     unsigned nullOffset = 0;
+    std::string codePage;  // iconv name of the column's text; empty when bytes pass unchanged
 };
 
 class FbMessage {
   public:
-    void Describe(Firebird::IMessageMetadata* metadata);
+    // Lays the buffer out for metadata; text is converted as the connection's character set
+    // and each column's own say (see CodePageOfColumn).
+    void Describe(Firebird::IMessageMetadata* metadata, const ConnectionCharset& connection);
     Firebird::IMessageMetadata* Metadata() const { return metadata_.Get(); }
     unsigned char* Buffer() { return reinterpret_cast<unsigned char*>(storage_.data()); }
     unsigned Count() const { return static_cast<unsigned>(columns_.size()); }
@@ -47,11 +50,13 @@ class FbMessage {
 
     Variant Read(unsigned index, const ValueContext& context) const;
     // Converts the value to the column's type; raises EConvertError for a value that does not
-    // convert or lies outside the column's range. A VARCHAR column must be long enough for the value's TextBytes.
+    // convert or lies outside the column's range (platform::UnrepresentableText for text the
+    // column's code page cannot hold). A VARCHAR column must be long enough for the value's
+    // TextBytes.
     void Write(unsigned index, const Variant& value, const ValueContext& context);
     // The bytes a value is sent as to a text column or a blob: a Binary as it is, anything
-    // else as its text form, in the connection's code page for text.
-    std::string TextBytes(unsigned index, const Variant& value, const ValueContext& context) const;
+    // else as its text form, in the column's code page for text.
+    std::string TextBytes(unsigned index, const Variant& value) const;
     void WriteText(unsigned index, std::string_view bytes);  // a VARCHAR column, not null
 
   private:

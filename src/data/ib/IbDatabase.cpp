@@ -77,7 +77,7 @@ void IbDatabase::Open() {
     if (Connected()) {
         return;
     }
-    impl_->codePage = CodePageOfCharset(impl_->params.Get("lc_ctype"));
+    impl_->charset = CharsetOfConnection(impl_->params.Get("lc_ctype"));
     const FbRef<Firebird::IXpbBuilder> dpb = impl_->params.BuildDpb();
     FbStatus status;
     FbCall([&] {
@@ -90,7 +90,7 @@ void IbDatabase::Create() {
     if (Connected()) {
         throw EDatabaseError("Database '" + impl_->name + "' is already connected");
     }
-    impl_->codePage = CodePageOfCharset(impl_->params.Get("lc_ctype"));
+    impl_->charset = CharsetOfConnection(impl_->params.Get("lc_ctype"));
     const FbRef<Firebird::IXpbBuilder> dpb = impl_->params.BuildDpb();
     FbStatus status;
     FbCall([&] {

@@ -12,6 +12,7 @@
 #include "data/ib/ConnectionParams.h"
 #include "data/ib/DatabaseClient.h"
 #include "data/ib/FbCall.h"
+#include "data/ib/FbCharset.h"
 #include "data/ib/FbRef.h"
 #include "data/ib/IbDatabase.h"
 
@@ -21,7 +22,7 @@ struct IbDatabase::Impl {
     std::string name;
     ConnectionParams params;
     FbRef<Firebird::IAttachment> attachment;
-    std::string codePage;  // iconv name of lc_ctype; empty when bytes pass unchanged
+    ConnectionCharset charset;             // what lc_ctype means for the text of the statements
     std::vector<DatabaseClient*> clients;  // queries before transactions, see Close
 
     Firebird::IAttachment* Attachment() const;  // EDatabaseError when not connected

@@ -13,6 +13,7 @@
 #include "data/ib/IbDatabaseImpl.h"
 #include "data/ib/IbTransaction.h"
 #include "data/ib/IbTransactionImpl.h"
+#include "platform/CodePage.h"
 
 namespace quorvane::ib {
 namespace {
@@ -35,6 +36,30 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 }
 
 class IbField;
+
+// Runs f, which converts the parameter's value; text the column's code page cannot hold is an
+// error naming the parameter and the character.
+template <typename F>
+decltype(auto) NamingParameter(const Parameter& param, F&& f) {
+    try {
+        return f();
+    } catch (const platform::UnrepresentableText& error) {
+        throw platform::UnrepresentableText("Parameter '" + param.Name() + "': " + error.Message());
+    } catch (const EConvertError& error) {
+        throw EConvertError("Parameter '" + param.Name() + "': " + error.Message());
+    }
+}
+
+// The statement's text in the code page the server reads it in, so that its literals are text
+// of the connection's character set like any value.
+std::string StatementText(const std::string& text, const ConnectionCharset& connection) {
+    const std::string codePage = StatementCodePage(connection);
+    try {
+        return codePage.empty() ? text : platform::ConvertFromUtf8(text, codePage);
+    } catch (const platform::UnrepresentableText& error) {
+        throw platform::UnrepresentableText("The statement's text: " + error.Message());
+    }
+}
 
 }  // namespace
 
@@ -138,7 +163,7 @@ ValueContext IbQuery::Impl::Context() const {
         throw EDatabaseError("Query has no transaction");
     }
     Firebird::IAttachment* attachment = database->impl().Attachment();
-    return {attachment, transaction->impl().Active(), &database->impl().codePage};
+    return {attachment, transaction->impl().Active()};
 }
 
 void IbQuery::Impl::Prepare() {
@@ -148,18 +173,20 @@ void IbQuery::Impl::Prepare() {
         return;
     }
     const ValueContext context = Context();
+    const std::string text = StatementText(positional, database->impl().charset);
     Unprepare();
     FbStatus status;
     FbCallOn(database, [&] {
         statement.Reset(context.attachment->prepare(
-            &status, context.transaction, static_cast<unsigned>(positional.size()),
-            positional.c_str(), kDialect, Firebird::IStatement::PREPARE_PREFETCH_METADATA));
+            &status, context.transaction, static_cast<unsigned>(text.size()), text.c_str(),
+            kDialect, Firebird::IStatement::PREPARE_PREFETCH_METADATA));
         describedInput.Reset(statement->getInputMetadata(&status));
         textLengths.assign(describedInput->getCount(&status), 0);
         const FbRef<Firebird::IMessageMetadata> described(statement->getOutputMetadata(&status));
-        output.Describe(described.Get());
+        output.Describe(described.Get(), database->impl().charset);
     });
-    input.Describe(InputMetadata(describedInput.Get(), textLengths).Get());
+    input.Describe(InputMetadata(describedInput.Get(), textLengths).Get(),
+                   database->impl().charset);
     if (input.Count() != paramOfMarker.size()) {
         const size_t markers = paramOfMarker.size();
         Unprepare();
@@ -179,12 +206,12 @@ void IbQuery::Impl::Bind() {
     texts.resize(input.Count());
     bool grow = false;
     for (unsigned i = 0; i < input.Count(); ++i) {
-        const Variant& value = params[paramOfMarker[i]].Value();
+        const Parameter& param = params[paramOfMarker[i]];
         texts[i].clear();
-        if (input.Column(i).type == SQL_VARYING && !value.IsNull()) {
-            texts[i] = input.TextBytes(i, value, context);
+        if (input.Column(i).type == SQL_VARYING && !param.IsNull()) {
+            texts[i] = NamingParameter(param, [&] { return input.TextBytes(i, param.Value()); });
             if (texts[i].size() > kMaxVarcharBytes) {
-                throw EDatabaseError("Parameter '" + params[paramOfMarker[i]].Name() +
+                throw EDatabaseError("Parameter '" + param.Name() +
                                      "': " + std::to_string(texts[i].size()) +
                                      " bytes are more than a text parameter can take (" +
                                      std::to_string(kMaxVarcharBytes) + ")");
@@ -198,19 +225,15 @@ void IbQuery::Impl::Bind() {
     if (grow) {
         // A longer text gets room in the message, so that the server compares it with the
         // column and reports a value that does not fit in its own words.
-        input.Describe(InputMetadata(describedInput.Get(), textLengths).Get());
+        input.Describe(InputMetadata(describedInput.Get(), textLengths).Get(),
+                       database->impl().charset);
     }
     for (unsigned i = 0; i < input.Count(); ++i) {
-        const Variant& value = params[paramOfMarker[i]].Value();
-        if (input.Column(i).type == SQL_VARYING && !value.IsNull()) {
+        const Parameter& param = params[paramOfMarker[i]];
+        if (input.Column(i).type == SQL_VARYING && !param.IsNull()) {
             input.WriteText(i, texts[i]);
-            continue;
-        }
-        try {
-            input.Write(i, value, context);
-        } catch (const EConvertError& error) {
-            throw EConvertError("Parameter '" + params[paramOfMarker[i]].Name() +
-                                "': " + error.Message());
+        } else {
+            NamingParameter(param, [&] { input.Write(i, param.Value(), context); });
         }
     }
 }

@@ -13,20 +13,29 @@ void Connect(IbDatabase& database, const std::string& path, const std::string& l
     database.Open();
 }
 
-IbTestDatabase::IbTestDatabase(const std::string& lcCtype) : path_(dir_.File("test.fdb")) {
+IbTestDatabase::IbTestDatabase(const std::string& lcCtype, const std::string& defaultCharset)
+    : path_(dir_.File("test.fdb")) {
     database_.SetDatabaseName(path_);
     database_.SetParam("user_name", "SYSDBA");
     database_.SetParam("lc_ctype", lcCtype);
+    if (!defaultCharset.empty()) {
+        database_.SetParam("set_db_charset", defaultCharset);
+    }
     database_.Create();
     transaction_.SetDefaultDatabase(&database_);
 }
 
-std::unique_ptr<IbQuery> IbTestDatabase::Query(const std::string& sql) {
+std::unique_ptr<IbQuery> NewQuery(IbDatabase& database, IbTransaction& transaction,
+                                  const std::string& sql) {
     auto query = std::make_unique<IbQuery>();
-    query->SetDatabase(&database_);
-    query->SetTransaction(&transaction_);
+    query->SetDatabase(&database);
+    query->SetTransaction(&transaction);
     query->SetSQL({sql});
     return query;
+}
+
+std::unique_ptr<IbQuery> IbTestDatabase::Query(const std::string& sql) {
+    return NewQuery(database_, transaction_, sql);
 }
 
 void Execute(IbDatabase& database, const std::string& sql) {

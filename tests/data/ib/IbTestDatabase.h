@@ -16,8 +16,10 @@ namespace quorvane::ib::test {
 
 class IbTestDatabase {
   public:
-    // lcCtype: the connection's character set; none when empty.
-    explicit IbTestDatabase(const std::string& lcCtype = {});
+    // lcCtype: the connection's character set; none when empty. defaultCharset: the database's
+    // default character set; NONE when empty.
+    explicit IbTestDatabase(const std::string& lcCtype = {},
+                            const std::string& defaultCharset = {});
 
     const std::string& Path() const { return path_; }
     IbDatabase& Database() { return database_; }
@@ -36,6 +38,10 @@ class IbTestDatabase {
     IbDatabase database_;
     IbTransaction transaction_;
 };
+
+// A query on `database` in `transaction`.
+std::unique_ptr<IbQuery> NewQuery(IbDatabase& database, IbTransaction& transaction,
+                                  const std::string& sql);
 
 // Runs a statement on `database` in a transaction of its own and commits it.
 void Execute(IbDatabase& database, const std::string& sql);

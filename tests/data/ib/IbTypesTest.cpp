@@ -88,8 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{"TimestampFromText", "timestamp", Variant("2001-02-03 04:05:06"),
                  Variant(Timestamp{{2001, 2, 3}, {4, 5, 6, 0}}), "2001-02-03 04:05:06"},
         TypeCase{"CharKeepsBlanks", "char(5)", Variant("ab"), Variant("ab   "), "ab   "},
-        TypeCase{"Varchar", "varchar(10)", Variant("h\xc3\xa9llo"), Variant("h\xc3\xa9llo"),
-                 "h\xc3\xa9llo"},
+        // A column of NONE read and written without lc_ctype holds Windows-1251.
+        TypeCase{"Varchar", "varchar(10)", Variant("h\xd0\x81llo"), Variant("h\xd0\x81llo"),
+                 "h\xd0\x81llo"},
         TypeCase{"VarcharFromNumber", "varchar(10)", Variant(Decimal{-5, 2}), Variant("-0.05"),
                  "-0.05"},
         TypeCase{"TextBlob", "blob sub_type text", Variant(kLongText), Variant(kLongText),

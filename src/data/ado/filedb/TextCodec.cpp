@@ -37,18 +37,12 @@ std::string TextCodec::Decode(std::string_view bytes) const {
     if (name_ == "UTF-8") {
         return platform::IsValidUtf8(bytes) ? std::string(bytes) : platform::Cp1251ToUtf8(bytes);
     }
-    if (name_ == "CP1251") {
-        return platform::Cp1251ToUtf8(bytes);
-    }
     return platform::ConvertToUtf8(bytes, name_);
 }
 
 std::string TextCodec::Encode(std::string_view text) const {
     if (IsAscii(text) || name_ == "UTF-8") {
         return std::string(text);
-    }
-    if (name_ == "CP1251") {
-        return platform::Utf8ToCp1251(text);
     }
     return platform::ConvertFromUtf8(text, name_);
 }

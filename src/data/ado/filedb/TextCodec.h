@@ -17,6 +17,7 @@ class TextCodec {
 
     // In a UTF-8 file a field that is no UTF-8 is read as Windows-1251 rather than refused.
     std::string Decode(std::string_view bytes) const;
+    // A character the code page lacks raises platform::UnrepresentableText (an EConvertError).
     std::string Encode(std::string_view text) const;
     const std::string& Name() const { return name_; }
 

@@ -269,7 +269,16 @@ void TextTable::CheckWrite(WriteKind kind) const {
 }
 
 Row TextTable::PrepareRow(const Row& values) const {
-    return ConvertRow(values, columns_, path_);
+    Row row = ConvertRow(values, columns_, path_);
+    // A value the file's code page cannot hold fails its own statement, not the commit.
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        try {
+            codec_->Encode(FormatTextValue(row[i], settings_.Values));
+        } catch (const EConvertError& error) {
+            throw FileFormatError::BadValue(path_, 0, columns_[i].Name, error.Message());
+        }
+    }
+    return row;
 }
 
 std::string TextTable::FormatRecord(const std::vector<std::string>& fields) const {

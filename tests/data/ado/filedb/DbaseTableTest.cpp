@@ -93,6 +93,11 @@ INSTANTIATE_TEST_SUITE_P(
                         "column QTY: '123456789' does not fit the field's width of 8"},
         DbaseWriteError{"BadDate", "INSERT INTO Goods (DAY) VALUES ('2024-02-30')",
                         "column DAY: '2024-02-30' is not a valid date"},
+        DbaseWriteError{"InsertOutsideTheCodePage",
+                        "INSERT INTO Goods (NAME) VALUES ('Gábor ñ 日本')",
+                        "column NAME: the character 'á' (U+00E1) is not in code page CP1251"},
+        DbaseWriteError{"UpdateOutsideTheCodePage", "UPDATE Goods SET NAME = 'Я 日本'",
+                        "column NAME: the character '日' (U+65E5) is not in code page CP1251"},
         DbaseWriteError{"ReadOnly", "DELETE FROM Goods", "the data source is opened read-only"}),
     [](const auto& param) { return std::string(param.param.Name); });
 

@@ -61,16 +61,16 @@ void CreateTable(pxdoc_t* doc, const std::string& path, std::span<const FieldSpe
               0);
 }
 
-// goods.db in code page 1251: NAME A20, QTY S, ID +, TOTAL N, PRICE $, DAY D, AT T,
-// STAMP @, OK L. Rows: a full one, and one of nulls.
-void WriteGoods(const std::string& path, int rows) {
+// goods.db in code page 1251 (or another): NAME A20, QTY S, ID +, TOTAL N, PRICE $, DAY D,
+// AT T, STAMP @, OK L. Rows: a full one, and one of nulls.
+void WriteGoods(const std::string& path, int rows, int codePage = 1251) {
     pxdoc_t* doc = PX_new();
     const FieldSpec fields[9] = {
         {"NAME", pxfAlpha, 20},  {"QTY", pxfShort, 2},       {"ID", pxfAutoInc, 4},
         {"TOTAL", pxfNumber, 8}, {"PRICE", pxfCurrency, 8},  {"DAY", pxfDate, 4},
         {"AT", pxfTime, 4},      {"STAMP", pxfTimestamp, 8}, {"OK", pxfLogical, 1}};
     CreateTable(doc, path, fields);
-    PX_set_value(doc, "codepage", 1251);
+    PX_set_value(doc, "codepage", codePage);
     PX_set_parameter(doc, "tablename", "goods");
     for (int r = 0; r < rows; ++r) {
         pxval_t values[9] = {};
@@ -96,6 +96,25 @@ void WriteGoods(const std::string& path, int rows) {
     }
     PX_close(doc);
     PX_delete(doc);
+}
+
+// The NAME field of a record as pxlib itself reads it, in the file's code page; records is how
+// many the file should hold.
+std::string ReadNameWithPxlib(const std::string& path, int record, int records) {
+    pxdoc_t* doc = PX_new();
+    EXPECT_EQ(PX_open_file(doc, path.c_str()), 0);
+    EXPECT_EQ(PX_get_num_records(doc), records);
+    std::vector<char> bytes(static_cast<std::size_t>(PX_get_recordsize(doc)));
+    std::string text;
+    char* name = nullptr;
+    if (PX_get_record(doc, record, bytes.data()) != nullptr &&
+        PX_get_data_alpha(doc, bytes.data(), 20, &name) == 1) {
+        text = name;
+        doc->free(doc, name);
+    }
+    PX_close(doc);
+    PX_delete(doc);
+    return text;
 }
 
 class ParadoxTest : public testing::Test {
@@ -135,17 +154,25 @@ TEST_F(ParadoxTest, InsertsAreAppendedAndReadAgain) {
               (Rows{{"Яков", "3", "2000-01-01", "23:59:59", "2000-01-01 12:30:00", "0"},
                     {"x", "NULL", "NULL", "NULL", "NULL", "NULL"}}));
     // pxlib itself reads the new record, the name in the file's code page.
-    pxdoc_t* doc = PX_new();
-    ASSERT_EQ(PX_open_file(doc, dir.File("goods.db").c_str()), 0);
-    EXPECT_EQ(PX_get_num_records(doc), 4);
-    std::vector<char> record(static_cast<std::size_t>(PX_get_recordsize(doc)));
-    ASSERT_NE(PX_get_record(doc, 2, record.data()), nullptr);
-    char* name = nullptr;
-    ASSERT_EQ(PX_get_data_alpha(doc, record.data(), 20, &name), 1);
-    EXPECT_EQ(std::string(name), "\xDF\xEA\xEE\xE2");
-    doc->free(doc, name);
-    PX_close(doc);
-    PX_delete(doc);
+    EXPECT_EQ(ReadNameWithPxlib(dir.File("goods.db"), 2, 4), "\xDF\xEA\xEE\xE2");
+}
+
+// Text the file's code page cannot hold is refused, naming the column and the character; what
+// it can hold is stored in that code page.
+TEST(ParadoxCodePage, RefusesCharactersTheFilesCodePageLacks) {
+    TempDir dir;
+    WriteGoods(dir.File("goods.db"), 0, 866);
+    const std::string before = ReadFile(dir.File("goods.db"));
+    SqlConnection db(ParadoxFolder(dir.Path().string()));
+    for (const auto& [text, character] :
+         {std::pair<std::string, std::string>{"á", "'á' (U+00E1)"}, {"Цена €", "'€' (U+20AC)"}}) {
+        EXPECT_EQ(db.Exec("INSERT INTO goods (NAME) VALUES ('" + text + "')"),
+                  dir.File("goods.db") + ": column NAME: the character " + character +
+                      " is not in code page CP866");
+    }
+    EXPECT_EQ(ReadFile(dir.File("goods.db")), before);
+    ASSERT_EQ(db.Exec("INSERT INTO goods (NAME) VALUES ('Привет')"), "");
+    EXPECT_EQ(ReadNameWithPxlib(dir.File("goods.db"), 0, 1), "\x8F\xE0\xA8\xA2\xA5\xE2");
 }
 
 // notes.db (code page 1251) with its .mb file, both written by pxlib: ID long, NOTE memo with a

@@ -358,6 +358,43 @@ TEST(TextInsert, WritesUnicodeThatPythonReadsBack) {
               "[['name'], ['\\u0416, \\u65e5\\U0001f600']]\n");
 }
 
+struct CharacterSetCase {
+    const char* CharacterSet;  // as schema.ini names it
+    const char* PythonCodec;
+    std::string Held;     // text the character set holds
+    std::string Refused;  // text with a character it lacks
+    std::string Error;    // after the file's path
+};
+
+// Text the file's character set cannot hold is refused, naming the file, the column and the
+// character, and the file keeps its rows; what the set can hold is written in it, as Python's
+// own codec reads it.
+TEST(TextInsert, RefusesCharactersTheFilesCharacterSetLacks) {
+    const CharacterSetCase cases[] = {
+        {"ANSI", "cp1251", "Иван", "Gábor ñ 日本",
+         "column name: the character 'á' (U+00E1) is not in code page CP1251"},
+        {"OEM", "cp866", "Цена", "Цена €",
+         "column name: the character '€' (U+20AC) is not in code page CP866"},
+        {"1252", "cp1252", "Straße", "Straße ẞ",
+         "column name: the character 'ẞ' (U+1E9E) is not in code page CP1252"},
+    };
+    for (const CharacterSetCase& c : cases) {
+        SCOPED_TRACE(c.CharacterSet);
+        TempDir dir;
+        WriteFile(dir.File("t.csv"), "id,name\r\n");
+        WriteFile(dir.File("schema.ini"),
+                  std::string("[t.csv]\nCharacterSet=") + c.CharacterSet + "\n");
+        SqlConnection db(TextFolder(dir.Path().string()));
+        ASSERT_EQ(db.Exec("INSERT INTO [t.csv] VALUES (1, '" + c.Held + "')"), "");
+        EXPECT_EQ(db.Exec("INSERT INTO [t.csv] VALUES (2, '" + c.Refused + "')"),
+                  dir.File("t.csv") + ": " + c.Error);
+        const std::string python =
+            std::string("import sys\nsys.stdout.buffer.write(open(sys.argv[1], encoding=\"") +
+            c.PythonCodec + "\", newline=\"\").read().encode())";
+        EXPECT_EQ(RunPython(python, dir.File("t.csv")), "id,name\r\n1," + c.Held + "\r\n");
+    }
+}
+
 struct WriteErrorCase {
     const char* Name;
     bool ReadOnly;
