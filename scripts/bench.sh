@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every benchmark of bench/: bench.sh quick (a few thousand rows, in the test command)
-# or bench.sh full (the sizes the figures in the issues are measured with).
+# or bench.sh full (the sizes the speed figures are measured with).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 mode="${1:-full}"
