@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <regex>
 
+#include "data/DateText.h"
 #include "data/Errors.h"
 #include "data/ado/filedb/AsciiText.h"
 #include "data/ado/filedb/OleDate.h"
@@ -39,7 +40,7 @@ int ToInt(const std::ssub_match& match) {
 }
 
 int Year(const std::ssub_match& match) {
-    return match.length() <= 2 ? ExpandTwoDigitYear(ToInt(match)) : ToInt(match);
+    return match.length() <= 2 ? FullYear(ToInt(match)) : ToInt(match);
 }
 
 bool ValidDay(int year, int month, int day) {
@@ -142,13 +143,6 @@ JetDateTime JetDateTime::FromInstant(std::int64_t instant) {
     value.Days = FloorDiv(instant, kMillisecondsPerDay);
     value.Milliseconds = instant - value.Days * kMillisecondsPerDay;
     return value;
-}
-
-int ExpandTwoDigitYear(int year) {
-    if (year < 0 || year > 99) {
-        return year;
-    }
-    return year < 30 ? 2000 + year : 1900 + year;
 }
 
 std::optional<JetDateTime> ParseJetDateTime(std::string_view text) {

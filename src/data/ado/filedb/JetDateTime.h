@@ -38,13 +38,11 @@ struct JetDateTime {
     static JetDateTime FromInstant(std::int64_t instant);
 };
 
-// 00-29 are the years 2000-2029, 30-99 the years 1930-1999; other years stay.
-int ExpandTwoDigitYear(int year);
-
 // Reads yyyy-mm-dd (with a time after a blank or T), m/d/yyyy (month first; day first only
 // where the first number cannot be a month), yyyy/m/d, d.m.yyyy, d-Mon-yyyy, d Mon yyyy,
 // Mon d, yyyy, each with an optional time h:nn[:ss[.fff]] [AM|PM], or a time alone. Years
-// of two digits follow ExpandTwoDigitYear. Nothing for any other text or an impossible date.
+// of two digits follow FullYear (data/DateText.h). Nothing for any other text or an impossible
+// date.
 std::optional<JetDateTime> ParseJetDateTime(std::string_view text);
 
 // "yyyy-mm-dd", "yyyy-mm-dd hh:nn:ss" when there is a time of day, ".fff" when there are

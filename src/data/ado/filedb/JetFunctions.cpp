@@ -12,6 +12,7 @@
 #include <span>
 #include <variant>
 
+#include "data/DateText.h"
 #include "data/Errors.h"
 #include "data/ado/filedb/AsciiText.h"
 #include "data/ado/filedb/JetDateTime.h"
@@ -568,8 +569,7 @@ Result DatePart(const Arguments& a) {
 Result DateSerial(const Arguments& a) {
     const std::int64_t year = a.Whole(0);
     return DateResult(JetDateTime::FromParts(
-        year >= 0 && year <= 99 ? ExpandTwoDigitYear(static_cast<int>(year)) : year, a.Whole(1),
-        a.Whole(2)));
+        year >= 0 && year <= 99 ? FullYear(static_cast<int>(year)) : year, a.Whole(1), a.Whole(2)));
 }
 
 Result TimeSerial(const Arguments& a) {
