@@ -14,6 +14,7 @@
 #include "data/Errors.h"
 #include "data/ado/AdoConnection.h"
 #include "data/ado/ConnectionString.h"
+#include "data/ado/sqlite/SqlitePragmas.h"
 #include "dialogs/OdbcCatalog.h"
 #include "editor/FallbackFont.h"
 #include "editor/FileFilter.h"
@@ -45,10 +46,32 @@ QComboBox* NameList(const QString& objectName, const std::vector<std::string>& n
     return list;
 }
 
+// A fixed choice of a SQLite storage key; the empty first entry keeps SQLite's default.
+QComboBox* StorageList(const QString& objectName, std::string_view key) {
+    auto* list = new QComboBox;
+    list->setObjectName(objectName);
+    list->addItem(QString());
+    for (const std::string& value : ado::sqlite::StorageValues(key)) {
+        list->addItem(Q(value));
+    }
+    return list;
+}
+
 QLineEdit* Field(const QString& objectName) {
     auto* field = new QLineEdit;
     field->setObjectName(objectName);
     return field;
+}
+
+// Selects the list's entry for a value read from a connection string, in any letter case; a
+// value the list lacks is added, so that the string keeps it and opening it names the fault.
+void SelectStorageValue(QComboBox* list, const std::string& value) {
+    int index = list->findText(Q(value), Qt::MatchFixedString);
+    if (index < 0) {
+        list->addItem(Q(value));
+        index = list->count() - 1;
+    }
+    list->setCurrentIndex(index);
 }
 
 }  // namespace
@@ -87,6 +110,8 @@ ConnectionBuilder::ConnectionBuilder(QWidget* parent)
     user_ = Field(QStringLiteral("edUser"));
     password_ = Field(QStringLiteral("edPassword"));
     password_->setEchoMode(QLineEdit::Password);
+    synchronous_ = StorageList(QStringLiteral("cbSynchronous"), ado::sqlite::kSynchronousKey);
+    journalMode_ = StorageList(QStringLiteral("cbJournalMode"), ado::sqlite::kJournalModeKey);
     options_ = Field(QStringLiteral("edOptions"));
     options_->setPlaceholderText(QStringLiteral("key=value;key=value"));
 
@@ -99,6 +124,8 @@ ConnectionBuilder::ConnectionBuilder(QWidget* parent)
     form_->addRow(QStringLiteral("Database:"), database_);
     form_->addRow(QStringLiteral("User:"), user_);
     form_->addRow(QStringLiteral("Password:"), password_);
+    form_->addRow(QStringLiteral("Synchronous:"), synchronous_);
+    form_->addRow(QStringLiteral("Journal mode:"), journalMode_);
     form_->addRow(QStringLiteral("Extra options:"), options_);
 
     auto* test = new QPushButton(QStringLiteral("Test connection"));
@@ -144,6 +171,8 @@ void ConnectionBuilder::ShowFieldsOf(int index) {
     SetRowVisible(database_, odbcDriver);
     SetRowVisible(user_, odbc);
     SetRowVisible(password_, fileDatabase || odbc);
+    SetRowVisible(synchronous_, index == kSqliteIndex);
+    SetRowVisible(journalMode_, index == kSqliteIndex);
     testResult_->clear();
 }
 
@@ -170,6 +199,8 @@ ConnectionFields ConnectionBuilder::Fields() const {
     } else {
         fields.Kind = ProviderKind::Sqlite;
         fields.DataSource = S(dataSource_->text());
+        fields.Synchronous = S(synchronous_->currentText());
+        fields.JournalMode = S(journalMode_->currentText());
     }
     fields.Options = S(options_->text());
     return fields;
@@ -214,6 +245,8 @@ void ConnectionBuilder::SetConnectionString(const std::string& text) {
     database_->setText(Q(fields.Database));
     user_->setText(Q(fields.User));
     password_->setText(Q(fields.Password));
+    SelectStorageValue(synchronous_, fields.Synchronous);
+    SelectStorageValue(journalMode_, fields.JournalMode);
     options_->setText(Q(fields.Options));
 }
 

@@ -55,6 +55,8 @@ class ConnectionBuilder : public QDialog {
     QLineEdit* database_;
     QLineEdit* user_;
     QLineEdit* password_;
+    QComboBox* synchronous_;
+    QComboBox* journalMode_;
     QLineEdit* options_;
     QLabel* testResult_;
     QFormLayout* form_;

@@ -5,6 +5,7 @@
 
 #include "data/Errors.h"
 #include "data/ado/ConnectionString.h"
+#include "data/ado/sqlite/SqlitePragmas.h"
 
 namespace quorvane {
 namespace {
@@ -108,7 +109,9 @@ std::string BuildConnectionString(const ConnectionFields& fields) {
             break;
         case ProviderKind::Sqlite:
             builder.AddRaw("Provider", std::string(kSqliteProvider))
-                .Add("Data Source", fields.DataSource);
+                .Add("Data Source", fields.DataSource)
+                .Add(ado::sqlite::kSynchronousKey, fields.Synchronous)
+                .Add(ado::sqlite::kJournalModeKey, fields.JournalMode);
             break;
     }
     return builder.Finish(fields.Options);
@@ -133,7 +136,10 @@ ConnectionFields ParseConnectionFields(const std::string& text) {
     } else if (EqualsIgnoringCase(provider, kSqliteProvider)) {
         fields.Kind = ProviderKind::Sqlite;
         fields.DataSource = properties.Value("Data Source");
-        known = {"Provider", "Data Source"};
+        fields.Synchronous = properties.Value(ado::sqlite::kSynchronousKey);
+        fields.JournalMode = properties.Value(ado::sqlite::kJournalModeKey);
+        known = {"Provider", "Data Source", ado::sqlite::kSynchronousKey,
+                 ado::sqlite::kJournalModeKey};
     } else if (properties.Find("DRIVER") != nullptr) {
         fields.Kind = ProviderKind::OdbcDriver;
         fields.Driver = properties.Value("DRIVER");

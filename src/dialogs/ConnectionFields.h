@@ -31,7 +31,9 @@ struct ConnectionFields {
     std::string Database;
     std::string User;
     std::string Password;
-    std::string Options;  // further "key=value;" pairs, appended as they are
+    std::string Synchronous;  // SQLite: how it writes to disk, empty for its default
+    std::string JournalMode;  // SQLite: its journal, empty for its default
+    std::string Options;      // further "key=value;" pairs, appended as they are
 
     bool operator==(const ConnectionFields&) const = default;
 };

@@ -48,6 +48,26 @@ TEST_F(ConnectionBuilderTest, TestsASqliteFile) {
     EXPECT_EQ(Result(), "Test connection succeeded.");
 }
 
+// The storage lists show for a SQLite file only, take a string's values in any letter case and
+// give them back in the provider's spelling; the empty entry leaves the key out.
+TEST_F(ConnectionBuilderTest, OffersSqliteStorageChoices) {
+    auto* synchronous = builder_.findChild<QComboBox*>("cbSynchronous");
+    auto* journalMode = builder_.findChild<QComboBox*>("cbJournalMode");
+    EXPECT_FALSE(synchronous->isVisibleTo(&builder_));
+    builder_.SetConnectionString("Provider=SQLite;Data Source=" + database_ +
+                                 ";synchronous=normal;journal mode=wal");
+    EXPECT_TRUE(synchronous->isVisibleTo(&builder_));
+    EXPECT_TRUE(journalMode->isVisibleTo(&builder_));
+    EXPECT_EQ(builder_.ConnectionString(),
+              "Provider=SQLite;Data Source=" + database_ + ";Synchronous=Normal;Journal Mode=WAL;");
+    builder_.TestConnection();
+    EXPECT_EQ(Result(), "Test connection succeeded.");
+    synchronous->setCurrentIndex(0);
+    journalMode->setCurrentText("Off");
+    EXPECT_EQ(builder_.ConnectionString(),
+              "Provider=SQLite;Data Source=" + database_ + ";Journal Mode=Off;");
+}
+
 TEST_F(ConnectionBuilderTest, BrowsesToATextFolderAndTestsIt) {
     builder_.findChild<QComboBox*>("cbProvider")->setCurrentIndex(4);
     QFileDialog::FileMode mode = QFileDialog::AnyFile;

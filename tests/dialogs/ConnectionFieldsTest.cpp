@@ -52,6 +52,13 @@ ConnectionFields Dsn(std::string dsn, std::string user, std::string password) {
     return fields;
 }
 
+ConnectionFields SqliteStorage(std::string synchronous, std::string journalMode) {
+    ConnectionFields fields = MakeFields(ProviderKind::Sqlite, "", "/data/out.db");
+    fields.Synchronous = std::move(synchronous);
+    fields.JournalMode = std::move(journalMode);
+    return fields;
+}
+
 ConnectionFields WithPassword(ConnectionFields fields, std::string password) {
     fields.Password = std::move(password);
     return fields;
@@ -73,6 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "Extended Properties=Excel 8.0;"},
         FieldsCase{"Sqlite", MakeFields(ProviderKind::Sqlite, "", "/data/out.db"),
                    "Provider=SQLite;Data Source=/data/out.db;"},
+        FieldsCase{"SqliteStorage", SqliteStorage("Normal", "WAL"),
+                   "Provider=SQLite;Data Source=/data/out.db;Synchronous=Normal;"
+                   "Journal Mode=WAL;"},
         FieldsCase{"OdbcDriver", Odbc("SQLite3", "/data/out.db", "me", "p;w", "Timeout=5;"),
                    "Provider=MSDASQL.1;DRIVER={SQLite3};DATABASE=/data/out.db;UID=me;"
                    "PWD=\"p;w\";Timeout=5;"},

@@ -8,6 +8,7 @@
 #include "data/ado/DataLinkFile.h"
 #include "data/ado/odbc/OdbcConnection.h"
 #include "data/ado/sqlite/SqliteConnection.h"
+#include "data/ado/sqlite/SqlitePragmas.h"
 
 namespace quorvane::ado {
 namespace {
@@ -105,7 +106,9 @@ std::unique_ptr<ProviderConnection> OpenSqliteFile(const ConnectionString& prope
     if (path == nullptr || path->empty()) {
         throw EOleException("SQLite: the connection string names no Data Source");
     }
-    return sqlite::MakeSqliteConnection(sqlite::OpenDatabaseFile(*path));
+    sqlite::Sqlite3Handle db = sqlite::OpenDatabaseFile(*path);
+    sqlite::ApplyStoragePragmas(db.get(), properties);
+    return sqlite::MakeSqliteConnection(std::move(db));
 }
 
 }  // namespace

@@ -112,6 +112,83 @@ TEST(OpenProvider, ReadsTheConnectionStringFromADataLinkFile) {
     EXPECT_EQ(query.FieldByName("ANSWER").AsString(), "42");
 }
 
+// Synchronous and Journal Mode in a SQLite connection string become the database's PRAGMAs;
+// without them SQLite keeps its defaults (a rollback journal deleted after each commit, full
+// synchronous writes).
+struct StorageCase {
+    const char* name;
+    const char* options;
+    const char* journalMode;
+    const char* synchronous;  // as PRAGMA synchronous reads it: 0 off, 1 normal, 2 full, 3 extra
+};
+
+class SqliteStorage : public ::testing::TestWithParam<StorageCase> {};
+
+TEST_P(SqliteStorage, ComesFromTheConnectionString) {
+    const StorageCase& c = GetParam();
+    quorvane::test::TempDir folder;
+    const std::string database = folder.File("storage.db");
+    quorvane::test::WriteFile(database, "");
+    AdoConnection connection;
+    connection.SetConnectionString("Provider=SQLite;Data Source=" + database + c.options);
+    connection.Open();
+    AdoQuery query;
+    query.SetConnection(&connection);
+    for (const auto& [pragma, expected] :
+         {std::pair{"PRAGMA journal_mode", c.journalMode}, {"PRAGMA synchronous", c.synchronous}}) {
+        query.SetSQL({pragma});
+        query.Open();
+        EXPECT_EQ(query.Fields(0).AsString(), expected) << pragma;
+        query.Close();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, SqliteStorage,
+    ::testing::Values(
+        StorageCase{"Default", "", "delete", "2"},
+        StorageCase{"WalNormal", ";Synchronous=Normal;Journal Mode=WAL", "wal", "1"},
+        StorageCase{"AnyLetterCase", ";synchronous=OFF; journal mode = memory", "memory", "0"},
+        StorageCase{"ExtraTruncate", ";Journal Mode=Truncate;Synchronous=Extra", "truncate", "3"},
+        StorageCase{"PersistFull", ";Journal Mode=Persist;Synchronous=Full", "persist", "2"},
+        StorageCase{"NoJournal", ";Journal Mode=Off", "off", "2"}),
+    [](const ::testing::TestParamInfo<StorageCase>& param) {
+        return std::string(param.param.name);
+    });
+
+// A value outside the lists is refused before any statement runs, naming the key and what it
+// takes; the text never reaches SQLite.
+TEST(OpenProvider, RefusesAnUnknownStorageValue) {
+    quorvane::test::TempDir folder;
+    const std::string database = folder.File("storage.db");
+    quorvane::test::WriteFile(database, "");
+    for (const auto& [options, message] :
+         {std::pair{";Synchronous=Fast",
+                    "SQLite: 'Fast' is not a value of Synchronous (one of Off, "
+                    "Normal, Full, Extra)"},
+          {";Journal Mode=\"WAL; PRAGMA user_version=7\"",
+           "SQLite: 'WAL; PRAGMA user_version=7' is not a value of Journal Mode (one of Delete, "
+           "Truncate, Persist, Memory, WAL, Off)"}}) {
+        AdoConnection connection;
+        connection.SetConnectionString("Provider=SQLite;Data Source=" + database + options);
+        try {
+            connection.Open();
+            ADD_FAILURE() << "no error for " << options;
+        } catch (const EOleException& e) {
+            EXPECT_EQ(e.Message(), message);
+        }
+        EXPECT_FALSE(connection.Connected());
+    }
+    AdoConnection plain;
+    plain.SetConnectionString("Provider=SQLite;Data Source=" + database);
+    plain.Open();
+    AdoQuery query;
+    query.SetConnection(&plain);
+    query.SetSQL({"PRAGMA user_version"});
+    query.Open();
+    EXPECT_EQ(query.Fields(0).AsString(), "0");
+}
+
 TEST(OpenProvider, NamesAMissingDataLinkFile) {
     AdoConnection connection;
     connection.SetConnectionString("FILE NAME=/nonexistent/sales.udl");
