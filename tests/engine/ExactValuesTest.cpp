@@ -1,14 +1,19 @@
 // Every Firebird type at its extremes (and a row of nulls) copied by whole sections from an
-// embedded Firebird database along each path: into embedded Firebird, into PostgreSQL through
-// ODBC and back, into native SQLite and into a Text file. Each value is read back by a reader
-// of its own (isql-fb, psql, python3) and must be the value the source holds.
+// embedded Firebird database along each path: into embedded Firebird, into the Firebird server
+// and back, into PostgreSQL through ODBC and back, into SQLite natively and through its ODBC
+// driver and back, and into a Text file. Each value is read back by a reader of its own
+// (isql-fb, psql, python3) and must be the value the source holds, or, where a driver itself
+// cannot keep it, the value the README's table of driver limits names.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
+#include <span>
 #include <sstream>
 
 #include "EngineFixture.h"
@@ -75,6 +80,33 @@ const std::vector<ValueCase>& Cases() {
     return cases;
 }
 
+// What a driver leaves of a value it cannot keep, as the README's table of driver limits names
+// it: the text python3 reads from the file the driver wrote (nullptr: the value is exact there),
+// and the Firebird condition the value meets after the way back through the driver ({} is the
+// column).
+struct DriverLimit {
+    const char* name;
+    const char* written;
+    const char* back;
+};
+
+// SQLite's ODBC driver reads doubles with 15 significant digits (the largest doubles round up
+// beyond the range and read as infinity) and writes timestamps to the millisecond.
+constexpr DriverLimit kSqliteOdbcLimits[] = {
+    {"DBL_MAX", nullptr, "{} > 1.7976931348623157e308"},
+    {"DBL_SUM", nullptr, "{} = 0.3e0"},
+    {"TS_MIN", "0001-01-01 00:00:00.000", "{} = TIMESTAMP '0001-01-01 00:00:00.0000'"},
+    {"TS_MAX", "9999-12-31 23:59:59.999", "{} = TIMESTAMP '9999-12-31 23:59:59.9990'"},
+};
+
+using DriverLimits = std::span<const DriverLimit>;
+
+const DriverLimit* LimitOf(DriverLimits limits, const ValueCase& c) {
+    const auto found = std::ranges::find_if(
+        limits, [&](const DriverLimit& limit) { return std::string(limit.name) == c.name; });
+    return found == limits.end() ? nullptr : &*found;
+}
+
 // "ID,SI_MIN,SI_MAX,..." with each name after the prefix.
 std::string ColumnList(const std::string& prefix) {
     std::string list = prefix + "ID";
@@ -137,7 +169,7 @@ bool SameValue(const std::string& text, const ValueCase& c) {
 
 // The rows of the table as a reader printed them, a line per row, values split by '|'; the
 // first row holds every case's value, the second row nulls (nullText).
-void ExpectRows(const std::string& printed, const std::string& nullText) {
+void ExpectRows(const std::string& printed, const std::string& nullText, DriverLimits limits = {}) {
     const std::vector<std::string> lines = Split(printed, '\n');
     ASSERT_EQ(lines.size(), 2u) << printed;
     const std::vector<std::string> values = Split(lines[0], '|');
@@ -145,13 +177,18 @@ void ExpectRows(const std::string& printed, const std::string& nullText) {
     nulls.resize(Cases().size() + 1);
     ASSERT_EQ(values.size(), Cases().size() + 1) << lines[0];
     for (size_t i = 0; i < Cases().size(); ++i) {
-        EXPECT_TRUE(SameValue(values[i + 1], Cases()[i]))
-            << Cases()[i].name << " arrived as " << values[i + 1];
+        const DriverLimit* limit = LimitOf(limits, Cases()[i]);
+        if (limit != nullptr && limit->written != nullptr) {
+            EXPECT_EQ(values[i + 1], limit->written) << Cases()[i].name;
+        } else {
+            EXPECT_TRUE(SameValue(values[i + 1], Cases()[i]))
+                << Cases()[i].name << " arrived as " << values[i + 1];
+        }
         EXPECT_EQ(nulls[i + 1], nullText) << Cases()[i].name;
     }
 }
 
-enum class Path { Firebird, PostgreSql, Sqlite, Text };
+enum class Path { Firebird, FirebirdServer, PostgreSql, Sqlite, SqliteOdbc, Text };
 
 class ExactValuesFixture : public EngineFixture {
   protected:
@@ -187,15 +224,24 @@ class ExactValuesFixture : public EngineFixture {
         return db.Path();
     }
 
+    // An empty table VALS in a new SQLite file.
+    std::string SqliteTarget() {
+        const std::string path =
+            folders_.emplace_back(std::make_unique<TempDir>())->File("values.db");
+        RunCommand("sqlite3 '" + path + "' '" + CreateTable(&ValueCase::sqlite) + "'");
+        return path;
+    }
+
     // One side of a section: its INI lines and the table it reads or writes.
     struct Side {
         std::vector<std::string> lines;
         std::string table;
     };
 
-    static Side FirebirdSide(const std::string& role, const std::string& path) {
+    static Side FirebirdSide(const std::string& role, const std::string& path,
+                             const std::string& password = "masterkey") {
         return {{role + " Data Path=" + path, role + "Type=InterBase",
-                 "user_name_" + role + "=SYSDBA", "Password" + role + "=masterkey"},
+                 "user_name_" + role + "=SYSDBA", "Password" + role + "=" + password},
                 "VALS"};
     }
 
@@ -218,10 +264,12 @@ class ExactValuesFixture : public EngineFixture {
     }
 
     // isql-fb compares each value of the target with the case's literal (or check) itself.
-    void ExpectFirebird(const std::string& path) {
+    void ExpectFirebird(const std::string& path, const std::string& password = "masterkey",
+                        DriverLimits limits = {}) {
         std::string select = "SELECT ID";
         for (const ValueCase& c : Cases()) {
-            std::string same = c.check;
+            const DriverLimit* limit = LimitOf(limits, c);
+            std::string same = limit != nullptr ? limit->back : c.check;
             if (same.empty()) {
                 same = std::string("{} IS NOT DISTINCT FROM CAST(") + c.literal + " AS " +
                        c.firebird + ")";
@@ -235,8 +283,8 @@ class ExactValuesFixture : public EngineFixture {
         }
         const std::string script =
             folders_.emplace_back(std::make_unique<TempDir>())->File("check.sql");
-        WriteFile(script, "CONNECT '" + path + "' USER 'SYSDBA';\nSET LIST ON;\n" + select +
-                              " FROM VALS ORDER BY ID;\n");
+        WriteFile(script, "CONNECT '" + path + "' USER 'SYSDBA' PASSWORD '" + password +
+                              "';\nSET LIST ON;\n" + select + " FROM VALS ORDER BY ID;\n");
         std::string printed;
         for (const std::string& line :
              Split(RunCommand("isql-fb -q -i '" + script + "' 2>&1"), '\n')) {
@@ -287,6 +335,52 @@ class PostgreSql {
     std::string psql_;
 };
 
+// An empty table VALS in a database of the Firebird server on the loopback address, dropped
+// again at the end.
+class FirebirdServer {
+  public:
+    FirebirdServer(const std::string& host, const std::string& port)
+        : file_(Env("QUORVANE_TEST_FB_DIR") + "/exact-values-" + std::to_string(getpid()) + ".fdb"),
+          name_(host + "/" + port + ":" + file_),
+          password_(Env("QUORVANE_TEST_FB_PASSWORD")) {
+        std::filesystem::remove(file_);
+        ib::IbDatabase database;
+        database.SetDatabaseName(name_);
+        database.SetParam("user_name", "SYSDBA");
+        database.SetParam("password", password_);
+        database.Create();
+        ib::test::Execute(database, CreateTable(&ValueCase::firebird));
+    }
+    ~FirebirdServer() {
+        std::error_code ignored;
+        std::filesystem::remove(file_, ignored);
+    }
+
+    const std::string& Name() const { return name_; }
+    const std::string& Password() const { return password_; }
+
+  private:
+    static std::string Env(const char* name) {
+        const char* value = std::getenv(name);
+        return value == nullptr ? std::string() : value;
+    }
+
+    std::string file_;
+    std::string name_;
+    std::string password_;
+};
+
+// Prints a SQLite file's table VALS (ID order) as python3's sqlite3 module reads it: a line per
+// row, values split by '|', doubles in their shortest exact form, nulls as <null>.
+std::string ReadSqlite(const std::string& path) {
+    return RunCommand(
+        "python3 -c 'import sqlite3, sys\n"
+        "for row in sqlite3.connect(sys.argv[1]).execute(\"SELECT * FROM VALS ORDER BY ID\"):\n"
+        "    print(\"|\".join(\"<null>\" if v is None else repr(v) if isinstance(v, float) else "
+        "str(v) for v in row))' '" +
+        path + "'");
+}
+
 class ExactValuesTest : public ExactValuesFixture, public ::testing::WithParamInterface<Path> {};
 
 TEST_P(ExactValuesTest, EveryValueArrivesUnchanged) {
@@ -314,19 +408,37 @@ TEST_P(ExactValuesTest, EveryValueArrivesUnchanged) {
             ExpectFirebird(back);
             break;
         }
+        case Path::FirebirdServer: {
+            const char* host = std::getenv("QUORVANE_TEST_FB_HOST");
+            if (host == nullptr || *host == '\0') {
+                GTEST_SKIP() << "QUORVANE_TEST_FB_HOST is not set: start the server with "
+                                "scripts/servers/firebird.sh";
+            }
+            const FirebirdServer server(host, std::getenv("QUORVANE_TEST_FB_PORT"));
+            Copy(FirebirdSide("Source", source),
+                 FirebirdSide("Target", server.Name(), server.Password()));
+            ExpectFirebird(server.Name(), server.Password());
+            const std::string back = FirebirdTarget();
+            Copy(FirebirdSide("Source", server.Name(), server.Password()),
+                 FirebirdSide("Target", back));
+            ExpectFirebird(back);
+            break;
+        }
         case Path::Sqlite: {
-            const std::string target =
-                folders_.emplace_back(std::make_unique<TempDir>())->File("values.db");
-            RunCommand("sqlite3 '" + target + "' '" + CreateTable(&ValueCase::sqlite) + "'");
+            const std::string target = SqliteTarget();
             Copy(FirebirdSide("Source", source),
                  UdlSide("Target", "Provider=SQLite;Data Source=" + target, "VALS"));
-            ExpectRows(RunCommand("python3 -c 'import sqlite3, sys\n"
-                                  "for row in sqlite3.connect(sys.argv[1]).execute(\"SELECT * FROM "
-                                  "VALS ORDER BY ID\"):\n"
-                                  "    print(\"|\".join(\"<null>\" if v is None else repr(v) if "
-                                  "isinstance(v, float) else str(v) for v in row))' '" +
-                                  target + "'"),
-                       "<null>");
+            ExpectRows(ReadSqlite(target), "<null>");
+            break;
+        }
+        case Path::SqliteOdbc: {
+            const std::string target = SqliteTarget();
+            const std::string odbc = "Driver=SQLite3;Database=" + target;
+            Copy(FirebirdSide("Source", source), UdlSide("Target", odbc, "VALS"));
+            ExpectRows(ReadSqlite(target), "<null>", kSqliteOdbcLimits);
+            const std::string back = FirebirdTarget();
+            Copy(UdlSide("Source", odbc, "VALS"), FirebirdSide("Target", back));
+            ExpectFirebird(back, "masterkey", kSqliteOdbcLimits);
             break;
         }
         case Path::Text: {
@@ -350,10 +462,14 @@ std::string PathName(const ::testing::TestParamInfo<Path>& param) {
     switch (param.param) {
         case Path::Firebird:
             return "Firebird";
+        case Path::FirebirdServer:
+            return "FirebirdServer";
         case Path::PostgreSql:
             return "PostgreSql";
         case Path::Sqlite:
             return "Sqlite";
+        case Path::SqliteOdbc:
+            return "SqliteOdbc";
         case Path::Text:
             return "Text";
     }
@@ -361,8 +477,8 @@ std::string PathName(const ::testing::TestParamInfo<Path>& param) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ExactValuesTest,
-                         ::testing::Values(Path::Firebird, Path::PostgreSql, Path::Sqlite,
-                                           Path::Text),
+                         ::testing::Values(Path::Firebird, Path::FirebirdServer, Path::PostgreSql,
+                                           Path::Sqlite, Path::SqliteOdbc, Path::Text),
                          PathName);
 
 // A value outside the target column's range is an error naming the column and the value; the
