@@ -50,6 +50,21 @@ Column ColumnOf(const DbfField& field) {
     return column;
 }
 
+// What an empty (null) field holds, as shapelib writes it.
+char NullFill(char type) {
+    switch (type) {
+        case 'N':
+        case 'F':
+            return '*';
+        case 'D':
+            return '0';
+        case 'L':
+            return '?';
+        default:
+            return ' ';
+    }
+}
+
 std::string PadLeft(const std::string& text, int width) {
     return std::string(static_cast<std::size_t>(std::max(0, width - static_cast<int>(text.size()))),
                        ' ') +
@@ -174,6 +189,11 @@ DbaseTable::~DbaseTable() {
 }
 
 std::unique_ptr<RowCursor> DbaseTable::Scan(const std::vector<bool>& wanted) {
+    if (shapelibBehind_) {
+        CloseShapelib();
+        OpenShapelib();
+        shapelibBehind_ = false;
+    }
     const auto records = static_cast<int>(header_.AvailableRecords(file_->Size()));
     return std::make_unique<DbaseCursor>(*this, std::min(records, DBFGetRecordCount(dbf_)), wanted);
 }
@@ -281,6 +301,23 @@ Row DbaseTable::PrepareRow(const Row& values) const {
     return row;
 }
 
+std::string DbaseTable::RecordBytes(const Row& row) const {
+    std::string record(header_.RecordLength, ' ');  // not deleted, every field blank
+    std::size_t offset = 1;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        const auto& info = header_.Fields[i];
+        const auto width = static_cast<std::size_t>(info.Width);
+        if (row[i].IsNull()) {
+            record.replace(offset, width, width, NullFill(info.Type));
+        } else {
+            const std::string text = FieldText(row[i], i);
+            record.replace(offset, std::min(text.size(), width), text, 0, width);
+        }
+        offset += width;
+    }
+    return record;
+}
+
 void DbaseTable::WriteRecord(int record, const Row& row) {
     for (std::size_t i = 0; i < row.size(); ++i) {
         const int field = static_cast<int>(i);
@@ -311,9 +348,13 @@ void DbaseTable::Apply(const ChangeSet& changes) {
         throw FileFormatError::Refused(path_, "the data source is opened read-only");
     }
     CheckWrite(WriteKind::Insert);
-    // Other writers may have added records since: the header is read again under the lock, and
-    // shapelib opened again on it, so that the records go after theirs.
+    // Other writers may have added records since: the header is read again under the lock, so
+    // that the records go after theirs.
     const FileLock lock(path_);
+    if (changes.Updates.empty() && changes.Deletes.empty()) {
+        AppendRecords(changes.Inserts);
+        return;
+    }
     CloseShapelib();
     Refresh();
     OpenShapelib();
@@ -340,6 +381,18 @@ void DbaseTable::Apply(const ChangeSet& changes) {
     // it has nothing to write, and cannot undo a later writer's count.
     CloseShapelib();
     OpenShapelib();
+}
+
+void DbaseTable::AppendRecords(const std::vector<Row>& rows) {
+    Refresh();
+    std::string records;
+    records.reserve(rows.size() * header_.RecordLength);
+    for (const Row& row : rows) {
+        records += RecordBytes(row);
+    }
+    AppendDbfRecords(*file_, header_, records);
+    written_ = true;
+    shapelibBehind_ = true;
 }
 
 void DbaseTable::Refresh() {

@@ -2,11 +2,12 @@
 // C text, N with decimals an exact Decimal, N without an Integer, F Double, D Date, L Boolean,
 // M text from the .dbt memo file (read only). Deleted records are skipped; the rowid is the
 // record number (1-based). Text is converted from and to the table's code page (.cpg file, else
-// the language driver byte). A committed transaction is written with one DBFUpdateHeader, which
-// writes the records and then the header's record count, the commit point (see DbfFile.h). A
-// commit holds the file's lock (FileLock) and reads the record count again under it, so that its
-// records go after those other writers added meanwhile. A file the system does not let us write
-// is read, and writes to it fail with the system's reason.
+// the language driver byte). A committed transaction of inserts only is written by us with two
+// writes: the records with the end mark, then the header's record count, the commit point (see
+// DbfFile.h); one that updates or deletes goes through shapelib, which writes the records and
+// then the count with one DBFUpdateHeader. A commit holds the file's lock (FileLock) and reads the
+// record count again under it, so that its records go after those other writers added meanwhile. A
+// file the system does not let us write is read, and writes to it fail with the system's reason.
 #pragma once
 
 #include <shapefil.h>
@@ -37,7 +38,8 @@ class DbaseTable : public Table {
     void Apply(const ChangeSet& changes) override;
     void Close() override;
 
-    // Read through the table's shapelib handle, which each commit opens anew.
+    // Read through the table's shapelib handle, which each commit through shapelib opens anew
+    // and a scan after appended records too.
     bool IsDeleted(int record) const;
     // The value of one field of a record, as the column's type.
     Variant ReadField(int record, int field) const;
@@ -52,6 +54,10 @@ class DbaseTable : public Table {
     void Refresh();
     void WriteChanges(const ChangeSet& changes);  // raises CannotWrite when a write failed
     void WriteRecord(int record, const Row& row);
+    // A whole record: the deleted flag (blank) and every field as it is stored.
+    std::string RecordBytes(const Row& row) const;
+    // Appends the rows after the records the header counts now, with our own writes.
+    void AppendRecords(const std::vector<Row>& rows);
 
     std::string path_;
     bool readOnly_;
@@ -63,6 +69,7 @@ class DbaseTable : public Table {
     std::string memoPath_;
     std::vector<Column> columns_;
     bool written_ = false;
+    bool shapelibBehind_ = false;  // records were appended since shapelib read the header
 };
 
 }  // namespace quorvane::ado::filedb

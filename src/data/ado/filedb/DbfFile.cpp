@@ -21,6 +21,17 @@ std::uint16_t Read16(const unsigned char* p) {
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
 }
 
+void WriteRecordCount(FileHandle& file, std::uint32_t records) {
+    const unsigned char count[4] = {
+        static_cast<unsigned char>(records), static_cast<unsigned char>(records >> 8),
+        static_cast<unsigned char>(records >> 16), static_cast<unsigned char>(records >> 24)};
+    file.WriteAt(4, std::string_view(reinterpret_cast<const char*>(count), sizeof count));
+}
+
+std::uint64_t EndOfRecords(const DbfHeader& header, std::uint32_t records) {
+    return header.HeaderLength + std::uint64_t{records} * header.RecordLength;
+}
+
 }  // namespace
 
 std::uint32_t DbfHeader::AvailableRecords(std::uint64_t fileSize) const {
@@ -90,20 +101,33 @@ DbfHeader ReadDbfHeader(const FileHandle& file) {
 }
 
 void CutDbf(FileHandle& file, DbfHeader& header, std::uint32_t records) {
-    const unsigned char count[4] = {
-        static_cast<unsigned char>(records), static_cast<unsigned char>(records >> 8),
-        static_cast<unsigned char>(records >> 16), static_cast<unsigned char>(records >> 24)};
-    file.WriteAt(4, std::string_view(reinterpret_cast<const char*>(count), sizeof count));
+    WriteRecordCount(file, records);
     header.RecordCount = records;
-    const std::uint64_t end = header.HeaderLength + std::uint64_t{records} * header.RecordLength;
+    const std::uint64_t end = EndOfRecords(header, records);
     file.Truncate(end);
     file.WriteAt(end, std::string_view(&kEndOfFile, 1));
+}
+
+void AppendDbfRecords(FileHandle& file, DbfHeader& header, std::string_view records) {
+    const std::uint32_t before = header.RecordCount;
+    const auto added = static_cast<std::uint32_t>(records.size() / header.RecordLength);
+    std::string tail;
+    tail.reserve(records.size() + 1);
+    tail.append(records).push_back(kEndOfFile);
+    try {
+        file.WriteAt(EndOfRecords(header, before), tail);
+        WriteRecordCount(file, before + added);
+    } catch (const std::exception&) {
+        CutDbf(file, header, before);
+        throw;
+    }
+    header.RecordCount = before + added;
 }
 
 bool RepairDbf(FileHandle& file, DbfHeader& header) {
     const std::uint64_t size = file.Size();
     const std::uint32_t available = header.AvailableRecords(size);
-    const std::uint64_t end = header.HeaderLength + std::uint64_t{available} * header.RecordLength;
+    const std::uint64_t end = EndOfRecords(header, available);
     char mark = 0;
     const bool marked = size > end && file.ReadAt(end, &mark, 1) == 1 && mark == kEndOfFile;
     if (available == header.RecordCount && size == end + 1 && marked) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/ado/filedb/FileHandle.h"
@@ -38,6 +39,12 @@ DbfHeader ReadDbfHeader(const FileHandle& file);
 // Cuts the file back to its first `records` records: the count in its header, its length and
 // the end mark. The count may not be above the records the file holds.
 void CutDbf(FileHandle& file, DbfHeader& header, std::uint32_t records);
+
+// Commits whole records (header.RecordLength bytes each) after the records the header counts:
+// one write of the records with the end mark after them, then one of the new count, the commit
+// point. When either write fails the file is cut back to the records counted before, and the
+// error goes up.
+void AppendDbfRecords(FileHandle& file, DbfHeader& header, std::string_view records);
 
 // Makes the file agree with its header (see above); returns whether anything was changed.
 bool RepairDbf(FileHandle& file, DbfHeader& header);

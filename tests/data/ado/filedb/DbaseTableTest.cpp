@@ -66,6 +66,37 @@ TEST_F(DbaseTest, WritesAreReadBackByShapelib) {
     EXPECT_EQ(bytes.back(), '\x1A');
 }
 
+// Inserts committed together are appended by our own writes; the file holds the bytes shapelib
+// writes for the same values itself, empty fields and the end mark included.
+TEST_F(DbaseTest, AppendedRecordsAreTheBytesShapelibWrites) {
+    const std::string ours = dir.File("Goods.dbf");
+    const std::string theirs = dir.File("Theirs.dbf");
+    WriteFile(theirs, ReadFile(ours));
+    {
+        SqlConnection db(DbaseFolder(dir.Path().string()));
+        ASSERT_EQ(db.Exec("BEGIN"), "");
+        ASSERT_EQ(db.Exec("INSERT INTO Goods VALUES ('\xD0\xAF', -42, '1234567.89', 1.5, "
+                          "'2023-12-31', 1)"),
+                  "");
+        ASSERT_EQ(db.Exec("INSERT INTO Goods (NAME) VALUES (NULL)"), "");
+        ASSERT_EQ(db.Exec("COMMIT"), "");
+    }
+    DBFHandle dbf = DBFOpen(theirs.c_str(), "rb+");
+    ASSERT_NE(dbf, nullptr);
+    DBFWriteStringAttribute(dbf, 3, 0, "\xDF");
+    DBFWriteIntegerAttribute(dbf, 3, 1, -42);
+    DBFWriteDoubleAttribute(dbf, 3, 2, 1234567.89);
+    DBFWriteDoubleAttribute(dbf, 3, 3, 1.5);
+    std::string day = "20231231";
+    DBFWriteAttributeDirectly(dbf, 3, 4, day.data());
+    DBFWriteLogicalAttribute(dbf, 3, 5, 'T');
+    for (int field = 0; field < 6; ++field) {
+        DBFWriteNULLAttribute(dbf, 4, field);
+    }
+    DBFClose(dbf);
+    EXPECT_EQ(ReadFile(ours), ReadFile(theirs));
+}
+
 struct DbaseWriteError {
     const char* Name;
     std::string Sql;
