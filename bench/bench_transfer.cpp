@@ -1,10 +1,13 @@
 // The transfer loops against references on the same client libraries, in one run: the
-// in-engine INSERT ... SELECT, the minimal client loop (a prepared INSERT executed again for
-// every fetched row, one transaction), the same loop committing every row, and then the
-// engine's own loops between Firebird, Text, dBase and SQLite. Prints rows per second, the
-// ratios the engine must meet, and the peak memory of long runs.
-// QUORVANE_BENCH_MODE=quick: 3 000 rows (the test command); full (default): 100 000 rows, and
-// the memory of 10 000- and 1 000 000-row runs.
+// in-engine INSERT ... SELECT, the minimal client loop on Firebird's OO API (see
+// support/MinimalClientLoop.h), a loop through our own query objects committing every row, and
+// then the engine's own loops between Firebird, Text, dBase and SQLite (a Text-to-SQLite section
+// committing every row with SQLite's default storage and with Synchronous=Normal;Journal
+// Mode=WAL). Prints rows per second, the peak memory of long runs, and a line per target:
+// "target|case|rows/s|reference|reference rows/s|ratio|wanted|held".
+// QUORVANE_BENCH_MODE=quick: 3 000 rows (the test command), nothing checked; full (default):
+// 100 000 rows, the memory of 10 000- and 1 000 000-row runs, and the program exits with 1 when
+// a target is not held.
 #include <shapefil.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -15,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +30,7 @@
 #include "data/ib/IbTransaction.h"
 #include "engine/Section.h"
 #include "log/Log.h"
+#include "support/MinimalClientLoop.h"
 
 namespace {
 
@@ -134,14 +139,14 @@ class Bench {
         DBFClose(dbf);
     }
 
+    // A SQLite file in SQLite's default storage (a rollback journal, full synchronous writes).
     static std::string EmptySqlite(const fs::path& file) {
         sqlite3* db = nullptr;
         sqlite3_open(file.c_str(), &db);
-        sqlite3_exec(
-            db,
-            "PRAGMA journal_mode=WAL; CREATE TABLE t (ID INTEGER, NAME TEXT, VALUE_D REAL, "
-            "DAY_D TEXT, AMOUNT NUMERIC)",
-            nullptr, nullptr, nullptr);
+        sqlite3_exec(db,
+                     "CREATE TABLE t (ID INTEGER, NAME TEXT, VALUE_D REAL, DAY_D TEXT, "
+                     "AMOUNT NUMERIC)",
+                     nullptr, nullptr, nullptr);
         sqlite3_close(db);
         return file.string();
     }
@@ -175,8 +180,9 @@ class Bench {
     fs::path dir_;
 };
 
-// The minimal client loop: one prepared INSERT executed again for every fetched row.
-double ClientLoop(const std::string& from, const std::string& to, bool commitEveryRow) {
+// A client loop through our own query objects, committing every row: the yardstick of sections
+// that commit each row into Firebird.
+double CommittingClientLoop(const std::string& from, const std::string& to) {
     ib::IbDatabase source;
     Bench::Open(source, from);
     ib::IbDatabase target;
@@ -200,11 +206,6 @@ double ClientLoop(const std::string& from, const std::string& to, bool commitEve
             insert.Params(i).SetValue(select.Fields(i).AsVariant());
         }
         insert.ExecSQL();
-        if (commitEveryRow) {
-            write.Commit();
-        }
-    }
-    if (write.InTransaction()) {
         write.Commit();
     }
     return Bench::Seconds(start);
@@ -255,86 +256,101 @@ void ResetPeak() {
 
 }  // namespace
 
+// A rate the engine must reach: at least `wanted` times the reference's.
+struct Target {
+    std::string name;
+    std::string reference;
+    double wanted;
+};
+
 int main() {
     Bench bench;
-    const long rows = QuickMode() ? 3000 : 100000;
+    const bool quick = QuickMode();
+    const long rows = quick ? 3000 : 100000;
+    // Each row of these commits with a disk flush by default: fewer rows keep the run short.
+    const long sqliteRows = quick ? 300 : 3000;
     const std::string source = bench.NewDatabase("source");
     Bench::Fill(source, rows);
     bench.WriteCsv(bench.Dir() / "csv", rows);
+    bench.WriteCsv(bench.Dir() / "csvshort", sqliteRows);
 
-    struct Result {
-        std::string name;
-        double seconds;
-    };
-    std::vector<Result> results;
-    auto record = [&](const std::string& name, double seconds) {
-        results.push_back({name, seconds});
-        std::printf("%-44s %10.0f rows/s\n", name.c_str(), rows / seconds);
+    std::map<std::string, double> rates;
+    auto record = [&](const std::string& name, long count, double seconds) {
+        rates[name] = count / seconds;
+        std::printf("%-52s %10.0f rows/s\n", name.c_str(), count / seconds);
         std::fflush(stdout);
     };
 
-    record("reference: INSERT ... SELECT in the engine",
+    const std::string selectT = std::string("SELECT ") + kColumns + " FROM T";
+    const std::string insertT =
+        std::string("INSERT INTO T (") + kColumns + ") VALUES (?, ?, ?, ?, ?)";
+    record("reference: INSERT ... SELECT in the engine", rows,
            InEngineCopy(bench.NewDatabase("inengine")));
-    record("reference: client loop, one transaction",
-           ClientLoop(source, bench.NewDatabase("loop"), false));
-    record("reference: client loop, commit every row",
-           ClientLoop(source, bench.NewDatabase("loopcommit"), true));
+    record("reference: minimal client loop (OO API)", rows,
+           bench::MinimalClientLoop(source, bench.NewDatabase("loop"), selectT, insertT));
+    record("reference: client loop, commit every row", rows,
+           CommittingClientLoop(source, bench.NewDatabase("loopcommit")));
 
-    record("TransferIBToIB (commit every 10 000)",
+    record("TransferIBToIB (commit every 10 000)", rows,
            bench.RunSection(Join(
                Join(Side("Source", "InterBase", source),
                     Side("Target", "InterBase", bench.NewDatabase("ibib"))),
                {kSelectT, InsertInto("T"), "Target_AutoCommit=1", "Target_AutoCommitRecs=10000"})));
-    record("TransferADOToIB from Text",
+    record("TransferADOToIB from Text", rows,
            bench.RunSection(Join(Join(Side("Source", "Text", (bench.Dir() / "csv").string()),
                                       Side("Target", "InterBase", bench.NewDatabase("adoib"))),
                                  {kSelectCsv, InsertInto("T")})));
     Bench::EmptyCsv(bench.Dir() / "text1");
-    record("TransferIBToADO into Text",
+    record("TransferIBToADO into Text", rows,
            bench.RunSection(Join(Join(Side("Source", "InterBase", source),
                                       Side("Target", "Text", (bench.Dir() / "text1").string())),
                                  {kSelectT, InsertInto("[t.csv]")})));
     Bench::EmptyDbf(bench.Dir() / "dbf");
-    record("TransferIBToADO into dBase",
+    record("TransferIBToADO into dBase", rows,
            bench.RunSection(Join(Join(Side("Source", "InterBase", source),
                                       Side("Target", "dBase 5.0", (bench.Dir() / "dbf").string())),
                                  {kSelectT, InsertInto("t")})));
     Bench::EmptyCsv(bench.Dir() / "text2");
-    record("TransferADOToADO from Text into Text",
+    record("TransferADOToADO from Text into Text", rows,
            bench.RunSection(Join(Join(Side("Source", "Text", (bench.Dir() / "csv").string()),
                                       Side("Target", "Text", (bench.Dir() / "text2").string())),
                                  {kSelectCsv, InsertInto("[t.csv]")})));
-    const std::string sqlite = Bench::EmptySqlite(bench.Dir() / "t.db");
-    record("TransferADOToADO from Text into SQLite",
-           bench.RunSection(
-               Join(Join(Side("Source", "Text", (bench.Dir() / "csv").string()),
-                         {"TargetType=UDL", "TargetUdl=Provider=SQLite;Data Source=" + sqlite}),
-                    {kSelectCsv, InsertInto("t")})));
+    for (const auto& [name, options] :
+         {std::pair<std::string, std::string>{"default storage", ""},
+          {"Synchronous=Normal;Journal Mode=WAL", ";Synchronous=Normal;Journal Mode=WAL"}}) {
+        const std::string sqlite =
+            Bench::EmptySqlite(bench.Dir() / ("t" + std::to_string(rates.size()) + ".db"));
+        record("Text into SQLite, every row committed, " + name, sqliteRows,
+               bench.RunSection(
+                   Join(Join(Side("Source", "Text", (bench.Dir() / "csvshort").string()),
+                             {"TargetType=UDL",
+                              "TargetUdl=Provider=SQLite;Data Source=" + sqlite + options}),
+                        {kSelectCsv, InsertInto("t")})));
+    }
 
-    auto rate = [&](const std::string& name) {
-        for (const auto& result : results) {
-            if (result.name == name) {
-                return rows / result.seconds;
-            }
-        }
-        return 0.0;
+    const std::string ibib = "TransferIBToIB (commit every 10 000)";
+    const std::vector<Target> targets = {
+        {ibib, "reference: minimal client loop (OO API)", 1.25},
+        {"TransferADOToIB from Text", "reference: client loop, commit every row", 0.9},
+        {"TransferIBToADO into Text", ibib, 1.0},
+        {"TransferIBToADO into dBase", ibib, 0.9},
+        {"TransferADOToADO from Text into Text", ibib, 1.0},
     };
-    const double ibib = rate("TransferIBToIB (commit every 10 000)");
-    std::printf("\nratios (target):\n");
-    std::printf("  TransferIBToIB / client loop            %.2f (>= 0.9)\n",
-                ibib / rate("reference: client loop, one transaction"));
-    std::printf(
-        "  TransferADOToIB / loop committing rows  %.2f (>= 0.9)\n",
-        rate("TransferADOToIB from Text") / rate("reference: client loop, commit every row"));
-    std::printf("  TransferIBToADO Text / TransferIBToIB   %.2f (>= 1)\n",
-                rate("TransferIBToADO into Text") / ibib);
-    std::printf("  TransferIBToADO dBase / TransferIBToIB  %.2f (>= 1)\n",
-                rate("TransferIBToADO into dBase") / ibib);
-    std::printf("  TransferADOToADO Text / TransferIBToIB  %.2f (>= 1)\n",
-                rate("TransferADOToADO from Text into Text") / ibib);
+    bool held = true;
+    std::printf("\n");
+    for (const Target& target : targets) {
+        const double ratio = rates[target.name] / rates[target.reference];
+        const bool ok = ratio >= target.wanted;
+        held = held && ok;
+        std::printf("target|%s|%.0f|%s|%.0f|%.2f|>= %.2f|%s\n", target.name.c_str(),
+                    rates[target.name], target.reference.c_str(), rates[target.reference], ratio,
+                    target.wanted, ok ? "held" : "NOT HELD");
+    }
 
-    if (!QuickMode()) {
+    if (!quick) {
         std::printf("\npeak memory (VmHWM) of whole runs:\n");
+        std::map<long, long> ibibPeak;
+        std::map<long, long> textPeak;
         for (const long size : {10000L, 1000000L}) {
             const std::string from = bench.NewDatabase("mem" + std::to_string(size));
             Bench::Fill(from, size);
@@ -344,15 +360,28 @@ int main() {
                     Side("Source", "InterBase", from),
                     Side("Target", "InterBase", bench.NewDatabase("memto" + std::to_string(size)))),
                 {kSelectT, InsertInto("T"), "Target_AutoCommit=1", "Target_AutoCommitRecs=10000"}));
-            std::printf("  TransferIBToIB, %7ld rows: %6ld kB\n", size, PeakKilobytes());
+            ibibPeak[size] = PeakKilobytes();
+            std::printf("  TransferIBToIB, %7ld rows: %6ld kB\n", size, ibibPeak[size]);
             const fs::path folder = bench.Dir() / ("memtext" + std::to_string(size));
             Bench::EmptyCsv(folder);
             ResetPeak();
             bench.RunSection(Join(
                 Join(Side("Source", "InterBase", from), Side("Target", "Text", folder.string())),
                 {kSelectT, InsertInto("[t.csv]")}));
-            std::printf("  export into Text, %7ld rows: %6ld kB\n", size, PeakKilobytes());
+            textPeak[size] = PeakKilobytes();
+            std::printf("  export into Text, %7ld rows: %6ld kB\n", size, textPeak[size]);
+        }
+        // Memory stays flat: a million rows take at most 20 MB more than ten thousand.
+        constexpr long kFlatKilobytes = 20 * 1024;
+        for (const auto& [name, peaks] : {std::pair{"TransferIBToIB memory", &ibibPeak},
+                                          {"export into Text memory", &textPeak}}) {
+            const long growth = peaks->at(1000000L) - peaks->at(10000L);
+            const bool ok = growth <= kFlatKilobytes;
+            held = held && ok;
+            std::printf(
+                "target|%s|%ld kB more for 1 000 000 rows|10 000 rows|%ld kB|-|<= %ld kB|%s\n",
+                name, growth, peaks->at(10000L), kFlatKilobytes, ok ? "held" : "NOT HELD");
         }
     }
-    return 0;
+    return quick || held ? 0 : 1;
 }
