@@ -286,8 +286,12 @@ int main() {
         std::string("INSERT INTO T (") + kColumns + ") VALUES (?, ?, ?, ?, ?)";
     record("reference: INSERT ... SELECT in the engine", rows,
            InEngineCopy(bench.NewDatabase("inengine")));
-    record("reference: minimal client loop (OO API)", rows,
-           bench::MinimalClientLoop(source, bench.NewDatabase("loop"), selectT, insertT));
+    const bench::ClientLoopTimes loop =
+        bench::MinimalClientLoop(source, bench.NewDatabase("loop"), selectT, insertT);
+    record("reference: minimal client loop (OO API)", rows, loop.Seconds);
+    // bench_firebird's prepared executes run in one transaction and leave its commit out of
+    // their time; here the commits every 10 000 rows flush the pages (forced writes).
+    record("  the same without its commits", rows, loop.Seconds - loop.CommitSeconds);
     record("reference: client loop, commit every row", rows,
            CommittingClientLoop(source, bench.NewDatabase("loopcommit")));
 

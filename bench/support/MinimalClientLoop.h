@@ -36,6 +36,10 @@ inline std::vector<FieldPlace> FieldPlaces(Firebird::IMessageMetadata* metadata,
     return places;
 }
 
+inline double Since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 inline ib::FbRef<Firebird::IAttachment> AttachAsSysdba(const std::string& path,
                                                        Firebird::ThrowStatusWrapper* status) {
     ib::FbRef<Firebird::IXpbBuilder> dpb(
@@ -45,10 +49,15 @@ inline ib::FbRef<Firebird::IAttachment> AttachAsSysdba(const std::string& path,
         status, path.c_str(), dpb->getBufferLength(status), dpb->getBuffer(status)));
 }
 
+struct ClientLoopTimes {
+    double Seconds = 0;        // from preparing to the last commit
+    double CommitSeconds = 0;  // of which in the commits (forced writes flush the pages there)
+};
+
 // Copies `select`'s rows of database `from` with `insert` (its parameters in the select's
-// column order) into database `to`; returns the seconds from preparing to the last commit.
-inline double MinimalClientLoop(const std::string& from, const std::string& to,
-                                const std::string& select, const std::string& insert) {
+// column order) into database `to`.
+inline ClientLoopTimes MinimalClientLoop(const std::string& from, const std::string& to,
+                                         const std::string& select, const std::string& insert) {
     using namespace Firebird;
     return ib::FbCall([&] {
         ib::FbStatus statusHolder;
@@ -72,6 +81,13 @@ inline double MinimalClientLoop(const std::string& from, const std::string& to,
         std::vector<unsigned char> values(params->getMessageLength(status));
         ib::FbRef<IResultSet> cursor(
             query->openCursor(status, read.Get(), nullptr, nullptr, fields.Get(), 0));
+        ClientLoopTimes times;
+        const auto commit = [&] {
+            const auto committing = std::chrono::steady_clock::now();
+            write->commit(status);
+            write.Forget();
+            times.CommitSeconds += Since(committing);
+        };
         long copied = 0;
         while (cursor->fetchNext(status, row.data()) == IStatus::RESULT_OK) {
             for (std::size_t i = 0; i < sourcePlaces.size(); ++i) {
@@ -82,17 +98,14 @@ inline double MinimalClientLoop(const std::string& from, const std::string& to,
             }
             command->execute(status, write.Get(), params.Get(), values.data(), nullptr, nullptr);
             if (++copied % kClientLoopCommitRows == 0) {
-                write->commit(status);
-                write.Forget();
+                commit();
                 write.Reset(target->startTransaction(status, 0, nullptr));
             }
         }
         cursor->close(status);
         cursor.Forget();
-        write->commit(status);
-        write.Forget();
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        commit();
+        times.Seconds = Since(start);
         read->commit(status);
         read.Forget();
         command->free(status);
@@ -103,7 +116,7 @@ inline double MinimalClientLoop(const std::string& from, const std::string& to,
         target.Forget();
         source->detach(status);
         source.Forget();
-        return seconds;
+        return times;
     });
 }
 
