@@ -1,6 +1,7 @@
 // Opens the provider a connection string names: Microsoft.Jet.OLEDB.4.0 (the file-database
-// provider), MSDASQL or no provider (ODBC), SQLite (native SQLite). "File Name=x.udl" takes the
-// string from a data link file; the string's other pairs add to or override the file's.
+// provider), MSDASQL or no provider (ODBC), SQLite (native SQLite, with its Synchronous and
+// Journal Mode keys, see sqlite/SqlitePragmas.h). "File Name=x.udl" takes the string from a
+// data link file; the string's other pairs add to or override the file's.
 #pragma once
 
 #include <memory>
