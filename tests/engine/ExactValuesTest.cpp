@@ -76,6 +76,11 @@ const std::vector<ValueCase>& Cases() {
         {"TM", "TIME", "time", "TEXT", "'12:34:56.7891'", "", Variant(Time{12, 34, 56, 789100})},
         {"B_TRUE", "BOOLEAN", "boolean", "INTEGER", "TRUE", "", Variant(true)},
         {"B_FALSE", "BOOLEAN", "boolean", "INTEGER", "FALSE", "", Variant(false)},
+        {"V_UTF8", "VARCHAR(40) CHARACTER SET UTF8", "varchar(40)", "TEXT",
+         "_UTF8 'Привет 漢字 😀 ẞ'", "", Variant("Привет 漢字 😀 ẞ")},
+        // A CHAR of a multi-byte character set holds its n characters, padded with blanks.
+        {"C_UTF8", "CHAR(10) CHARACTER SET UTF8", "char(10)", "TEXT", "",
+         "{} = _UTF8 'ж' AND CHAR_LENGTH({}) = 10", Variant("ж         ")},
     };
     return cases;
 }
@@ -159,6 +164,8 @@ bool SameValue(const std::string& text, const ValueCase& c) {
                 return read.AsTimestamp() == expected.Get<Timestamp>();
             case VariantKind::Boolean:
                 return read.AsBoolean() == expected.Get<bool>();
+            case VariantKind::Text:
+                return text == expected.Get<std::string>();
             default:
                 return false;
         }
@@ -192,10 +199,10 @@ enum class Path { Firebird, FirebirdServer, PostgreSql, Sqlite, SqliteOdbc, Text
 
 class ExactValuesFixture : public EngineFixture {
   protected:
-    // The source database: the values in row 1, nulls in row 2.
+    // The source database (written through a UTF8 connection): the values in row 1, nulls in row 2.
     std::string Source() {
         ib::test::IbTestDatabase& db =
-            *firebird_.emplace_back(std::make_unique<ib::test::IbTestDatabase>());
+            *firebird_.emplace_back(std::make_unique<ib::test::IbTestDatabase>("UTF8"));
         db.Exec(CreateTable(&ValueCase::firebird));
         std::string values = "1";
         for (const ValueCase& c : Cases()) {
