@@ -37,6 +37,14 @@ struct ValueCase {
     Variant expected;
 };
 
+std::string Repeated(const std::string& text, int times) {
+    std::string repeated;
+    for (int i = 0; i < times; ++i) {
+        repeated += text;
+    }
+    return repeated;
+}
+
 const std::vector<ValueCase>& Cases() {
     constexpr auto kInt64Min = std::numeric_limits<std::int64_t>::min();
     constexpr auto kInt64Max = std::numeric_limits<std::int64_t>::max();
@@ -78,6 +86,10 @@ const std::vector<ValueCase>& Cases() {
         {"B_FALSE", "BOOLEAN", "boolean", "INTEGER", "FALSE", "", Variant(false)},
         {"V_UTF8", "VARCHAR(40) CHARACTER SET UTF8", "varchar(40)", "TEXT",
          "_UTF8 'Привет 漢字 😀 ẞ'", "", Variant("Привет 漢字 😀 ẞ")},
+        // 80 000 characters, 260 000 bytes: beyond any VARCHAR and a BLOB segment.
+        {"BT_UTF8", "BLOB SUB_TYPE TEXT CHARACTER SET UTF8", "text", "TEXT",
+         "RPAD(CAST('' AS BLOB SUB_TYPE TEXT CHARACTER SET UTF8), 80000, 'Жж漢😀')", "",
+         Variant(Repeated("Жж漢😀", 20000))},
         // A CHAR of a multi-byte character set holds its n characters, padded with blanks.
         {"C_UTF8", "CHAR(10) CHARACTER SET UTF8", "char(10)", "TEXT", "",
          "{} = _UTF8 'ж' AND CHAR_LENGTH({}) = 10", Variant("ж         ")},
