@@ -80,9 +80,8 @@ void XlsxRowReader::Start(std::string_view name, const char** attributes) {
         }
         const char* type = XmlAttribute(attributes, "t");
         type_ = type != nullptr ? type : "n";
-        style_ = ParseWhole<std::size_t>(
-                     XmlAttribute(attributes, "s") != nullptr ? XmlAttribute(attributes, "s") : "0")
-                     .value_or(0);
+        const char* style = XmlAttribute(attributes, "s");
+        style_ = style != nullptr ? ParseWhole<std::size_t>(style).value_or(0) : 0;
         value_.clear();
         hasValue_ = false;
     } else if (name == "v") {

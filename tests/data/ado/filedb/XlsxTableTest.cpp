@@ -194,19 +194,24 @@ struct AppendCase {
 class XlsxAppend : public testing::TestWithParam<AppendCase> {};
 
 // Text goes into inline strings, numbers and booleans into cells of their type; a date finds
-// the workbook's date style where it has one (openpyxl's book has), and is text where not.
+// the workbook's date style where it has one (openpyxl's book has), and is text where not. The
+// file written anew keeps its permissions.
 TEST_P(XlsxAppend, AppendedRowsAreReadByOpenpyxlAndEveryOtherPartIsKept) {
     const AppendCase& test = GetParam();
     TempDir dir;
     const std::string book = dir.File("book.xlsx");
     ASSERT_EQ(RunPythonScript(dir, test.Maker, book), "");
     const std::string before = OtherParts(dir, book, test.Part);
+    namespace fs = std::filesystem;
+    const auto mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(book, mode);
     {
         SqlConnection db(ExcelFile(book, false, test.Extended));
         ASSERT_EQ(db.Exec("BEGIN; " + test.Inserts + " COMMIT"), "");
     }
     EXPECT_EQ(RunPythonScript(dir, kOpenpyxlDump, book), test.Dump);
     EXPECT_EQ(OtherParts(dir, book, test.Part), before);
+    EXPECT_EQ(fs::status(book).permissions(), mode);
 }
 
 INSTANTIATE_TEST_SUITE_P(
