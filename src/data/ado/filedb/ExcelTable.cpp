@@ -44,18 +44,9 @@ class SheetCursor : public RowCursor {
 
 }  // namespace
 
-std::string ExcelSheetLocation(const std::string& file, const std::string& sheet) {
-    return file + ", sheet " + sheet;
-}
-
 ExcelTable::ExcelTable(std::string path, std::string sheet, bool hasHeader, bool readOnly,
                        std::optional<SheetRange> range)
-    : path_(std::move(path)),
-      where_(ExcelSheetLocation(path_, sheet)),
-      sheetName_(std::move(sheet)),
-      hasHeader_(hasHeader),
-      readOnly_(readOnly),
-      range_(range) {
+    : SheetTable(std::move(path), std::move(sheet), hasHeader, readOnly, range) {
     std::optional<Worksheet> found = ReadWorksheet(path_, sheetName_);
     if (!found) {
         throw FileFormatError::CannotOpen(where_, "the workbook has no such sheet");
@@ -81,9 +72,7 @@ std::unique_ptr<RowCursor> ExcelTable::Scan(const std::vector<bool>& wanted) {
 }
 
 void ExcelTable::CheckWrite(WriteKind kind) const {
-    if (range_) {
-        throw FileFormatError::Refused(where_, "a range of a sheet is read-only");
-    }
+    RefuseWriteToRange();
     if (kind == WriteKind::Delete) {
         throw FileFormatError::Refused(where_, "deleting rows of an Excel sheet is not supported");
     }
@@ -97,9 +86,7 @@ Row ExcelTable::PrepareRow(const Row& values) const {
 }
 
 void ExcelTable::Apply(const ChangeSet& changes) {
-    if (readOnly_) {
-        throw FileFormatError::Refused(where_, "the data source is opened read-only");
-    }
+    RefuseReadOnly();
     // The workbook as it is now, with what other writers committed meanwhile.
     const FileLock lock(path_);
     Workbook book = ReadWorkbook(path_);

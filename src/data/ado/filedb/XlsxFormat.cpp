@@ -1,8 +1,8 @@
 #include "data/ado/filedb/XlsxFormat.h"
 
-#include "data/ado/filedb/ExcelTable.h"
 #include "data/ado/filedb/ExtendedProperties.h"
 #include "data/ado/filedb/SheetRange.h"
+#include "data/ado/filedb/SheetTable.h"
 #include "data/ado/filedb/XlsxTable.h"
 #include "data/ado/filedb/XlsxWorkbook.h"
 

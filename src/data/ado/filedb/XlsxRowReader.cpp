@@ -3,9 +3,10 @@
 #include <charconv>
 
 #include "data/Errors.h"
-#include "data/ado/filedb/ExcelTable.h"
+#include "data/ado/filedb/ExcelWorkbook.h"
 #include "data/ado/filedb/FileFormatError.h"
 #include "data/ado/filedb/SheetRange.h"
+#include "data/ado/filedb/SheetTable.h"
 #include "data/ado/filedb/XlsxText.h"
 
 namespace quorvane::ado::filedb {

@@ -11,8 +11,9 @@
 #include <fstream>
 
 #include "data/Errors.h"
-#include "data/ado/filedb/ExcelTable.h"
+#include "data/ado/filedb/ExcelWorkbook.h"
 #include "data/ado/filedb/FileFormatError.h"
+#include "data/ado/filedb/SheetTable.h"
 #include "data/ado/filedb/XlsxRowReader.h"
 #include "data/ado/filedb/XlsxText.h"
 

@@ -1,7 +1,6 @@
 #include "data/ado/filedb/XlsxTable.h"
 
 #include "data/ado/filedb/ColumnValue.h"
-#include "data/ado/filedb/ExcelTable.h"
 #include "data/ado/filedb/FileFormatError.h"
 #include "data/ado/filedb/FileLock.h"
 #include "data/ado/filedb/SheetColumns.h"
@@ -88,12 +87,7 @@ class XlsxCursor : public RowCursor {
 
 XlsxTable::XlsxTable(std::string path, std::string sheet, bool hasHeader, bool readOnly,
                      std::optional<SheetRange> range)
-    : path_(std::move(path)),
-      where_(ExcelSheetLocation(path_, sheet)),
-      sheetName_(std::move(sheet)),
-      hasHeader_(hasHeader),
-      readOnly_(readOnly),
-      range_(range) {
+    : SheetTable(std::move(path), std::move(sheet), hasHeader, readOnly, range) {
     SheetRows rows(path_, sheetName_, where_, range_);
     SheetColumnsBuilder builder(hasHeader_);
     std::vector<Variant> cells;
@@ -111,9 +105,7 @@ std::unique_ptr<RowCursor> XlsxTable::Scan(const std::vector<bool>& wanted) {
 }
 
 void XlsxTable::CheckWrite(WriteKind kind) const {
-    if (range_) {
-        throw FileFormatError::Refused(where_, "a range of a sheet is read-only");
-    }
+    RefuseWriteToRange();
     if (kind != WriteKind::Insert) {
         throw FileFormatError::Refused(
             where_, "rows of an .xlsx sheet cannot be changed or deleted, only appended");
@@ -125,9 +117,7 @@ Row XlsxTable::PrepareRow(const Row& values) const {
 }
 
 void XlsxTable::Apply(const ChangeSet& changes) {
-    if (readOnly_) {
-        throw FileFormatError::Refused(where_, "the data source is opened read-only");
-    }
+    RefuseReadOnly();
     if (changes.Inserts.empty()) {
         return;
     }

@@ -10,32 +10,20 @@
 #include <optional>
 #include <string>
 
-#include "data/ado/filedb/SheetRange.h"
-#include "data/ado/filedb/TableModule.h"
+#include "data/ado/filedb/SheetTable.h"
 
 namespace quorvane::ado::filedb {
 
-class XlsxTable : public Table {
+class XlsxTable : public SheetTable {
   public:
     // With a range the table is those cells only, and refuses every write.
     XlsxTable(std::string path, std::string sheet, bool hasHeader, bool readOnly,
               std::optional<SheetRange> range = std::nullopt);
 
-    const std::vector<Column>& Columns() const override { return columns_; }
     std::unique_ptr<RowCursor> Scan(const std::vector<bool>& wanted) override;
     void CheckWrite(WriteKind kind) const override;
     Row PrepareRow(const Row& values) const override;
     void Apply(const ChangeSet& changes) override;
-    void Close() override {}
-
-  private:
-    std::string path_;
-    std::string where_;  // the file and the sheet, for messages
-    std::string sheetName_;
-    bool hasHeader_;
-    bool readOnly_;
-    std::optional<SheetRange> range_;
-    std::vector<Column> columns_;
 };
 
 }  // namespace quorvane::ado::filedb
