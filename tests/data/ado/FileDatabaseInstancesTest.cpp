@@ -119,7 +119,7 @@ ProviderSetup XlsxWorkbook() {
     setup.Prepare = [](const TempDir& folder) -> std::optional<std::string> {
         const std::string path = folder.File("book.xlsx");
         CreateXlsxWorkbook(path);
-        return Jet(path, "Excel 12.0 Xml");
+        return Jet(path, "\"Excel 12.0 Xml;HDR=YES\"");
     };
     setup.Unopenable = [](const TempDir& folder) {
         return Jet(folder.File("missing.xlsx"), "Excel 12.0 Xml");
