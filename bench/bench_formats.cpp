@@ -18,6 +18,7 @@ extern "C" {
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -124,20 +125,29 @@ bool InsertDataRows(benchmark::State& state, const FileDatabaseConnection& conne
     return true;
 }
 
-void BM_WriteXls(benchmark::State& state) {
-    TempFolder folder;
-    const std::string path = folder.File("write.xls");
+// The rate of inserting ExcelRows() rows in one transaction into the workbook at path, which
+// makeEmpty writes anew (untimed) before each round.
+void MeasureWrites(benchmark::State& state, const std::string& format, const std::string& path,
+                   const std::function<void()>& makeEmpty) {
     std::int64_t rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        WriteFile(path, quorvane::ado::filedb::BuildXlsFile(DataWorkbook(0), path));
+        makeEmpty();
         state.ResumeTiming();
-        if (!InsertDataRows(state, FileDatabaseConnection(FileDatabase("Excel 8.0", path)))) {
+        if (!InsertDataRows(state, FileDatabaseConnection(FileDatabase(format, path)))) {
             return;
         }
         rows += ExcelRows();
     }
     SetRate(state, rows);
+}
+
+void BM_WriteXls(benchmark::State& state) {
+    TempFolder folder;
+    const std::string path = folder.File("write.xls");
+    MeasureWrites(state, "Excel 8.0", path, [&] {
+        WriteFile(path, quorvane::ado::filedb::BuildXlsFile(DataWorkbook(0), path));
+    });
 }
 
 // An .xlsx workbook whose one sheet Data holds only the header row (id, name, amount, day), in
@@ -207,17 +217,7 @@ void BM_ReadXlsx(benchmark::State& state) {
 void BM_WriteXlsx(benchmark::State& state) {
     TempFolder folder;
     const std::string path = folder.File("write.xlsx");
-    std::int64_t rows = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        WriteHeaderOnlyXlsx(path);
-        state.ResumeTiming();
-        if (!InsertDataRows(state, FileDatabaseConnection(FileDatabase("Excel 12.0 Xml", path)))) {
-            return;
-        }
-        rows += ExcelRows();
-    }
-    SetRate(state, rows);
+    MeasureWrites(state, "Excel 12.0 Xml", path, [&] { WriteHeaderOnlyXlsx(path); });
 }
 
 // A Paradox table of rows (ID long, NAME alpha 20, AMOUNT number, DAY date), written by pxlib
