@@ -3,8 +3,10 @@
 // (one transaction: the workbook is written once, by our BIFF8 writer), the same for an .xlsx
 // sheet (streamed, and appended to by writing the sheet's part anew), reading 100 000 rows
 // of a Paradox table, and reading Orders of the nwind.mdb sample (skipped when the shared
-// Access test data is absent; QUORVANE_ACCESS_TESTDATA names its folder).
-// QUORVANE_BENCH_MODE=quick uses 5000 rows for Excel and 10 000 for Paradox.
+// Access test data is absent; QUORVANE_ACCESS_TESTDATA names its folder). Reading an .xlsx
+// sheet of 1 000 000 rows must take no more than 20 MB of memory above reading 2000.
+// QUORVANE_BENCH_MODE=quick uses 5000 rows for Excel (20 000 for the memory check) and 10 000
+// for Paradox.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -26,6 +28,7 @@ extern "C" {
 #include "data/ado/filedb/BiffWriter.h"
 #include "support/BenchMode.h"
 #include "support/FileDatabaseConnection.h"
+#include "support/PeakMemory.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -36,10 +39,15 @@ using quorvane::ado::filedb::Workbook;
 using quorvane::bench::FileDatabase;
 using quorvane::bench::FileDatabaseConnection;
 using quorvane::bench::FullMode;
+using quorvane::bench::PeakRssKb;
+using quorvane::bench::ResetPeakRss;
 using quorvane::bench::TempFolder;
 
 std::int64_t ExcelRows() {
     return FullMode() ? 60'000 : 5'000;
+}
+std::int64_t XlsxMemoryRows() {
+    return FullMode() ? 1'000'000 : 20'000;
 }
 std::int64_t ParadoxRows() {
     return FullMode() ? 100'000 : 10'000;
@@ -100,14 +108,15 @@ void BM_ReadXls(benchmark::State& state) {
     SetRate(state, rows);
 }
 
-// Inserts ExcelRows() rows into [Data$] in one transaction; false (with the error set on state)
-// when a row is refused.
-bool InsertDataRows(benchmark::State& state, const FileDatabaseConnection& connection) {
+// Inserts rows (ExcelRows() unless said) into [Data$] in one transaction; false (with the error
+// set on state) when a row is refused.
+bool InsertDataRows(benchmark::State& state, const FileDatabaseConnection& connection,
+                    std::int64_t rows = ExcelRows()) {
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(connection.db, "INSERT INTO [Data$] VALUES (?, ?, ?, ?)", -1, &insert,
                        nullptr);
     connection.Exec("BEGIN");
-    for (std::int64_t i = 1; i <= ExcelRows(); ++i) {
+    for (std::int64_t i = 1; i <= rows; ++i) {
         const std::string name = "name " + std::to_string(i);
         sqlite3_bind_int64(insert, 1, i);
         sqlite3_bind_text(insert, 2, name.c_str(), -1, SQLITE_TRANSIENT);
@@ -214,6 +223,39 @@ void BM_ReadXlsx(benchmark::State& state) {
     SetRate(state, rows);
 }
 
+// Peak memory of reading 2000 rows of an .xlsx sheet and of reading XlsxMemoryRows() rows, each
+// measured from a reset: the sheet is streamed, so the two stay within 20 MB of each other.
+void BM_ReadXlsxPeakMemory(benchmark::State& state) {
+    TempFolder folder;
+    const std::string small = folder.File("small.xlsx");
+    const std::string big = folder.File("big.xlsx");
+    for (const auto& [path, rows] :
+         {std::pair{small, std::int64_t{2000}}, std::pair{big, XlsxMemoryRows()}}) {
+        WriteHeaderOnlyXlsx(path);
+        if (!InsertDataRows(state, FileDatabaseConnection(FileDatabase("Excel 12.0 Xml", path)),
+                            rows)) {
+            return;
+        }
+    }
+    long smallKb = 0;
+    long bigKb = 0;
+    for (auto _ : state) {
+        ResetPeakRss();
+        SelectAll(FileDatabase("Excel 12.0 Xml", small), "[Data$]");
+        smallKb = PeakRssKb();
+        ResetPeakRss();
+        SelectAll(FileDatabase("Excel 12.0 Xml", big), "[Data$]");
+        bigKb = PeakRssKb();
+    }
+    state.counters["peak_rss_small_mb"] = static_cast<double>(smallKb) / 1024.0;
+    state.counters["peak_rss_big_mb"] = static_cast<double>(bigKb) / 1024.0;
+    if (bigKb - smallKb > 20 * 1024) {
+        state.SkipWithError(
+            "reading an .xlsx sheet does not stream: the big sheet takes 20 MB "
+            "more than the small one");
+    }
+}
+
 void BM_WriteXlsx(benchmark::State& state) {
     TempFolder folder;
     const std::string path = folder.File("write.xlsx");
@@ -291,6 +333,7 @@ BENCHMARK(BM_ReadXls)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteXls)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadXlsx)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteXlsx)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadXlsxPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReadParadox)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadNwindOrders)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
