@@ -18,6 +18,7 @@
 
 #include "support/BenchMode.h"
 #include "support/FileDatabaseConnection.h"
+#include "support/PeakMemory.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -26,6 +27,8 @@ namespace fs = std::filesystem;
 using quorvane::bench::FileDatabase;
 using quorvane::bench::FileDatabaseConnection;
 using quorvane::bench::FullMode;
+using quorvane::bench::PeakRssKb;
+using quorvane::bench::ResetPeakRss;
 using quorvane::bench::TempFolder;
 
 std::int64_t ReadRows() {
@@ -63,23 +66,6 @@ std::int64_t SelectAll(const std::string& folder, const std::string& table) {
         throw std::runtime_error(sqlite3_errmsg(connection.db));
     }
     return rows;
-}
-
-// The peak resident memory since the last reset, in kB (VmHWM).
-long PeakRssKb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with("VmHWM:")) {
-            return std::stol(line.substr(6));
-        }
-    }
-    return 0;
-}
-
-void ResetPeakRss() {
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
 }
 
 const TempFolder& ReadFolder() {

@@ -17,6 +17,8 @@ set_target_properties(Shapelib::shp PROPERTIES IMPORTED_LOCATION ${SHP_LIBRARY}
 pkg_check_modules(PXLIB REQUIRED IMPORTED_TARGET pxlib)
 pkg_check_modules(MDBTOOLS REQUIRED IMPORTED_TARGET libmdb)
 pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0)
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)
 if(QUORVANE_BUILD_UI)
     find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
 endif()

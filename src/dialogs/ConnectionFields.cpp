@@ -78,6 +78,8 @@ const std::vector<FileDatabaseFormat>& FileDatabaseFormats() {
         {"Paradox 7.x folder", "Paradox 7.x", true, ""},
         {"dBase 5.0 folder", "dBase 5.0", true, ""},
         {"Text (CSV) folder", "Text", true, ""},
+        {"Excel 12.0 Xml workbook (.xlsx)", "Excel 12.0 Xml", false,
+         "Excel 12.0 Xml *.xlsx|*.xlsx|All Files *.*|*.*"},
     };
     return formats;
 }

@@ -1,7 +1,7 @@
 // What the connection builder asks for, and the connection string it makes of it: a file
-// database through the file-database provider (Access, Excel 8.0, Paradox 7.x, dBase 5.0,
-// Text), an ODBC driver or data source name, or a SQLite file. The string holds the password:
-// it is what the section stores and the engine opens.
+// database through the file-database provider (Access, Excel 8.0, Paradox 7.x, dBase 5.0, Text,
+// Excel 12.0 Xml), an ODBC driver or data source name, or a SQLite file. The string holds the
+// password: it is what the section stores and the engine opens.
 #pragma once
 
 #include <string>

@@ -40,10 +40,12 @@ const char* const kStopConfirmed = "Запрос остановлен!!!";
 const char* const kNoCurrentSection = "Нет текущей секции: выберите секцию в списке";
 const char* const kSourceFilter =
     "dBase 5.0 *.dbf|*.dbf|Excel 8.0 *.xls|*.xls|Paradox 7.x *.db|*.db|Access 2000 *.mdb|*.mdb|"
-    "InterBase *.gdb|*.gdb|FireBird *.fdb|*.fdb|Text *.txt|*.txt|All *.*|*.*";
+    "InterBase *.gdb|*.gdb|FireBird *.fdb|*.fdb|Text *.txt|*.txt|"
+    "Excel 12.0 Xml *.xlsx|*.xlsx|All *.*|*.*";
 const char* const kTargetFilter =
     "dBase 5.0 *.dbf|*.dbf|Excel 8.0 *.xls|*.xls|Paradox 7.x *.db|*.db|Access 2000 *.mdb|*.mdb|"
-    "InterBase *.gdb|*.gdb|FireBird *.fdb|*.fdb|Text *.txt|*.txt|All Files *.*|*.*";
+    "InterBase *.gdb|*.gdb|FireBird *.fdb|*.fdb|Text *.txt|*.txt|"
+    "Excel 12.0 Xml *.xlsx|*.xlsx|All Files *.*|*.*";
 
 // The pictures of imlIniEdit: 0 to 4 on, 5 to 9 off (add, rename, delete, up, down).
 constexpr int kOffPicture = 5;

@@ -16,8 +16,8 @@ struct JetSettings {
 };
 
 JetSettings JetSettingsFor(ConnectionSide side, const std::string& kind) {
-    if (kind == "Excel 8.0") {
-        return {"Share Deny None|ReadWrite", "Excel 8.0"};
+    if (kind == "Excel 8.0" || kind == "Excel 12.0 Xml") {
+        return {"Share Deny None|ReadWrite", kind};
     }
     if (kind == "Paradox 7.x") {
         return {side == ConnectionSide::Source ? "Share Deny None|ReadWrite"

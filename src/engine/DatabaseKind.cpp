@@ -9,8 +9,10 @@
 namespace quorvane {
 namespace {
 
-constexpr std::array<std::string_view, 7> kNamedKinds = {
-    kInterBase, "Access 2000", "Excel 8.0", "Paradox 7.x", "dBase 5.0", "Text", kUdl};
+constexpr std::array<std::string_view, 8> kNamedKinds = {
+    kInterBase,  "Access 2000", "Excel 8.0", "Paradox 7.x",
+    "dBase 5.0", "Text",        kUdl,        "Excel 12.0 Xml",
+};
 
 }  // namespace
 

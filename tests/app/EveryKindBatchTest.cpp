@@ -1,6 +1,6 @@
 // One batch of the built program with a section for every database kind: rows travel from a
-// CSV file into Firebird, out of Firebird into dBase, Excel, Paradox, SQLite (a UDL
-// connection string) and Text, and from each of those back into Firebird; Access rows come
+// CSV file into Firebird, out of Firebird into dBase, Excel (.xls and .xlsx), Paradox, SQLite (a
+// UDL connection string) and Text, and from each of those back into Firebird; Access rows come
 // from the Northwind sample. Every copy must arrive with the same values, and the Excel copy
 // with numbers and dates as cells of their kind.
 #include <gtest/gtest.h>
@@ -32,8 +32,8 @@ constexpr const char* kRows =
 const std::vector<std::string> kExpected = {"1|Anna|12.50|2001-02-03",
                                             "2|Zoë Ørsted|-0.05|1999-12-31",
                                             "3|O'Brien, Pat|1000000.00|1970-01-01"};
-const std::vector<std::string> kCopies = {"FROM_DBF", "FROM_XLS", "FROM_PX", "FROM_UDL",
-                                          "FROM_CSV"};
+const std::vector<std::string> kCopies = {"FROM_DBF", "FROM_XLS", "FROM_XLSX",
+                                          "FROM_PX",  "FROM_UDL", "FROM_CSV"};
 
 fs::path AccessSamples() {
     const char* folder = std::getenv("QUORVANE_ACCESS_TESTDATA");
@@ -114,6 +114,9 @@ TEST(EveryKindBatchTest, RowsArriveUnchangedThroughEveryKindAndEveryWay) {
     const fs::path book = home.Path() / "people.xls";
     ado::test::CreateWorkbook(book);
     ado::test::CreateSheet(book, "people", columns);
+    const fs::path xlsx = home.Path() / "people.xlsx";
+    ado::test::CreateXlsxWorkbook(xlsx);
+    ado::test::CreateXlsxSheet(xlsx, "people", columns);
     ado::test::CreateParadoxTable(home.Path() / "px" / "people.db", columns);
     const fs::path sqlite = home.Path() / "people.sqlite";
     test::WriteFile(sqlite, "");  // an empty file is an empty SQLite database
@@ -156,6 +159,8 @@ TEST(EveryKindBatchTest, RowsArriveUnchangedThroughEveryKindAndEveryWay) {
                 Jet("Target", "dBase 5.0", home.Path() / "dbf") + Insert("people")) +
         Section("FirebirdToExcel", fromHub,
                 Jet("Target", "Excel 8.0", book) + Insert("[people$]")) +
+        Section("FirebirdToXlsx", fromHub,
+                Jet("Target", "Excel 12.0 Xml", xlsx) + Insert("[people$]")) +
         Section("FirebirdToParadox", fromHub,
                 Jet("Target", "Paradox 7.x", home.Path() / "px") + Insert("people")) +
         Section("FirebirdToSqlite", fromHub, Udl("Target", sqlite) + Insert("people")) +
@@ -166,6 +171,8 @@ TEST(EveryKindBatchTest, RowsArriveUnchangedThroughEveryKindAndEveryWay) {
                 toHub + Insert("FROM_DBF")) +
         Section("ExcelToFirebird", Jet("Source", "Excel 8.0", book) + Select("[people$]"),
                 toHub + Insert("FROM_XLS")) +
+        Section("XlsxToFirebird", Jet("Source", "Excel 12.0 Xml", xlsx) + Select("[people$]"),
+                toHub + Insert("FROM_XLSX")) +
         Section("ParadoxToFirebird",
                 Jet("Source", "Paradox 7.x", home.Path() / "px") + Select("people"),
                 toHub + Insert("FROM_PX")) +
@@ -185,12 +192,11 @@ TEST(EveryKindBatchTest, RowsArriveUnchangedThroughEveryKindAndEveryWay) {
     // In the AddressSanitizer build the leak check at the end of this batch crashes inside the
     // sanitizer's own thread tracer (signal 11 while it stops the threads), so it is off for this
     // run; the other tests of the built program keep it on.
-    const test::ProgramOutcome outcome =
-        test::RunProgramWith(QUORVANE_EXECUTABLE, home.Path(),
-                             "QUORVANE_HOME='" + home.Path().string() + "' QUORVANE_REGISTRY='" +
-                                 (home.Path() / "registry.reg").string() +
-                                 "' ASAN_OPTIONS=detect_leaks=0",
-                             "", 300);
+    const test::ProgramOutcome outcome = test::RunProgramWith(
+        QUORVANE_EXECUTABLE, home.Path(),
+        "QUORVANE_HOME='" + home.Path().string() + "' QUORVANE_REGISTRY='" +
+            (home.Path() / "registry.reg").string() + "' ASAN_OPTIONS=detect_leaks=0",
+        "", 300);
     const std::string log = test::ReadLogs(home.Path());
     ASSERT_EQ(outcome.status, 0) << outcome.output << log;
 
@@ -209,6 +215,19 @@ print(" ".join(str(sheet.cell(r, c).ctype) for r in range(1, sheet.nrows) for c 
     EXPECT_EQ(test::RunProgram("/usr/bin/python3", home.Path(), "cells.py '" + book.string() + "'")
                   .output,
               "2 3 2 3 2 3\n");
+    // The .xlsx copy as openpyxl reads it: numbers as number cells; the workbook made by
+    // openpyxl has no date style, so the days are their text.
+    test::WriteFile(home.Path() / "xlsx.py", R"(import sys, openpyxl
+sheet = openpyxl.load_workbook(sys.argv[1])["people"]
+for row in sheet.iter_rows(values_only=True):
+    print("|".join(repr(v) for v in row))
+)");
+    EXPECT_EQ(
+        test::RunProgram("/usr/bin/python3", home.Path(), "xlsx.py '" + xlsx.string() + "'").output,
+        "'ID'|'NAME'|'AMOUNT'|'BORN'\n"
+        "1|'Anna'|12.5|'2001-02-03'\n"
+        "2|'Zoë Ørsted'|-0.05|'1999-12-31'\n"
+        "3|\"O'Brien, Pat\"|1000000.0|'1970-01-01'\n");
     EXPECT_EQ(ReadRows(database, "SELECT COUNT(*) FROM ORDERS"), std::vector<std::string>{"830"});
     EXPECT_EQ(ReadRows(database, "SELECT CUSTOMERID, FREIGHT FROM ORDERS WHERE ORDERID = 10248"),
               std::vector<std::string>{"VINET|32.3800"});

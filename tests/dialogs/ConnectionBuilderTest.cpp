@@ -90,7 +90,8 @@ TEST_F(ConnectionBuilderTest, OdbcDriverFromTheInstalledList) {
     }
     auto* list = builder_.findChild<QComboBox*>("cbDriver");
     EXPECT_GE(list->findText("SQLite3"), 0);
-    builder_.findChild<QComboBox*>("cbProvider")->setCurrentIndex(5);
+    auto* provider = builder_.findChild<QComboBox*>("cbProvider");
+    provider->setCurrentIndex(provider->findText("ODBC driver"));
     list->setCurrentText("SQLite3");
     Field("edDatabase", QString::fromStdString(database_));
     builder_.TestConnection();

@@ -78,6 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
                    MakeFields(ProviderKind::FileDatabase, "Excel 8.0", "/a;b.xls"),
                    "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"/a;b.xls\";"
                    "Extended Properties=Excel 8.0;"},
+        FieldsCase{"Xlsx",
+                   MakeFields(ProviderKind::FileDatabase, "Excel 12.0 Xml;HDR=YES", "/a.xlsx"),
+                   "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/a.xlsx;"
+                   "Extended Properties=\"Excel 12.0 Xml;HDR=YES\";"},
         FieldsCase{"Sqlite", MakeFields(ProviderKind::Sqlite, "", "/data/out.db"),
                    "Provider=SQLite;Data Source=/data/out.db;"},
         FieldsCase{"SqliteStorage", SqliteStorage("Normal", "WAL"),

@@ -29,6 +29,10 @@ INSTANTIATE_TEST_SUITE_P(
         JetCase{ConnectionSide::Target, "Excel 8.0",
                 "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=pw;Data "
                 "Source=/data/x;Mode=Share Deny None|ReadWrite;Extended Properties=Excel 8.0;"},
+        JetCase{
+            ConnectionSide::Target, "Excel 12.0 Xml",
+            "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=pw;Data "
+            "Source=/data/x;Mode=Share Deny None|ReadWrite;Extended Properties=Excel 12.0 Xml;"},
         JetCase{ConnectionSide::Source, "Paradox 7.x",
                 "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=pw;Data "
                 "Source=/data/x;Mode=Share Deny None|ReadWrite;Extended Properties=Paradox 7.x; "},

@@ -1,6 +1,7 @@
 // The provider conformance suite on the file-database provider through the ADO layer: Text,
-// dBase, Excel 8.0 and Paradox 7.x data sources made by the tests, and the read-only Access
-// sample (the shared test data, read in place). Each says what its format cannot do.
+// dBase, Excel 8.0, Excel 12.0 Xml and Paradox 7.x data sources made by the tests, and the
+// read-only Access sample (the shared test data, read in place). Each says what its format cannot
+// do.
 #include <cstdlib>
 #include <filesystem>
 
@@ -109,6 +110,40 @@ ProviderSetup ExcelWorkbook() {
     return setup;
 }
 
+// The .xlsx sheets are made by openpyxl; a date has no date style to go into there, so it is
+// written as its text.
+ProviderSetup XlsxWorkbook() {
+    ProviderSetup setup;
+    setup.Name = "Xlsx";
+    setup.JetDialect = true;
+    setup.Prepare = [](const TempDir& folder) -> std::optional<std::string> {
+        const std::string path = folder.File("book.xlsx");
+        CreateXlsxWorkbook(path);
+        return Jet(path, "\"Excel 12.0 Xml;HDR=YES\"");
+    };
+    setup.Unopenable = [](const TempDir& folder) {
+        return Jet(folder.File("missing.xlsx"), "Excel 12.0 Xml");
+    };
+    setup.CreateTable = [](const TempDir& folder, const std::string& table,
+                           const std::vector<ColumnDefinition>& columns) {
+        CreateXlsxSheet(folder.File("book.xlsx"), table, columns);
+    };
+    setup.TableName = [](const std::string& table) { return "[" + table + "$]"; };
+    setup.Updates = false;
+    setup.NotNull = false;
+    setup.Limits = ".xlsx sheets take inserts only and enforce no NOT NULL";
+    setup.Types = {
+        {"i BIGINT", Variant(std::int64_t{9007199254740993}),
+         Variant(std::int64_t{9007199254740993})},
+        {"d DOUBLE", Variant(2.5), Variant(2.5)},
+        {"t TEXT", Variant("x'y;z <&>"), Variant("x'y;z <&>")},
+        {"f BOOLEAN", Variant(true), Variant(1)},
+        {"dt DATE", Variant(kDate), Variant("2024-02-29")},
+        {"ts TIMESTAMP", Variant(kTimestamp), Variant("2024-02-29 13:45:30")},
+    };
+    return setup;
+}
+
 ProviderSetup ParadoxTables() {
     ProviderSetup setup;
     setup.Name = "Paradox";
@@ -164,7 +199,7 @@ ProviderSetup AccessSample() {
 
 INSTANTIATE_TEST_SUITE_P(FileDatabases, ProviderConformance,
                          ::testing::Values(TextFiles(), DbaseFiles(), ExcelWorkbook(),
-                                           ParadoxTables(), AccessSample()),
+                                           XlsxWorkbook(), ParadoxTables(), AccessSample()),
                          ProviderConformance::SetupName);
 
 }  // namespace

@@ -11,11 +11,13 @@ extern "C" {
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <utility>
 
 #include "data/Variant.h"
 #include "data/ado/filedb/BiffWriter.h"
 #include "data/ado/filedb/ExcelWorkbook.h"
+#include "support/RunCommand.h"
 #include "support/TempDir.h"
 
 namespace quorvane::ado::test {
@@ -135,6 +137,51 @@ void CreateSheet(const std::filesystem::path& path, const std::string& table,
     }
     book.Sheets.push_back({table, {header}});
     quorvane::test::WriteFile(path, filedb::BuildXlsFile(book, path.string()));
+}
+
+namespace {
+
+// Runs a python3 program (the Debian one, which has python3-openpyxl) with its arguments, each
+// quoted; fails the test with what it printed when it fails.
+void RunOpenpyxl(const std::string& program, const std::vector<std::string>& arguments) {
+    const quorvane::test::TempDir dir;
+    const std::string script = dir.File("make.py");
+    quorvane::test::WriteFile(script, program);
+    std::string command = "/usr/bin/python3 '" + script + "'";
+    for (const std::string& argument : arguments) {
+        command += " '" + argument + "'";
+    }
+    const std::string output = quorvane::test::RunCommand(command + " 2>&1");
+    if (!output.empty()) {
+        throw std::runtime_error("openpyxl: " + output);
+    }
+}
+
+}  // namespace
+
+void CreateXlsxWorkbook(const std::filesystem::path& path) {
+    RunOpenpyxl(
+        "import sys, openpyxl\n"
+        "book = openpyxl.Workbook()\n"
+        "book.active.title = 'Sheet1'\n"
+        "book.save(sys.argv[1])\n",
+        {path.string()});
+}
+
+void CreateXlsxSheet(const std::filesystem::path& path, const std::string& table,
+                     const std::vector<ColumnDefinition>& columns) {
+    std::vector<std::string> arguments = {path.string(), table};
+    for (const ColumnDefinition& column : columns) {
+        arguments.push_back(column.Name);
+    }
+    RunOpenpyxl(
+        "import sys, openpyxl\n"
+        "book = openpyxl.load_workbook(sys.argv[1])\n"
+        "if sys.argv[2] in book.sheetnames:\n"
+        "    del book[sys.argv[2]]\n"
+        "book.create_sheet(sys.argv[2]).append(sys.argv[3:])\n"
+        "book.save(sys.argv[1])\n",
+        arguments);
 }
 
 void CreateParadoxTable(const std::filesystem::path& path,

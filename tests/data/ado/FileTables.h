@@ -1,5 +1,5 @@
 // Empty tables of the file databases, made the way other programs make them (shapelib, pxlib,
-// our workbook writer, schema.ini), for tests that need a table to insert into.
+// our workbook writer, openpyxl, schema.ini), for tests that need a table to insert into.
 #pragma once
 
 #include <filesystem>
@@ -31,6 +31,11 @@ void CreateWorkbook(const std::filesystem::path& path);
 // Replaces the sheet `table` of the workbook by one holding only the header row.
 void CreateSheet(const std::filesystem::path& path, const std::string& table,
                  const std::vector<ColumnDefinition>& columns);
+// An .xlsx workbook made by openpyxl with one empty sheet "Sheet1".
+void CreateXlsxWorkbook(const std::filesystem::path& path);
+// Adds to the .xlsx workbook (through openpyxl) the sheet `table`, holding only the header row.
+void CreateXlsxSheet(const std::filesystem::path& path, const std::string& table,
+                     const std::vector<ColumnDefinition>& columns);
 // A Paradox table in code page 1252.
 void CreateParadoxTable(const std::filesystem::path& path,
                         const std::vector<ColumnDefinition>& columns);

@@ -10,9 +10,9 @@
 #include "data/Errors.h"
 #include "data/ado/Utf16.h"
 #include "data/ado/filedb/BiffRecords.h"
+#include "data/ado/filedb/ExcelNumberFormat.h"
 #include "data/ado/filedb/FileFormatError.h"
 #include "data/ado/filedb/LittleEndian.h"
-#include "data/ado/filedb/OleDate.h"
 
 namespace quorvane::ado::filedb {
 namespace {
@@ -157,54 +157,6 @@ class Segments {
     std::size_t part_ = 0;
     std::size_t at_ = 0;
 };
-
-// What a number stands for, by its cell's number format.
-enum class NumberKind { Number, Date, Timestamp, Time };
-
-// A format code's kind: date letters (d, y, and m without h or s), time letters (h, s, and
-// the elapsed [h] [m] [s]); quoted text, escaped characters and other bracketed parts (colours,
-// locales) are not letters of the format.
-NumberKind KindOfFormatCode(std::string_view code) {
-    bool date = false;
-    bool time = false;
-    bool month = false;
-    for (std::size_t i = 0; i < code.size(); ++i) {
-        const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(code[i])));
-        if (c == '"') {
-            i = std::min(code.find('"', i + 1), code.size());
-        } else if (c == '\\' || c == '_' || c == '*') {
-            ++i;
-        } else if (c == '[') {
-            const std::size_t end = std::min(code.find(']', i + 1), code.size());
-            const std::string_view inside = code.substr(i + 1, end - i - 1);
-            time = time || (!inside.empty() &&
-                            inside.find_first_not_of("hHmMsS") == std::string_view::npos);
-            i = end;
-        } else if (c == 'd' || c == 'y') {
-            date = true;
-        } else if (c == 'h' || c == 's') {
-            time = true;
-        } else if (c == 'm') {
-            month = true;
-        }
-    }
-    date = date || (month && !time);
-    if (date && time) {
-        return NumberKind::Timestamp;
-    }
-    return date ? NumberKind::Date : time ? NumberKind::Time : NumberKind::Number;
-}
-
-// The built-in formats Excel numbers without a FORMAT record.
-NumberKind KindOfBuiltInFormat(std::uint32_t index) {
-    if (index >= 14 && index <= 17) {
-        return NumberKind::Date;
-    }
-    if ((index >= 18 && index <= 21) || (index >= 45 && index <= 47)) {
-        return NumberKind::Time;
-    }
-    return index == 22 ? NumberKind::Timestamp : NumberKind::Number;
-}
 
 struct SheetEntry {
     std::string Name;
@@ -439,26 +391,14 @@ class SheetReader {
                              : Variant(number.Value));
             return;
         }
-        // Excel's 1900 date system counts 1900-02-29, a day that never was: before it its
-        // serial numbers are one day behind the OLE date's. The 1904 system starts 1462 days
-        // later.
-        double serial = number.Value;
-        if (globals_.Date1904) {
-            serial += 1462;
-        } else if (serial < 60) {
-            serial += 1;
-        }
-        Timestamp value;
+        Variant value;
         try {
-            value = FromOleDate(serial);
+            value = SerialDateValue(number.Value, kind, globals_.Date1904);
         } catch (const EConvertError& error) {
             throw FileFormatError::BadValue(where_, static_cast<std::int64_t>(row + 1),
                                             ColumnLetters(column), error.Message());
         }
-        Set(row, column,
-            kind == NumberKind::Date   ? Variant(value.Date)
-            : kind == NumberKind::Time ? Variant(value.Time)
-                                       : Variant(value));
+        Set(row, column, std::move(value));
     }
 
     void Set(std::size_t row, std::size_t column, Variant value) {

@@ -2,7 +2,7 @@
 // named with a '$' after the sheet's name ("Orders$", so SQL writes [Orders$]). HDR=No in
 // Extended Properties says the first row holds data; the columns are then F1, F2, ...
 // A range of a sheet ([Orders$A5:F15], SheetRange.h) is a read-only table of its own, made
-// when a statement names it.
+// when a statement names it. An .xlsx file is refused with a message naming its own kind.
 #pragma once
 
 #include "data/ado/filedb/TableModule.h"

@@ -14,38 +14,25 @@
 #include <string>
 
 #include "data/ado/filedb/ExcelWorkbook.h"
-#include "data/ado/filedb/SheetRange.h"
-#include "data/ado/filedb/TableModule.h"
+#include "data/ado/filedb/SheetTable.h"
 
 namespace quorvane::ado::filedb {
 
-// The location of one sheet: the file and the sheet's name, as messages name them.
-std::string ExcelSheetLocation(const std::string& file, const std::string& sheet);
-
-class ExcelTable : public Table {
+class ExcelTable : public SheetTable {
   public:
     // With a range the table is those cells only, and refuses every write.
     ExcelTable(std::string path, std::string sheet, bool hasHeader, bool readOnly,
                std::optional<SheetRange> range = std::nullopt);
 
-    const std::vector<Column>& Columns() const override { return columns_; }
     std::unique_ptr<RowCursor> Scan(const std::vector<bool>& wanted) override;
     void CheckWrite(WriteKind kind) const override;
     Row PrepareRow(const Row& values) const override;
     void Apply(const ChangeSet& changes) override;
-    void Close() override {}
 
   private:
     void TakeSheet(Worksheet sheet);
 
-    std::string path_;
-    std::string where_;  // the file and the sheet, for messages
-    std::string sheetName_;
-    bool hasHeader_;
-    bool readOnly_;
-    std::optional<SheetRange> range_;
     Worksheet sheet_;
-    std::vector<Column> columns_;
 };
 
 }  // namespace quorvane::ado::filedb

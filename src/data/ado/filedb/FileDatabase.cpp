@@ -14,6 +14,7 @@
 #include "data/ado/filedb/RefusedName.h"
 #include "data/ado/filedb/TextFormat.h"
 #include "data/ado/filedb/VirtualTable.h"
+#include "data/ado/filedb/XlsxFormat.h"
 
 namespace quorvane::ado::filedb {
 namespace {
@@ -31,6 +32,9 @@ std::shared_ptr<const TableFormat> FormatFor(const std::string& format) {
     }
     if (name == "excel 8.0") {
         return std::make_shared<ExcelFormat>();
+    }
+    if (name == "excel 12.0 xml") {
+        return std::make_shared<XlsxFormat>();
     }
     if (name == "paradox 7.x") {
         return std::make_shared<ParadoxFormat>();

@@ -12,7 +12,7 @@ namespace quorvane::ado::filedb {
 
 struct FileDatabaseOptions {
     // The format, as "Extended Properties" names it before its first ';': "Text", "dBase 5.0",
-    // "Excel 8.0", "Paradox 7.x", or empty for Access.
+    // "Excel 8.0", "Excel 12.0 Xml", "Paradox 7.x", or empty for Access.
     std::string Format;
     // The whole "Extended Properties" value, for options such as HDR=No.
     std::string ExtendedProperties;

@@ -4,22 +4,17 @@
 #include <cctype>
 
 namespace quorvane::ado::filedb {
-namespace {
-
-struct CellReference {
-    std::size_t Column = 0;
-    std::optional<std::size_t> Row;
-};
-
-// "F15" (or "F" alone) as 0-based column and row; nothing for any other text.
-std::optional<CellReference> ParseCell(std::string_view text) {
+std::optional<CellReference> ParseCellReference(std::string_view text, std::size_t maxColumns,
+                                                std::size_t maxRows) {
+    constexpr std::size_t kMaxLetters = 3;
     std::size_t i = 0;
     std::size_t column = 0;
-    while (i < text.size() && std::isalpha(static_cast<unsigned char>(text[i]))) {
+    while (i < text.size() && i < kMaxLetters + 1 &&
+           std::isalpha(static_cast<unsigned char>(text[i]))) {
         column = column * 26 + static_cast<std::size_t>(std::toupper(text[i]) - 'A' + 1);
         ++i;
     }
-    if (i == 0 || i > 2 || column > kExcelMaxColumns) {
+    if (i == 0 || i > kMaxLetters || column > maxColumns) {
         return std::nullopt;
     }
     CellReference cell{column - 1, std::nullopt};
@@ -28,19 +23,17 @@ std::optional<CellReference> ParseCell(std::string_view text) {
     }
     std::size_t row = 0;
     for (; i < text.size(); ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(text[i])) || row > kExcelMaxRows) {
+        if (!std::isdigit(static_cast<unsigned char>(text[i])) || row > maxRows) {
             return std::nullopt;
         }
         row = row * 10 + static_cast<std::size_t>(text[i] - '0');
     }
-    if (row < 1 || row > kExcelMaxRows) {
+    if (row < 1 || row > maxRows) {
         return std::nullopt;
     }
     cell.Row = row - 1;
     return cell;
 }
-
-}  // namespace
 
 std::optional<SheetRangeName> SplitSheetRangeName(std::string_view name) {
     const std::size_t dollar = name.rfind('$');
@@ -52,8 +45,8 @@ std::optional<SheetRangeName> SplitSheetRangeName(std::string_view name) {
     if (colon == std::string_view::npos) {
         return std::nullopt;
     }
-    const auto first = ParseCell(range.substr(0, colon));
-    const auto last = ParseCell(range.substr(colon + 1));
+    const auto first = ParseCellReference(range.substr(0, colon), kExcelMaxColumns, kExcelMaxRows);
+    const auto last = ParseCellReference(range.substr(colon + 1), kExcelMaxColumns, kExcelMaxRows);
     if (!first || !last || first->Row.has_value() != last->Row.has_value() ||
         first->Column > last->Column || first->Row.value_or(0) > last->Row.value_or(0)) {
         return std::nullopt;
@@ -72,17 +65,19 @@ std::optional<SheetRangeName> SplitSheetRangeName(std::string_view name) {
 Worksheet CropSheet(const Worksheet& sheet, const SheetRange& range) {
     Worksheet cropped;
     cropped.Name = sheet.Name;
-    const std::size_t width = range.LastColumn - range.FirstColumn + 1;
     const std::size_t end = std::min(range.LastRow + 1, sheet.Rows.size());
     for (std::size_t r = range.FirstRow; r < end; ++r) {
-        const auto& cells = sheet.Rows[r];
-        std::vector<Variant> row;
-        for (std::size_t c = range.FirstColumn; c < range.FirstColumn + width; ++c) {
-            row.push_back(c < cells.size() ? cells[c] : Variant());
-        }
-        cropped.Rows.push_back(std::move(row));
+        cropped.Rows.push_back(CropRow(sheet.Rows[r], range));
     }
     return cropped;
+}
+
+std::vector<Variant> CropRow(const std::vector<Variant>& cells, const SheetRange& range) {
+    std::vector<Variant> row;
+    for (std::size_t c = range.FirstColumn; c <= range.LastColumn; ++c) {
+        row.push_back(c < cells.size() ? cells[c] : Variant());
+    }
+    return row;
 }
 
 }  // namespace quorvane::ado::filedb

@@ -21,6 +21,16 @@ struct SheetRange {
     std::size_t LastColumn = 0;
 };
 
+struct CellReference {
+    std::size_t Column = 0;
+    std::optional<std::size_t> Row;
+};
+
+// "F15" (or "F" alone, letters in either case) as 0-based column and row, within maxColumns and
+// maxRows; nothing for any other text.
+std::optional<CellReference> ParseCellReference(std::string_view text, std::size_t maxColumns,
+                                                std::size_t maxRows);
+
 struct SheetRangeName {
     std::string Sheet;
     SheetRange Range;
@@ -32,5 +42,7 @@ std::optional<SheetRangeName> SplitSheetRangeName(std::string_view name);
 
 // The cells of the range, in rows and columns starting at its top left corner.
 Worksheet CropSheet(const Worksheet& sheet, const SheetRange& range);
+// The cells of one row of the sheet that lie in the range's columns.
+std::vector<Variant> CropRow(const std::vector<Variant>& cells, const SheetRange& range);
 
 }  // namespace quorvane::ado::filedb

@@ -64,27 +64,9 @@ for sheet in book.sheets():
     print(sheet.name + ": " + "|".join(rows))
 )";
 
-std::string RunScript(const TempDir& dir, const std::string& script, const std::string& arg) {
-    const std::string path = dir.File("script.py");
-    WriteFile(path, script);
-    // The Debian python3, which has python3-xlwt and python3-xlrd.
-    return RunCommand("/usr/bin/python3 '" + path + "' '" + arg + "' 2>&1");
-}
-
-// The first sheet of a workbook as LibreOffice converts it to CSV.
-std::string LibreOfficeCsv(const TempDir& dir, const std::string& xls) {
-    const std::string out = dir.File("lo");
-    RunCommand(
-        "HOME='" + dir.Path().string() +
-        "' soffice --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir '" +
-        out + "' '" + xls + "' >/dev/null 2>&1");
-    return ReadFile(std::filesystem::path(out) /
-                    (std::filesystem::path(xls).stem().string() + ".csv"));
-}
-
 class ExcelTest : public testing::Test {
   protected:
-    void SetUp() override { ASSERT_EQ(RunScript(dir, kXlwtWorkbook, book), ""); }
+    void SetUp() override { ASSERT_EQ(RunPythonScript(dir, kXlwtWorkbook, book), ""); }
     TempDir dir;
     std::string book = dir.File("book.xls");
 };
@@ -149,7 +131,7 @@ TEST_F(ExcelTest, ReadsAWorkbookWrittenByLibreOfficeWithTheResultsOfItsFormulas)
 
 TEST(ExcelMerged, AMergedRangeHoldsItsValueInItsFirstCell) {
     TempDir dir;
-    ASSERT_EQ(RunScript(dir, R"(
+    ASSERT_EQ(RunPythonScript(dir, R"(
 import sys, xlwt
 book = xlwt.Workbook()
 sheet = book.add_sheet("M")
@@ -160,7 +142,7 @@ sheet.write(1, 1, 1)
 sheet.write(2, 1, 2)
 book.save(sys.argv[1])
 )",
-                        dir.File("m.xls")),
+                              dir.File("m.xls")),
               "");
     SqlConnection db(ExcelFile(dir.File("m.xls"), true));
     EXPECT_EQ(db.Query("SELECT A, B FROM [M$]"), (Rows{{"merged", "1"}, {"NULL", "2"}}));
@@ -175,7 +157,7 @@ TEST_F(ExcelTest, InsertsAreAppendedAndReadBackByXlrdAndLibreOffice) {
         ASSERT_EQ(db.Exec("UPDATE [Orders$] SET Name = 'changed' WHERE Id = 2"), "");
         EXPECT_EQ(db.Query("SELECT COUNT(*) FROM [Orders$]"), (Rows{{"5"}}));
     }
-    EXPECT_EQ(RunScript(dir, kXlrdDump, book),
+    EXPECT_EQ(RunPythonScript(dir, kXlrdDump, book),
               "Orders: Id,Name,Price,Day,Paid|"
               "1.0,Иван,12.5,2024-01-02 00:00:00,1.0|"
               "2.0,changed,3.0,2023-12-31 00:00:00,0.0|"
@@ -210,7 +192,7 @@ TEST(ExcelWrites, EveryCommitLeavesAWorkbookThatEveryReaderReadsWithItsEmptyText
             ASSERT_EQ(db.Exec(std::string("INSERT INTO [Out$] VALUES ") + row), "") << row;
         }
     }
-    EXPECT_EQ(RunScript(dir, kXlrdDump, path), "Out: Id,Name|1.0,|2.0,two|3.0,three\n");
+    EXPECT_EQ(RunPythonScript(dir, kXlrdDump, path), "Out: Id,Name|1.0,|2.0,two|3.0,three\n");
     EXPECT_EQ(LibreOfficeCsv(dir, path), "Id,Name\n1,\n2,two\n3,three\n");
     SqlConnection again(ExcelFile(path, true));
     EXPECT_EQ(again.Query("SELECT Id, Name, typeof(Name) FROM [Out$]"),
@@ -254,7 +236,7 @@ TEST(ExcelWrites, DatesTimestampsAndNumbersBecomeCellsOfTheirKindWithTheirFormat
         }
         ASSERT_EQ(db.Exec("COMMIT"), "");
     }
-    EXPECT_EQ(RunScript(dir, R"(
+    EXPECT_EQ(RunPythonScript(dir, R"(
 import sys, xlrd
 book = xlrd.open_workbook(sys.argv[1])
 sheet = book.sheet_by_index(0)
@@ -268,7 +250,7 @@ for r in range(1, sheet.nrows):
     else:
         print("text:" + str(cell.value))
 )",
-                        path),
+                              path),
               expectedXlrd);
     EXPECT_EQ(LibreOfficeCsv(dir, path), expectedCsv);
 }
@@ -338,7 +320,7 @@ TEST(ExcelLimits, RowsBeyondTheSheetLimitAreRefusedAndLargeWorkbooksRoundTrip) {
 // format codes of their own.
 TEST(BiffReader, ReadsEveryCellOfAWorkbookWrittenByXlwt) {
     TempDir dir;
-    ASSERT_EQ(RunScript(dir, R"(
+    ASSERT_EQ(RunPythonScript(dir, R"(
 import sys, datetime, xlwt
 book = xlwt.Workbook(encoding="utf-8")
 book.dates_1904 = True
@@ -358,7 +340,7 @@ s.write(5, 3, None, xlwt.easyxf("pattern: pattern solid;"))
 s.write(5, 4, None, xlwt.easyxf("pattern: pattern solid;"))
 book.save(sys.argv[1])
 )",
-                        dir.File("x.xls")),
+                              dir.File("x.xls")),
               "");
     const Workbook book = ReadWorkbook(dir.File("x.xls"));
     ASSERT_EQ(book.Sheets.size(), 1u);

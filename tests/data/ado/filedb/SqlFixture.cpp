@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
+
 #include <stdexcept>
 
 namespace quorvane::ado::filedb::test {
@@ -75,11 +77,28 @@ FileDatabaseOptions DbaseFolder(const std::string& folder, bool readOnly) {
 
 FileDatabaseOptions ExcelFile(const std::string& file, bool readOnly, const std::string& extended) {
     FileDatabaseOptions options;
-    options.Format = "Excel 8.0";
+    options.Format = extended.substr(0, extended.find(';'));
     options.ExtendedProperties = extended;
     options.DataSource = file;
     options.ReadOnly = readOnly;
     return options;
+}
+
+std::string RunPythonScript(const quorvane::test::TempDir& dir, const std::string& script,
+                            const std::string& argument) {
+    const std::string path = dir.File("script.py");
+    quorvane::test::WriteFile(path, script);
+    return RunCommand("/usr/bin/python3 '" + path + "' '" + argument + "' 2>&1");
+}
+
+std::string LibreOfficeCsv(const quorvane::test::TempDir& dir, const std::string& workbook) {
+    const std::string out = dir.File("lo");
+    RunCommand(
+        "HOME='" + dir.Path().string() +
+        "' soffice --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir '" +
+        out + "' '" + workbook + "' >/dev/null 2>&1");
+    return quorvane::test::ReadFile(std::filesystem::path(out) /
+                                    (std::filesystem::path(workbook).stem().string() + ".csv"));
 }
 
 std::string RunPython(const std::string& program, const std::string& argument) {

@@ -7,6 +7,7 @@
 
 #include "data/ado/filedb/FileDatabase.h"
 #include "support/RunCommand.h"
+#include "support/TempDir.h"
 
 struct sqlite3;
 
@@ -34,10 +35,19 @@ class SqlConnection {
 FileDatabaseOptions TextFolder(const std::string& folder, bool readOnly = false);
 FileDatabaseOptions DbaseFolder(const std::string& folder, bool readOnly = false);
 
+// The format is the part of extended before its first ';'.
 FileDatabaseOptions ExcelFile(const std::string& file, bool readOnly = false,
                               const std::string& extended = "Excel 8.0");
 
 using quorvane::test::RunCommand;
+
+// Runs a python3 program written to a file in dir (the Debian python3, which has xlwt, xlrd and
+// openpyxl) with one argument; returns what it printed, errors included.
+std::string RunPythonScript(const quorvane::test::TempDir& dir, const std::string& script,
+                            const std::string& argument);
+
+// The first sheet of a workbook as LibreOffice converts it to CSV.
+std::string LibreOfficeCsv(const quorvane::test::TempDir& dir, const std::string& workbook);
 
 // Runs a python3 program with the arguments and returns what it printed.
 std::string RunPython(const std::string& program, const std::string& argument);

@@ -1,0 +1,33 @@
+// What an Excel number stands for by its cell's number format (a plain number, a date, a time of
+// day or both), and a date serial number as the date or time it counts. Both workbook readers
+// (.xls and .xlsx) type their number cells with these rules.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "data/Variant.h"
+
+namespace quorvane::ado::filedb {
+
+enum class NumberKind { Number, Date, Timestamp, Time };
+
+// A format code's kind: date letters (d, y, and m without h or s), time letters (h, s, and
+// the elapsed [h] [m] [s]); quoted text, escaped characters and other bracketed parts (colours,
+// locales) are not letters of the format.
+NumberKind KindOfFormatCode(std::string_view code);
+
+// The built-in formats Excel numbers without a format code of the workbook's own (14 to 22,
+// 45 to 47 are dates and times).
+NumberKind KindOfBuiltInFormat(std::uint32_t index);
+
+// The Date, Time or Timestamp (by kind, which is not Number) a date serial counts in the
+// workbook's date system (date1904: days since 1904-01-01). Raises EConvertError beyond the
+// years 100 to 9999.
+Variant SerialDateValue(double serial, NumberKind kind, bool date1904);
+
+// The date serial of value (a Date, Time or Timestamp) in the workbook's date system: the
+// reverse of SerialDateValue.
+double DateSerial(const Variant& value, bool date1904);
+
+}  // namespace quorvane::ado::filedb
