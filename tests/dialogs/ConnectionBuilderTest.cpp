@@ -63,6 +63,19 @@ TEST_F(ConnectionBuilderTest, BrowsesToATextFolderAndTestsIt) {
     EXPECT_EQ(Result(), "Test connection succeeded.");
 }
 
+// A file picked inside a folder database's folder is tested as that folder; the string keeps
+// what was typed.
+TEST_F(ConnectionBuilderTest, TestsTheFolderOfAFileOfAFolderKind) {
+    builder_.findChild<QComboBox*>("cbProvider")->setCurrentIndex(4);
+    const std::string file = (dir_.Path() / "people.csv").string();
+    Field("edDataSource", QString::fromStdString(file));
+    builder_.TestConnection();
+    EXPECT_EQ(Result(), "Test connection succeeded.");
+    Field("edDataSource", QString::fromStdString((dir_.Path() / "missing").string()));
+    builder_.TestConnection();
+    EXPECT_TRUE(Result().startsWith("Test connection failed: ")) << Result().toStdString();
+}
+
 TEST_F(ConnectionBuilderTest, OdbcDriverFromTheInstalledList) {
     const std::vector<std::string> drivers = InstalledOdbcDrivers();
     if (std::find(drivers.begin(), drivers.end(), "SQLite3") == drivers.end()) {
