@@ -596,8 +596,10 @@ void TfmMain::CBSectionChange() {
         return;
     }
     if (!SettleUnsavedChanges()) {
-        const QSignalBlocker block(ui_->CBSection);
-        ui_->CBSection->setCurrentText(Q(currentSection_->Name));
+        if (currentSection_) {
+            const QSignalBlocker block(ui_->CBSection);
+            ui_->CBSection->setCurrentText(Q(currentSection_->Name));
+        }
         return;
     }
     try {
