@@ -259,6 +259,7 @@ void ConnectionBuilder::BrowseDataSource() {
                       "SQLite *.db *.sqlite *.sqlite3|*.db;*.sqlite;*.sqlite3|All Files *.*|*.*");
         dialog.setNameFilters(NameFilters(filter));
     }
+    StartAtPath(dialog, dataSource_->text());
     const QString chosen = fileChooser_(dialog);
     if (!chosen.isEmpty()) {
         dataSource_->setText(chosen);

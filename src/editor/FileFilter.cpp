@@ -62,9 +62,7 @@ void PrepareForKind(QFileDialog& dialog, const QString& kind, const QString& cur
             choice = &known;
         }
     }
-    const QFileInfo current(currentPath);
-    const bool folder = choice != nullptr && choice->folder;
-    if (folder) {
+    if (choice != nullptr && choice->folder) {
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);
     } else {
@@ -73,6 +71,11 @@ void PrepareForKind(QFileDialog& dialog, const QString& kind, const QString& cur
             QString::fromLatin1(choice != nullptr ? choice->filter : kAnyDatabase);
         dialog.setNameFilters(NameFilters(patterns + u'|' + QLatin1String(kAllFiles)));
     }
+    StartAtPath(dialog, currentPath);
+}
+
+void StartAtPath(QFileDialog& dialog, const QString& currentPath) {
+    const QFileInfo current(currentPath);
     if (currentPath.isEmpty()) {
         return;
     }
@@ -80,7 +83,7 @@ void PrepareForKind(QFileDialog& dialog, const QString& kind, const QString& cur
         dialog.setDirectory(current.absoluteFilePath());
     } else if (current.absoluteDir().exists()) {
         dialog.setDirectory(current.absolutePath());
-        if (!folder) {
+        if (dialog.fileMode() != QFileDialog::Directory) {
             dialog.selectFile(current.fileName());
         }
     }

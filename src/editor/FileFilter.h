@@ -18,6 +18,11 @@ QStringList NameFilters(const QString& pairs);
 // folder, given without a trailing separator; any other file stands for itself.
 QString PathForChosenFile(const QString& fileName);
 
+// Points the dialog at a path: in its folder (the path itself when it is a folder), with the
+// file selected when the dialog chooses files. A path whose folder does not exist changes
+// nothing.
+void StartAtPath(QFileDialog& dialog, const QString& currentPath);
+
 // Sets up the dialog of a path button for a database kind (the text of the type box): a
 // folder chooser for Text, dBase and Paradox, whose path is a folder; a file chooser with the
 // kind's patterns for the others (an empty or unknown kind offers every database file). The

@@ -50,13 +50,17 @@ TEST_F(ConnectionBuilderTest, TestsASqliteFile) {
 
 TEST_F(ConnectionBuilderTest, BrowsesToATextFolderAndTestsIt) {
     builder_.findChild<QComboBox*>("cbProvider")->setCurrentIndex(4);
+    Field("edDataSource", QString::fromStdString((dir_.Path() / "people.csv").string()));
     QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    QString start;
     builder_.SetFileChooser([&](QFileDialog& dialog) {
         mode = dialog.fileMode();
+        start = dialog.directory().absolutePath();
         return QString::fromStdString(dir_.Path().string());
     });
     builder_.findChild<QToolButton*>("btBrowseDataSource")->click();
     EXPECT_EQ(mode, QFileDialog::Directory);
+    EXPECT_EQ(start.toStdString(), dir_.Path().string());
     EXPECT_EQ(builder_.ConnectionString(), "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" +
                                                dir_.Path().string() + ";Extended Properties=Text;");
     builder_.TestConnection();
