@@ -2,8 +2,9 @@
 // the fields of the current section (paths, database types with their credential boxes, commit
 // setting, source and target SQL), the section commands (add, rename, delete, move, reload,
 // save) and the start of a section run, whose state the status bar and the application icon
-// show. Edits not saved yet mark the title and are never dropped without a question. It is created at program start in both run modes; in batch mode it is destroyed again
-// before the progress window exists.
+// show. Edits not saved yet mark the title and are never dropped without a question. It is
+// created at program start in both run modes; in batch mode it is destroyed again before the
+// progress window exists.
 #pragma once
 
 #include <QMainWindow>
