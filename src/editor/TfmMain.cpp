@@ -12,7 +12,10 @@
 #include <QStyle>
 #include <QTimer>
 #include <chrono>
+#include <initializer_list>
+#include <iterator>
 #include <thread>
+#include <utility>
 
 #include "batch/ImageList.h"
 #include "batch/TExecuting.h"
@@ -112,20 +115,40 @@ void SetMemoLines(QPlainTextEdit* memo, const std::vector<std::string>& lines) {
     memo->setPlainText(text.join(u'\n'));
 }
 
+// A question with the given buttons, their captions in the window's language; the button
+// pressed, or the default when the box is closed otherwise.
+QMessageBox::StandardButton Ask(
+    QWidget* parent, const QString& text,
+    std::initializer_list<std::pair<QMessageBox::StandardButton, QString>> buttons) {
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text,
+                    QMessageBox::NoButton, parent);
+    for (const auto& [button, caption] : buttons) {
+        box.addButton(button)->setText(caption);
+    }
+    box.setDefaultButton(buttons.begin()->first);
+    box.setEscapeButton(std::prev(buttons.end())->first);
+    box.exec();
+    return box.standardButton(box.clickedButton());
+}
+
 bool AskYesNo(QWidget* parent, const QString& text) {
-    return QMessageBox::question(parent, QApplication::applicationName(), text,
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return Ask(parent, text,
+               {{QMessageBox::Yes, Text("Yes", "Yes")}, {QMessageBox::No, Text("No", "No")}}) ==
+           QMessageBox::Yes;
 }
 
 TfmMain::UnsavedAnswer AskSaveDiscardCancel(QWidget* parent, const QString& text) {
-    const QMessageBox::StandardButton answer = QMessageBox::question(
-        parent, QApplication::applicationName(), text,
-        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
-    if (answer == QMessageBox::Save) {
-        return TfmMain::UnsavedAnswer::Save;
+    switch (Ask(parent, text,
+                {{QMessageBox::Save, Text("Save", "Save")},
+                 {QMessageBox::Discard, Text("Discard", "Discard")},
+                 {QMessageBox::Cancel, Text("Cancel", "Cancel")}})) {
+        case QMessageBox::Save:
+            return TfmMain::UnsavedAnswer::Save;
+        case QMessageBox::Discard:
+            return TfmMain::UnsavedAnswer::Discard;
+        default:
+            return TfmMain::UnsavedAnswer::Cancel;
     }
-    return answer == QMessageBox::Discard ? TfmMain::UnsavedAnswer::Discard
-                                          : TfmMain::UnsavedAnswer::Cancel;
 }
 
 QSettings LayoutSettings() {

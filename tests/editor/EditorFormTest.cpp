@@ -8,11 +8,13 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <filesystem>
 
 #include "editor/EditorFixture.h"
@@ -136,6 +138,29 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 using EditorFormTest = EditorFixture;
+
+// The window's own question, answered by pressing one of its buttons: they read in the
+// language of the window.
+TEST_F(EditorFormTest, TheQuestionBoxOffersSaveDiscardCancelInTheWindowsLanguage) {
+    SetLanguageFile(QUORVANE_SHIPPED_LANGUAGE_FILE);
+    WriteIni(kSections);
+    TfmMain window;
+    window.show();
+    window.findChild<QPlainTextEdit*>("MemoSource")->setPlainText("SELECT changed");
+    QStringList captions;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        for (QAbstractButton* button : box->buttons()) {
+            captions << button->text();
+        }
+        box->button(QMessageBox::Discard)->click();
+    });
+    EXPECT_TRUE(window.close());
+    captions.sort();
+    EXPECT_EQ(captions, (QStringList{"Не сохранять", "Отмена", "Сохранить"}));
+    EXPECT_EQ(Ini().find("SELECT changed"), std::string::npos);
+}
 
 TEST_F(EditorFormTest, EveryFieldCountsAsAChangeAndUndoingItClearsTheMark) {
     WriteIni(kSections);
