@@ -389,6 +389,8 @@ void TfmMain::ConnectSignals() {
 void TfmMain::FormCreate() {
     firstShow_ = true;
     TranslateForm(this, QString());
+    ui_->sgdSections->setHorizontalHeaderItem(0,
+                                              new QTableWidgetItem(Text("Sections", "Sections")));
     RunFromEditor = true;
     ui_->btnSave->setEnabled(false);
     QApplication::setWindowIcon(ApplicationIcon(QStringLiteral("STOP")));
@@ -557,8 +559,6 @@ void TfmMain::FillSectionGrid() {
         const size_t index = static_cast<size_t>(row - 1);
         SetCell(row, index < SectionList.size() ? Q(SectionList[index]->Name) : QString());
     }
-    ui_->sgdSections->setHorizontalHeaderItem(0,
-                                              new QTableWidgetItem(Text("Sections", "Sections")));
     if (ui_->sgdSections->currentRow() < 0) {
         ui_->sgdSections->setCurrentCell(0, 0);
     }

@@ -498,6 +498,11 @@ class EditorLanguageTest : public EditorFixture, public ::testing::WithParamInte
         Click("btOkADO");
         emit Find<QComboBox>("cbExtType")->textActivated("UDL");
         take();
+        // An empty file shows the grid's header and the name field alone.
+        WriteIni("");
+        window_.reset();
+        Open();
+        take();
         return texts;
     }
 };
