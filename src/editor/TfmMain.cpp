@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QShortcut>
 #include <QStyle>
@@ -81,12 +82,16 @@ QString Text(const char* key, const char* builtIn) {
 }
 
 QString NoCurrentSection() {
-    return Text("NoCurrentSection", "No current section: choose a section in the list");
+    return Text("NoCurrentSection", "Нет текущей секции: выберите секцию в списке");
 }
 
 QString SectionIsRunning(const QString& name) {
-    return Text("SectionIsRunning", "Section %1 is running: it cannot be deleted")
-        .arg(Quoted(name));
+    return Text("SectionIsRunning", "Секция %1 выполняется: удалить её нельзя").arg(Quoted(name));
+}
+
+// The confirmation asked before a section is deleted, by the box's button or in the grid.
+QString DeleteQuestion(const QString& name) {
+    return Text("DeleteQuestion", "Вы точно хотите удалить %1 секцию?").arg(name);
 }
 
 bool LoadSectionsLogged() {
@@ -115,15 +120,18 @@ void SetMemoLines(QPlainTextEdit* memo, const std::vector<std::string>& lines) {
     memo->setPlainText(text.join(u'\n'));
 }
 
-// A question with the given buttons, their captions in the window's language; the button
-// pressed, or the default when the box is closed otherwise.
+// A question with the given buttons, their captions in the window's language (an empty caption
+// keeps the toolkit's own); the button pressed, or the default when the box is closed otherwise.
 QMessageBox::StandardButton Ask(
     QWidget* parent, const QString& text,
     std::initializer_list<std::pair<QMessageBox::StandardButton, QString>> buttons) {
     QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text,
                     QMessageBox::NoButton, parent);
     for (const auto& [button, caption] : buttons) {
-        box.addButton(button)->setText(caption);
+        QPushButton* added = box.addButton(button);
+        if (!caption.isEmpty()) {
+            added->setText(caption);
+        }
     }
     box.setDefaultButton(buttons.begin()->first);
     box.setEscapeButton(std::prev(buttons.end())->first);
@@ -133,15 +141,15 @@ QMessageBox::StandardButton Ask(
 
 bool AskYesNo(QWidget* parent, const QString& text) {
     return Ask(parent, text,
-               {{QMessageBox::Yes, Text("Yes", "Yes")}, {QMessageBox::No, Text("No", "No")}}) ==
+               {{QMessageBox::Yes, Text("Yes", "")}, {QMessageBox::No, Text("No", "")}}) ==
            QMessageBox::Yes;
 }
 
 TfmMain::UnsavedAnswer AskSaveDiscardCancel(QWidget* parent, const QString& text) {
     switch (Ask(parent, text,
-                {{QMessageBox::Save, Text("Save", "Save")},
-                 {QMessageBox::Discard, Text("Discard", "Discard")},
-                 {QMessageBox::Cancel, Text("Cancel", "Cancel")}})) {
+                {{QMessageBox::Save, Text("Save", "")},
+                 {QMessageBox::Discard, Text("Discard", "")},
+                 {QMessageBox::Cancel, Text("Cancel", "")}})) {
         case QMessageBox::Save:
             return TfmMain::UnsavedAnswer::Save;
         case QMessageBox::Discard:
@@ -578,19 +586,21 @@ void TfmMain::CurrentCellChanged(int row, int previousRow) {
     UpdateActions();
 }
 
-void TfmMain::ShowPathLabel(const Side& side, bool udl) {
+void TfmMain::ShowPathLabel(const Side& side, bool udl, bool typeChosen) {
     if (side.source) {
         side.label->setText(udl ? Text("SourceUdl", "Source UDL:")
                                 : Text("SourcePath", "Source Path:"));
     } else {
-        side.label->setText(udl ? Text("TargetUdl", "Target UDL:")
+        // After the user's choice of UDL the target label is written "Target UDl:", as it
+        // always was.
+        side.label->setText(udl ? Text("TargetUdl", typeChosen ? "Target UDl:" : "Target UDL:")
                                 : Text("TargetPath", "Target Path:"));
     }
 }
 
 void TfmMain::ShowSideOf(const Side& side, const TSection& section) {
     const bool udl = section.*side.typeName == kUdl;
-    ShowPathLabel(side, udl);
+    ShowPathLabel(side, udl, false);
     side.path->setText(Q(udl ? section.*side.udl : section.*side.sectionPath));
     side.type->setEditText(Q(section.*side.typeName));
 }
@@ -689,10 +699,10 @@ void TfmMain::TypeChosen(const Side& side, const QString& text) {
             }
             side.path->setText(dialog.ConnectionText);
         }
-        ShowPathLabel(side, true);
+        ShowPathLabel(side, true, true);
         return;
     }
-    ShowPathLabel(side, false);
+    ShowPathLabel(side, false, true);
     const QString password = currentSection_ ? Q(currentSection_.get()->*side.password) : QString();
     if (text == QLatin1String(kInterBase)) {
         ui_->edPasswordIB->setText(password);
@@ -976,7 +986,7 @@ void TfmMain::ActDeleteSectionExecute() {
         SetStatusPanel(SectionIsRunning(name));
         return;
     }
-    if (!question_(this, Text("DeleteQuestion", "Delete the section %1?").arg(Quoted(name)))) {
+    if (!question_(this, DeleteQuestion(name))) {
         return;
     }
     {
@@ -1062,7 +1072,7 @@ bool TfmMain::FinishBoxMode() {
         return true;
     }
     if (name.isEmpty()) {
-        SetStatusPanel(Text("NoName", "Error: a section cannot be saved without a name"));
+        SetStatusPanel(Text("NoName", "Error: Нельзя сохранить секцию без имени"));
         return false;
     }
     if (boxMode_ == BoxMode::Rename) {
@@ -1154,7 +1164,8 @@ void TfmMain::BtModifyClick() {
         button->setEnabled(false);
     }
     ui_->btnSave->setEnabled(true);
-    SetStatusPanel(Text("RenameHint", "Type the new name of the section and press Save"));
+    SetStatusPanel(
+        Text("RenameHint", "Производим изменение названия секции и нажимаем кнопку \"Сохранить\""));
     const QString name = BoxName();
     ui_->CBSection->hide();
     ui_->edSection->show();
@@ -1178,16 +1189,17 @@ void TfmMain::BtInsertClick() {
     ui_->edSection->clear();
     ClearForm();
     RememberForm();
-    SetStatusPanel(Text("InsertHint", "Type the name of the new section and press Save"));
+    SetStatusPanel(
+        Text("InsertHint", "Производим добавление новой секции и нажимаем кнопку \"Сохранить\""));
 }
 
 void TfmMain::BtDeleteClick() {
     const QString name = BoxName();
     if (name.isEmpty()) {
-        SetStatusPanel(Text("NoNameToDelete", "Error: a section without a name cannot be deleted"));
+        SetStatusPanel(Text("NoNameToDelete", "Error: Нельзя удалять пустую секцию"));
         return;
     }
-    if (!question_(this, Text("DeleteQuestion", "Delete the section %1?").arg(Quoted(name)))) {
+    if (!question_(this, DeleteQuestion(name))) {
         return;
     }
     try {
@@ -1210,7 +1222,7 @@ void TfmMain::BtDeleteClick() {
             currentSection_ = SectionList.front();
             ui_->CBSection->setCurrentIndex(0);
         }
-        SetStatusPanel(Text("Deleted", "Section %1 was deleted").arg(Quoted(name)));
+        SetStatusPanel(Text("Deleted", "Секция %1 была удалена").arg(Quoted(name)));
         ClearForm();
         savedForm_.reset();
         CBSectionChange();

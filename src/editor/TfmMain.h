@@ -162,7 +162,9 @@ class TfmMain : public QMainWindow, public config::EditorView {
     void BtIBOkClick();
     void BtOkADOClick();
     void Browse(const Side& side, const QString& dialogName);
-    void ShowPathLabel(const Side& side, bool udl);
+    // The path label of a side: a path or a UDL, as the section shows it or as the user's choice
+    // of a type leaves it.
+    void ShowPathLabel(const Side& side, bool udl, bool typeChosen);
 
     void ActAddSectionExecute();
     void ActDeleteSectionExecute();

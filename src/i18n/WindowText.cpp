@@ -12,7 +12,11 @@ QString WindowText(const char* window, const char* key, const char* builtIn) {
         return QString::fromUtf8(builtIn);
     }
     const std::string section = std::string(window) + ".Texts";
-    return QString::fromStdString(UnescapeValue(LanguageFile->ReadString(section, key, builtIn)));
+    const std::string value = LanguageFile->ReadString(section, key, std::string());
+    if (value.empty()) {
+        return QString::fromUtf8(builtIn);
+    }
+    return QString::fromStdString(UnescapeValue(value));
 }
 
 }  // namespace quorvane

@@ -1,7 +1,8 @@
 // The editor's form as a user meets it: unsaved changes marked and never dropped without a
 // question, the character set kept on save, an empty form for a new section, the delete
 // question, tooltips and shortcuts, the path buttons of each database kind, the layout kept
-// between runs, and one language per window.
+// between runs, one language per window with the shipped language file and the window's own
+// texts without one.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -16,6 +17,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <filesystem>
+#include <functional>
 
 #include "editor/EditorFixture.h"
 #include "engine/Section.h"
@@ -140,9 +142,25 @@ INSTANTIATE_TEST_SUITE_P(
 using EditorFormTest = EditorFixture;
 
 // The window's own question, answered by pressing one of its buttons: they read in the
-// language of the window.
-TEST_F(EditorFormTest, TheQuestionBoxOffersSaveDiscardCancelInTheWindowsLanguage) {
-    SetLanguageFile(QUORVANE_SHIPPED_LANGUAGE_FILE);
+// language of the window, or as the toolkit writes them without a language file.
+class EditorQuestionBoxTest : public EditorFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EditorQuestionBoxTest, OffersSaveDiscardCancelInTheWindowsLanguage) {
+    const bool shipped = GetParam();
+    if (shipped) {
+        SetLanguageFile(QUORVANE_SHIPPED_LANGUAGE_FILE);
+    }
+    QStringList expected;
+    if (shipped) {
+        expected = {"Не сохранять", "Отмена", "Сохранить"};
+    } else {
+        const QMessageBox toolkit(QMessageBox::Question, "", "",
+                                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        for (const QAbstractButton* button : toolkit.buttons()) {
+            expected << button->text();
+        }
+        expected.sort();
+    }
     WriteIni(kSections);
     TfmMain window;
     window.show();
@@ -158,9 +176,14 @@ TEST_F(EditorFormTest, TheQuestionBoxOffersSaveDiscardCancelInTheWindowsLanguage
     });
     EXPECT_TRUE(window.close());
     captions.sort();
-    EXPECT_EQ(captions, (QStringList{"Не сохранять", "Отмена", "Сохранить"}));
+    EXPECT_EQ(captions, expected);
     EXPECT_EQ(Ini().find("SELECT changed"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, EditorQuestionBoxTest, ::testing::Values(false, true),
+                         [](const auto& tested) {
+                             return std::string(tested.param ? "ShippedRussian" : "BuiltIn");
+                         });
 
 TEST_F(EditorFormTest, EveryFieldCountsAsAChangeAndUndoingItClearsTheMark) {
     WriteIni(kSections);
@@ -309,7 +332,7 @@ TEST_P(EditorDeleteTest, AsksNamingTheSection) {
     } else {
         Click("btnDeleteSection");
     }
-    EXPECT_EQ(questions_, std::vector<std::string>{"Delete the section \"Clients\"?"});
+    EXPECT_EQ(questions_, std::vector<std::string>{"Вы точно хотите удалить Clients секцию?"});
     const std::vector<std::string> expected = GetParam().yes
                                                   ? std::vector<std::string>{"Orders"}
                                                   : std::vector<std::string>{"Orders", "Clients"};
@@ -471,7 +494,7 @@ std::vector<QString> Captions(const QWidget& window) {
     return texts;
 }
 
-class EditorLanguageTest : public EditorFixture, public ::testing::WithParamInterface<bool> {
+class EditorLanguageTest : public EditorFixture {
   protected:
     // Shows each kind of label the editor sets itself: a UDL side, a path side, and the
     // InterBase and password boxes of both sides.
@@ -507,28 +530,110 @@ class EditorLanguageTest : public EditorFixture, public ::testing::WithParamInte
     }
 };
 
-TEST_P(EditorLanguageTest, EveryCaptionReadsInOneLanguage) {
-    const bool russian = GetParam();
-    if (russian) {
-        SetLanguageFile(QUORVANE_SHIPPED_LANGUAGE_FILE);
-    }
+TEST_F(EditorLanguageTest, WithTheShippedFileEveryCaptionReadsInRussian) {
+    SetLanguageFile(QUORVANE_SHIPPED_LANGUAGE_FILE);
     const QRegularExpression cyrillic(QStringLiteral("\\p{Cyrillic}"));
     const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
     for (const QString& text : CaptionsOfEveryState()) {
-        if (russian) {
-            // Names of kinds and keys may stand in Latin letters beside Russian words.
-            EXPECT_TRUE(text.isEmpty() || text.contains(cyrillic) || !text.contains(word))
-                << text.toStdString();
-        } else {
-            EXPECT_FALSE(text.contains(cyrillic)) << text.toStdString();
-        }
+        // Names of kinds and keys may stand in Latin letters beside Russian words.
+        EXPECT_TRUE(text.isEmpty() || text.contains(cyrillic) || !text.contains(word))
+            << text.toStdString();
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, EditorLanguageTest, ::testing::Values(false, true),
-                         [](const auto& tested) {
-                             return std::string(tested.param ? "ShippedRussian" : "BuiltIn");
-                         });
+// Without a language file the window shows its own texts byte for byte, step by step through
+// one session: the captions of the form, the labels and box titles it sets, its status texts
+// and its delete question.
+TEST_F(EditorFormTest, WithoutALanguageFileTheBuiltInTextsStandAsTheyAre) {
+    WriteIni(
+        "[Udl]\r\nSourceType=UDL\r\nSourceUdl=Provider=SQLite;Data Source=a.db\r\n"
+        "TargetType=Text\r\nTarget Data Path=/out\r\n"
+        "[Fb]\r\nSourceType=Text\r\nTargetType=UDL\r\nTargetUdl=x.udl\r\n");
+    Open().SetDialogRunner([](QDialog&) { return int(QDialog::Rejected); });
+    const auto title = [&] { return window_->windowTitle(); };
+    const auto label = [&](const char* name) { return [this, name] { return Label(name); }; };
+    const auto box = [&](const char* name) {
+        return [this, name] { return Find<QGroupBox>(name)->title(); };
+    };
+    const auto button = [&](const char* name) {
+        return [this, name] { return Find<QAbstractButton>(name)->text(); };
+    };
+    const auto status = [&] { return window_->StatusText(); };
+    const auto reopen = [&] {
+        window_.reset();
+        Open();
+    };
+    const auto question = [&] { return QString::fromStdString(questions_.back()); };
+    const auto chooseType = [&](const char* combo, const char* kind) {
+        return [this, combo, kind] { emit Find<QComboBox>(combo)->textActivated(kind); };
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> act;  // may be empty
+        std::function<QString()> read;
+        std::string expected;
+    };
+    const Step steps[] = {
+        {"Title", {}, title, "Конвертор"},
+        {"PathsBox", {}, box("GrBPatchDB"), "Пути к базам"},
+        {"TypesBox", {}, box("GrBTypeDB"), "Типы БД "},
+        {"NameBox", {}, box("GroupBox1"), "Имя секции"},
+        {"AutoCommit",
+         {},
+         button("cbAutoCommit"),
+         " Производить Commit Target через каждые n записей: "},
+        {"Start", {}, button("btnStart"), "Старт"},
+        {"Save", {}, button("btnSave"), "Сохранить"},
+        {"Stop", {}, button("btnStop"), "Стоп"},
+        {"Exit", {}, button("btnExit"), "Выход"},
+        {"Rename", {}, button("btModify"), "Изменить"},
+        {"Insert", {}, button("btInsert"), "Добавить"},
+        {"Delete", {}, button("btDelete"), " Удалить "},
+        {"IbOk", {}, button("btIBOk"), "ОК"},
+        {"Header", {}, [&] { return Grid()->horizontalHeaderItem(0)->text(); }, "Sections"},
+        {"SourceUdl", {}, label("lbSourcePath"), "Source UDL:"},
+        {"TargetPath", {}, label("lbTargetPath"), "Target Path:"},
+        {"SourcePath", [&] { SelectRow(2); }, label("lbSourcePath"), "Source Path:"},
+        {"TargetUdl", {}, label("lbTargetPath"), "Target UDL:"},
+        {"TargetUdlChosen", chooseType("cbExtType", "UDL"), label("lbTargetPath"), "Target UDl:"},
+        {"SourceUdlChosen", chooseType("CBInternalType", "UDL"), label("lbSourcePath"),
+         "Source UDL:"},
+        {"InterBaseBox", chooseType("CBInternalType", "InterBase"), box("GrBoxIB"),
+         "Source InterBase"},
+        {"PasswordBox", {}, box("GrBoxADO"), " Source ADO "},
+        {"DeleteQuestion", [&] { Click("btDelete"); }, question,
+         "Вы точно хотите удалить Udl секцию?"},
+        {"Deleted", {}, status, "Секция \"Udl\" была удалена"},
+        {"InsertHint",
+         [&] {
+             reopen();
+             Click("btInsert");
+         },
+         status, "Производим добавление новой секции и нажимаем кнопку \"Сохранить\""},
+        {"NoNameToSave", [&] { Click("btnSave"); }, status,
+         "Error: Нельзя сохранить секцию без имени"},
+        {"RenameHint",
+         [&] {
+             reopen();
+             Click("btModify");
+         },
+         status, "Производим изменение названия секции и нажимаем кнопку \"Сохранить\""},
+        {"NoNameToDelete",
+         [&] {
+             WriteIni("");
+             reopen();
+             Click("btDelete");
+         },
+         status, "Error: Нельзя удалять пустую секцию"},
+    };
+    for (const Step& step : steps) {
+        if (step.act) {
+            step.act();
+            Settle();
+        }
+        EXPECT_EQ(step.read().toStdString(), step.expected) << step.name;
+    }
+}
 
 TEST_F(EditorFormTest, TheSideOfABoxIsTheOneWhoseTypeWasChosen) {
     WriteIni("[S]\r\nSourceType=Text\r\nTargetType=Text\r\n");

@@ -106,7 +106,7 @@ TEST_F(EditorRunTest, AFailingRunShowsTheErrorIcon) {
 TEST_F(EditorRunTest, StartWithoutASectionSaysSo) {
     TfmMain& window = Open();
     Click("btnStart");
-    EXPECT_EQ(window.StatusText(), "No current section: choose a section in the list");
+    EXPECT_EQ(window.StatusText(), "Нет текущей секции: выберите секцию в списке");
 }
 
 TEST_F(EditorRunTest, ClosingDuringARunWaitsForIt) {
@@ -119,7 +119,7 @@ TEST_F(EditorRunTest, ClosingDuringARunWaitsForIt) {
     Click("btnStart");
     EXPECT_EQ(window.StatusText(), "!!! Error: already running");
     ReleaseKey(Qt::Key_Delete);
-    EXPECT_EQ(window.StatusText(), "Section \"Big\" is running: it cannot be deleted");
+    EXPECT_EQ(window.StatusText(), "Секция \"Big\" выполняется: удалить её нельзя");
     EXPECT_EQ(SectionList.size(), 1u);
     EXPECT_TRUE(window.close());
     EXPECT_EQ(section->RunningThread.load(), nullptr);

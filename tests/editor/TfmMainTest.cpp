@@ -291,10 +291,10 @@ TEST_F(EditorCommandTest, DeleteDropsTheSectionAndTheSaveTheFileEntry) {
     EXPECT_EQ(GridNames(), std::vector<std::string>{""});
     EXPECT_EQ(window.CurrentSection(), nullptr);
     Click("btnSave");
-    EXPECT_EQ(window.StatusText(), "No current section: choose a section in the list");
+    EXPECT_EQ(window.StatusText(), "Нет текущей секции: выберите секцию в списке");
     window.SetStatusPanel("");
     ReleaseKey(Qt::Key_Delete);
-    EXPECT_EQ(window.StatusText(), "No current section: choose a section in the list");
+    EXPECT_EQ(window.StatusText(), "Нет текущей секции: выберите секцию в списке");
     EXPECT_EQ(IniSections(Ini()), std::vector<std::string>{"Clients"});
 }
 
@@ -385,7 +385,7 @@ TEST_F(EditorCommandTest, BoxDeleteErasesAtOnceAfterTheQuestion) {
     TfmMain& window = Open();
     answer_ = false;
     Click("btDelete");
-    EXPECT_EQ(questions_, std::vector<std::string>{"Delete the section \"Orders\"?"});
+    EXPECT_EQ(questions_, std::vector<std::string>{"Вы точно хотите удалить Orders секцию?"});
     EXPECT_EQ(IniSections(Ini()).size(), 2u);
     answer_ = true;
     Click("btDelete");

@@ -54,9 +54,9 @@ class TranslateFormTest : public ::testing::Test {
 TEST_F(TranslateFormTest, WithoutLanguageFileNothingChanges) {
     SetLanguageFile(kLanguageFileName);
     auto window = ProgressWindow();
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quorvane: running sections"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Выполнение конвертации"));
     EXPECT_EQ(window->findChild<QGroupBox*>("GroupBox1")->title(),
-              QStringLiteral("Section states"));
+              QStringLiteral("Состояние секций"));
     EXPECT_FALSE(window->property("charSet").isValid());
 }
 
@@ -127,7 +127,7 @@ TEST_F(TranslateFormTest, CaptionAloneChangesOnlyTheWindowTitle) {
     auto window = ProgressWindow();
     EXPECT_EQ(window->windowTitle(), "Only the title");
     EXPECT_EQ(window->findChild<QGroupBox*>("GroupBox1")->title(),
-              QStringLiteral("Section states"));
+              QStringLiteral("Состояние секций"));
 }
 
 TEST_F(TranslateFormTest, NamedSectionAndComboItemsKeepingTheIndex) {
