@@ -14,8 +14,6 @@ struct KindChoice {
     const char* filter;
 };
 
-constexpr const char* kAllFiles = "All files *.*|*.*";
-
 constexpr std::array<KindChoice, 8> kKindChoices = {{
     {"Text", true, ""},
     {"dBase 5.0", true, ""},
@@ -27,9 +25,14 @@ constexpr std::array<KindChoice, 8> kKindChoices = {{
     {"UDL", false, "Data link *.udl|*.udl"},
 }};
 
-// The choice of a kind not listed above: any database file.
-constexpr const char* kAnyDatabase =
-    "Databases|*.mdb;*.accdb;*.xls;*.xlsx;*.fdb;*.gdb;*.udl;*.dbf;*.db;*.txt;*.csv";
+// The lists of a kind not listed above (or of none), for the source's and the target's button.
+// Their last entry, every file, ends the list of a listed kind too.
+constexpr const char* kSourceFilter =
+    "dBase 5.0 *.dbf|*.dbf|Excel 8.0 *.xls|*.xls|Paradox 7.x *.db|*.db|Access 2000 *.mdb|*.mdb|"
+    "InterBase *.gdb|*.gdb|FireBird *.fdb|*.fdb|Text *.txt|*.txt|All *.*|*.*";
+constexpr const char* kTargetFilter =
+    "dBase 5.0 *.dbf|*.dbf|Excel 8.0 *.xls|*.xls|Paradox 7.x *.db|*.db|Access 2000 *.mdb|*.mdb|"
+    "InterBase *.gdb|*.gdb|FireBird *.fdb|*.fdb|Text *.txt|*.txt|All Files *.*|*.*";
 
 }  // namespace
 
@@ -55,7 +58,8 @@ QString PathForChosenFile(const QString& fileName) {
     return fileName;
 }
 
-void PrepareForKind(QFileDialog& dialog, const QString& kind, const QString& currentPath) {
+void PrepareForKind(QFileDialog& dialog, const QString& kind, const QString& currentPath,
+                    bool source) {
     const KindChoice* choice = nullptr;
     for (const KindChoice& known : kKindChoices) {
         if (kind == QLatin1String(known.kind)) {
@@ -67,9 +71,14 @@ void PrepareForKind(QFileDialog& dialog, const QString& kind, const QString& cur
         dialog.setOption(QFileDialog::ShowDirsOnly);
     } else {
         dialog.setFileMode(QFileDialog::ExistingFile);
-        const QString patterns =
-            QString::fromLatin1(choice != nullptr ? choice->filter : kAnyDatabase);
-        dialog.setNameFilters(NameFilters(patterns + u'|' + QLatin1String(kAllFiles)));
+        const QString sideList = QString::fromLatin1(source ? kSourceFilter : kTargetFilter);
+        if (choice == nullptr) {
+            dialog.setNameFilters(NameFilters(sideList));
+        } else {
+            const QString everyFile = sideList.section(u'|', -2);
+            dialog.setNameFilters(
+                NameFilters(QString::fromLatin1(choice->filter) + u'|' + everyFile));
+        }
     }
     StartAtPath(dialog, currentPath);
 }

@@ -25,8 +25,10 @@ void StartAtPath(QFileDialog& dialog, const QString& currentPath);
 
 // Sets up the dialog of a path button for a database kind (the text of the type box): a
 // folder chooser for Text, dBase and Paradox, whose path is a folder; a file chooser with the
-// kind's patterns for the others (an empty or unknown kind offers every database file). The
-// dialog starts at the current path: in that folder, with that file selected.
-void PrepareForKind(QFileDialog& dialog, const QString& kind, const QString& currentPath);
+// kind's patterns for the others, then every file. An empty or unknown kind offers the side's
+// list of every database kind (source or target). The dialog starts at the current path: in
+// that folder, with that file selected.
+void PrepareForKind(QFileDialog& dialog, const QString& kind, const QString& currentPath,
+                    bool source);
 
 }  // namespace quorvane

@@ -755,7 +755,7 @@ void TfmMain::BtOkADOClick() {
 void TfmMain::Browse(const Side& side, const QString& dialogName) {
     QFileDialog dialog(this);
     dialog.setObjectName(dialogName);
-    PrepareForKind(dialog, side.type->currentText(), side.path->text());
+    PrepareForKind(dialog, side.type->currentText(), side.path->text(), side.source);
     const QString chosen = fileChooser_(dialog);
     if (chosen.isEmpty()) {
         return;

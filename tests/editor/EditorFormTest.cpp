@@ -421,7 +421,7 @@ TEST_P(EditorPathButtonTest, DialogForTheKindStartsAtTheCurrentPath) {
     } else {
         ASSERT_FALSE(filters.isEmpty());
         EXPECT_EQ(filters.front(), c.filter);
-        EXPECT_EQ(filters.back(), "All files *.* (*)");
+        EXPECT_EQ(filters.back(), "All Files *.* (*)");
         EXPECT_EQ(selected.value(0).toStdString(), current.string());
     }
 }
@@ -437,7 +437,8 @@ INSTANTIATE_TEST_SUITE_P(
                                "Access *.mdb *.accdb (*.mdb *.accdb)"},
                       KindCase{"InterBase", "InterBase", "db.gdb", false,
                                "InterBase *.fdb *.gdb (*.fdb *.gdb)"},
-                      KindCase{"Udl", "UDL", "link.udl", false, "Data link *.udl (*.udl)"}),
+                      KindCase{"Udl", "UDL", "link.udl", false, "Data link *.udl (*.udl)"},
+                      KindCase{"NoKind", "", "base.gdb", false, "dBase 5.0 *.dbf (*.dbf)"}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 // ---- The layout is kept between runs ----
