@@ -20,6 +20,7 @@
 #include "engine/RunMode.h"
 #include "i18n/MessageTable.h"
 #include "i18n/TranslateForm.h"
+#include "i18n/WindowText.h"
 #include "log/Log.h"
 #include "resources/Resources.h"
 #include "ui_TfmExe.h"
@@ -122,8 +123,9 @@ void TfmExe::Open1Click() {
 }
 
 void TfmExe::Close1Click() {
-    ui_->Open1->setText(QStringLiteral("Closing..."));
-    ui_->Close1->setText(QStringLiteral("Closing..."));
+    const QString closing = WindowText("fmExe", "Closing", "Closing...");
+    ui_->Open1->setText(closing);
+    ui_->Close1->setText(closing);
     for (QAction* item : {ui_->Open1, n1_, ui_->Close1}) {
         item->setVisible(false);
     }
@@ -186,26 +188,29 @@ void TfmExe::HandleProgress(const ProgressEvent& event) {
             FinishBatch();
             break;
         case ProgressMessage::SectionStarted:
-            ShowSectionState(row, QStringLiteral(":  Конвертация началась ..."),
+            ShowSectionState(row, WindowText("fmExe", "Started", ":  Конвертация началась ..."),
                              StateImage::Running);
             break;
         case ProgressMessage::SectionStopped:
-            ShowSectionState(row, QStringLiteral(":  Stop"), StateImage::Idle);
+            ShowSectionState(row, WindowText("fmExe", "Stopped", ":  Stop"), StateImage::Idle);
             break;
         case ProgressMessage::SectionFailed:
             anyFailure_ = true;
-            ShowSectionState(row, QStringLiteral(":  Error ..."), StateImage::Failed);
+            ShowSectionState(row, WindowText("fmExe", "Failed", ":  Error ..."),
+                             StateImage::Failed);
             break;
         case ProgressMessage::SectionFailedCount:
             anyFailure_ = true;
-            ShowSectionState(
-                row, QStringLiteral(":  Error !!! Обработано  ") + QString::number(event.LParam()),
-                StateImage::Failed);
+            ShowSectionState(row,
+                             WindowText("fmExe", "FailedCount", ":  Error !!! Обработано  ") +
+                                 QString::number(event.LParam()),
+                             StateImage::Failed);
             break;
         case ProgressMessage::SectionDoneCount:
-            ShowSectionState(
-                row, QStringLiteral(":  Ok!!! Обработано  ") + QString::number(event.LParam()),
-                StateImage::Idle);
+            ShowSectionState(row,
+                             WindowText("fmExe", "DoneCount", ":  Ok!!! Обработано  ") +
+                                 QString::number(event.LParam()),
+                             StateImage::Idle);
             break;
     }
 }

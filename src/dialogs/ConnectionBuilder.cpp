@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -252,8 +253,16 @@ void ConnectionBuilder::SetConnectionString(const std::string& text) {
 
 void ConnectionBuilder::TestConnection() {
     try {
+        // A folder database stands for its folder: a file picked inside it is tested there.
+        ConnectionFields fields = Fields();
+        const int index = provider_->currentIndex();
+        const QFileInfo dataSource(Q(fields.DataSource));
+        if (index < kFormatCount && FileDatabaseFormats()[static_cast<size_t>(index)].Folder &&
+            dataSource.isFile()) {
+            fields.DataSource = S(dataSource.absolutePath());
+        }
         ado::AdoConnection connection;
-        connection.SetConnectionString(ConnectionString());
+        connection.SetConnectionString(BuildConnectionString(fields));
         connection.Open();
         connection.Close();
         testResult_->setText(QStringLiteral("Test connection succeeded."));
@@ -283,6 +292,7 @@ void ConnectionBuilder::BrowseDataSource() {
                       "SQLite *.db *.sqlite *.sqlite3|*.db;*.sqlite;*.sqlite3|All Files *.*|*.*");
         dialog.setNameFilters(NameFilters(filter));
     }
+    StartAtPath(dialog, dataSource_->text());
     const QString chosen = fileChooser_(dialog);
     if (!chosen.isEmpty()) {
         dataSource_->setText(chosen);

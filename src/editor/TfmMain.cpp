@@ -7,10 +7,16 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 #include <chrono>
+#include <initializer_list>
+#include <iterator>
 #include <thread>
+#include <utility>
 
 #include "batch/ImageList.h"
 #include "batch/TExecuting.h"
@@ -26,6 +32,7 @@
 #include "engine/Section.h"
 #include "i18n/MessageTable.h"
 #include "i18n/TranslateForm.h"
+#include "i18n/WindowText.h"
 #include "log/Log.h"
 #include "platform/ThreadHandle.h"
 #include "resources/Resources.h"
@@ -37,15 +44,10 @@ namespace {
 
 const char* const kStopRequested = "Выполняется остановка...";
 const char* const kStopConfirmed = "Запрос остановлен!!!";
-const char* const kNoCurrentSection = "Нет текущей секции: выберите секцию в списке";
-const char* const kSourceFilter =
-    "dBase 5.0 *.dbf|*.dbf|Excel 8.0 *.xls|*.xls|Paradox 7.x *.db|*.db|Access 2000 *.mdb|*.mdb|"
-    "InterBase *.gdb|*.gdb|FireBird *.fdb|*.fdb|Text *.txt|*.txt|"
-    "Excel 12.0 Xml *.xlsx|*.xlsx|All *.*|*.*";
-const char* const kTargetFilter =
-    "dBase 5.0 *.dbf|*.dbf|Excel 8.0 *.xls|*.xls|Paradox 7.x *.db|*.db|Access 2000 *.mdb|*.mdb|"
-    "InterBase *.gdb|*.gdb|FireBird *.fdb|*.fdb|Text *.txt|*.txt|"
-    "Excel 12.0 Xml *.xlsx|*.xlsx|All Files *.*|*.*";
+
+// Where the window keeps its size, position and splitter positions between runs.
+const char* const kSettingsOrganization = "quorvane";
+const char* const kSettingsName = "editor";
 
 // The pictures of imlIniEdit: 0 to 4 on, 5 to 9 off (add, rename, delete, up, down).
 constexpr int kOffPicture = 5;
@@ -74,6 +76,24 @@ QString Quoted(const QString& text) {
     return u'"' + text + u'"';
 }
 
+// A text of the editor that the language file's section "fmMain.Texts" may replace.
+QString Text(const char* key, const char* builtIn) {
+    return WindowText("fmMain", key, builtIn);
+}
+
+QString NoCurrentSection() {
+    return Text("NoCurrentSection", "Нет текущей секции: выберите секцию в списке");
+}
+
+QString SectionIsRunning(const QString& name) {
+    return Text("SectionIsRunning", "Секция %1 выполняется: удалить её нельзя").arg(Quoted(name));
+}
+
+// The confirmation asked before a section is deleted, by the box's button or in the grid.
+QString DeleteQuestion(const QString& name) {
+    return Text("DeleteQuestion", "Вы точно хотите удалить %1 секцию?").arg(name);
+}
+
 bool LoadSectionsLogged() {
     try {
         return LoadSections();
@@ -100,9 +120,49 @@ void SetMemoLines(QPlainTextEdit* memo, const std::vector<std::string>& lines) {
     memo->setPlainText(text.join(u'\n'));
 }
 
+// A question with the given buttons, their captions in the window's language (an empty caption
+// keeps the toolkit's own); the button pressed, or the default when the box is closed otherwise.
+QMessageBox::StandardButton Ask(
+    QWidget* parent, const QString& text,
+    std::initializer_list<std::pair<QMessageBox::StandardButton, QString>> buttons) {
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text,
+                    QMessageBox::NoButton, parent);
+    for (const auto& [button, caption] : buttons) {
+        QPushButton* added = box.addButton(button);
+        if (!caption.isEmpty()) {
+            added->setText(caption);
+        }
+    }
+    box.setDefaultButton(buttons.begin()->first);
+    box.setEscapeButton(std::prev(buttons.end())->first);
+    box.exec();
+    return box.standardButton(box.clickedButton());
+}
+
 bool AskYesNo(QWidget* parent, const QString& text) {
-    return QMessageBox::question(parent, QApplication::applicationName(), text,
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return Ask(parent, text,
+               {{QMessageBox::Yes, Text("Yes", "")}, {QMessageBox::No, Text("No", "")}}) ==
+           QMessageBox::Yes;
+}
+
+TfmMain::UnsavedAnswer AskSaveDiscardCancel(QWidget* parent, const QString& text) {
+    switch (Ask(parent, text,
+                {{QMessageBox::Save, Text("Save", "")},
+                 {QMessageBox::Discard, Text("Discard", "")},
+                 {QMessageBox::Cancel, Text("Cancel", "")}})) {
+        case QMessageBox::Save:
+            return TfmMain::UnsavedAnswer::Save;
+        case QMessageBox::Discard:
+            return TfmMain::UnsavedAnswer::Discard;
+        default:
+            return TfmMain::UnsavedAnswer::Cancel;
+    }
+}
+
+QSettings LayoutSettings() {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope,
+                     QString::fromLatin1(kSettingsOrganization),
+                     QString::fromLatin1(kSettingsName));
 }
 
 QString RunFileDialog(QFileDialog& dialog) {
@@ -116,10 +176,12 @@ TfmMain::TfmMain(QWidget* parent)
       ui_(std::make_unique<Ui::TfmMain>()),
       question_(AskYesNo),
       fileChooser_(RunFileDialog),
-      dialogRunner_([](QDialog& dialog) { return dialog.exec(); }) {
+      dialogRunner_([](QDialog& dialog) { return dialog.exec(); }),
+      unsavedQuestion_(AskSaveDiscardCancel) {
     InitResources();
     ui_->setupUi(this);
     SetUpControls();
+    SetUpShortcuts();
     ConnectSignals();
     config::EditorViewInstance = this;
     EditorReporter::Instance().Attach(this);
@@ -128,6 +190,9 @@ TfmMain::TfmMain(QWidget* parent)
         return EditorReporter::Instance().MakeElapsedTimer(section);
     };
     FormCreate();
+    baseTitle_ = windowTitle();
+    RememberForm();
+    RestoreLayout();
 }
 
 TfmMain::~TfmMain() {
@@ -245,6 +310,19 @@ void TfmMain::SetUpControls() {
     elapsedDisplay_->setInterval(kElapsedTickMs);
 }
 
+void TfmMain::SetUpShortcuts() {
+    const auto shortcut = [this](const QKeySequence& keys, auto handler) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, handler);
+    };
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { BtSaveClick(); });
+    shortcut(QKeySequence(Qt::Key_F5), [this] {
+        if (ui_->btnStart->isEnabled()) {
+            BtStartClick();
+        }
+    });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
+}
+
 void TfmMain::ConnectSignals() {
     connect(ui_->btnExit, &QToolButton::clicked, this, &QWidget::close);
     connect(ui_->btnStart, &QToolButton::clicked, this, &TfmMain::BtStartClick);
@@ -273,7 +351,9 @@ void TfmMain::ConnectSignals() {
 
     QTableWidget* grid = ui_->sgdSections;
     connect(grid, &QTableWidget::currentCellChanged, this,
-            [this](int row, int, int, int) { CurrentCellChanged(row + 1); });
+            [this](int row, int, int previousRow, int) {
+                CurrentCellChanged(row + 1, previousRow + 1);
+            });
     connect(grid, &QTableWidget::cellDoubleClicked, this, [this] {
         if (!editing_) {
             BeginNameEdit();
@@ -290,20 +370,25 @@ void TfmMain::ConnectSignals() {
                 [this, side](const QString& text) { TypeChosen(*side, text); });
         connect(side->type->lineEdit(), &QLineEdit::textEdited, this,
                 [this, side](const QString& text) { TypeChosen(*side, text); });
-        connect(side->path, &QLineEdit::textChanged, this,
-                [this] { ui_->btnSave->setEnabled(true); });
+        connect(side->path, &QLineEdit::textChanged, this, [this] {
+            ui_->btnSave->setEnabled(true);
+            ShowUnsavedMark();
+        });
+        connect(side->type, &QComboBox::currentTextChanged, this, &TfmMain::ShowUnsavedMark);
     }
-    connect(ui_->BtBrowse1, &QToolButton::clicked, this, [this] {
-        Browse(source_, QStringLiteral("OpenDialogInternal"), QString::fromUtf8(kSourceFilter));
-    });
-    connect(ui_->BtBrowse2, &QToolButton::clicked, this, [this] {
-        Browse(target_, QStringLiteral("OpenDialogExt"), QString::fromUtf8(kTargetFilter));
-    });
+    connect(ui_->cbAutoCommit, &QAbstractButton::toggled, this, &TfmMain::ShowUnsavedMark);
+    connect(ui_->edAutoCommitRecs, &QLineEdit::textChanged, this, &TfmMain::ShowUnsavedMark);
+    connect(ui_->BtBrowse1, &QToolButton::clicked, this,
+            [this] { Browse(source_, QStringLiteral("OpenDialogInternal")); });
+    connect(ui_->BtBrowse2, &QToolButton::clicked, this,
+            [this] { Browse(target_, QStringLiteral("OpenDialogExt")); });
     connect(ui_->btIBOk, &QPushButton::clicked, this, &TfmMain::BtIBOkClick);
     connect(ui_->btOkADO, &QPushButton::clicked, this, &TfmMain::BtOkADOClick);
     for (QPlainTextEdit* memo : {ui_->MemoSource, ui_->MemoTarget}) {
-        connect(memo, &QPlainTextEdit::textChanged, this,
-                [this] { ui_->btnSave->setEnabled(true); });
+        connect(memo, &QPlainTextEdit::textChanged, this, [this] {
+            ui_->btnSave->setEnabled(true);
+            ShowUnsavedMark();
+        });
     }
     connect(actionUpdates_, &QTimer::timeout, this, &TfmMain::UpdateActions);
     connect(elapsedDisplay_, &QTimer::timeout, this, &TfmMain::ElapsedTick);
@@ -312,6 +397,8 @@ void TfmMain::ConnectSignals() {
 void TfmMain::FormCreate() {
     firstShow_ = true;
     TranslateForm(this, QString());
+    ui_->sgdSections->setHorizontalHeaderItem(0,
+                                              new QTableWidgetItem(Text("Sections", "Sections")));
     RunFromEditor = true;
     ui_->btnSave->setEnabled(false);
     QApplication::setWindowIcon(ApplicationIcon(QStringLiteral("STOP")));
@@ -480,24 +567,40 @@ void TfmMain::FillSectionGrid() {
         const size_t index = static_cast<size_t>(row - 1);
         SetCell(row, index < SectionList.size() ? Q(SectionList[index]->Name) : QString());
     }
-    ui_->sgdSections->setHorizontalHeaderItem(0, new QTableWidgetItem(QStringLiteral("Sections")));
     if (ui_->sgdSections->currentRow() < 0) {
         ui_->sgdSections->setCurrentCell(0, 0);
     }
 }
 
-void TfmMain::CurrentCellChanged(int row) {
+void TfmMain::CurrentCellChanged(int row, int previousRow) {
     if (editing_) {
         CancelNameEdit(true);
+    }
+    if (row != previousRow && !SettleUnsavedChanges()) {
+        // The user stays on the section with the unsaved changes.
+        const QSignalBlocker block(ui_->sgdSections);
+        SetCurrentRow(previousRow);
+        return;
     }
     ShowSectionAt(row);
     UpdateActions();
 }
 
+void TfmMain::ShowPathLabel(const Side& side, bool udl, bool typeChosen) {
+    if (side.source) {
+        side.label->setText(udl ? Text("SourceUdl", "Source UDL:")
+                                : Text("SourcePath", "Source Path:"));
+    } else {
+        // After the user's choice of UDL the target label is written "Target UDl:", as it
+        // always was.
+        side.label->setText(udl ? Text("TargetUdl", typeChosen ? "Target UDl:" : "Target UDL:")
+                                : Text("TargetPath", "Target Path:"));
+    }
+}
+
 void TfmMain::ShowSideOf(const Side& side, const TSection& section) {
     const bool udl = section.*side.typeName == kUdl;
-    const QString prefix = side.source ? QStringLiteral("Source") : QStringLiteral("Target");
-    side.label->setText(prefix + (udl ? QStringLiteral(" UDL:") : QStringLiteral(" Path:")));
+    ShowPathLabel(side, udl, false);
     side.path->setText(Q(udl ? section.*side.udl : section.*side.sectionPath));
     side.type->setEditText(Q(section.*side.typeName));
 }
@@ -505,6 +608,7 @@ void TfmMain::ShowSideOf(const Side& side, const TSection& section) {
 void TfmMain::ShowSectionAt(int row) {
     currentSection_ = FindSection(Cell(row));
     if (!currentSection_) {
+        RememberForm();
         return;
     }
     const TSection& section = *currentSection_;
@@ -516,11 +620,19 @@ void TfmMain::ShowSectionAt(int row) {
     SetMemoLines(ui_->MemoTarget, section.TargetSQL);
     edited_ = {section.SourceUser, section.SourcePassword, section.TargetUser,
                section.TargetPassword};
+    RememberForm();
 }
 
 void TfmMain::CBSectionChange() {
     if (SectionList.empty()) {
         ReportError(MessageTable[5]);
+        return;
+    }
+    if (!SettleUnsavedChanges()) {
+        if (currentSection_) {
+            const QSignalBlocker block(ui_->CBSection);
+            ui_->CBSection->setCurrentText(Q(currentSection_->Name));
+        }
         return;
     }
     try {
@@ -543,6 +655,7 @@ void TfmMain::CBSectionChange() {
         SetMemoLines(ui_->MemoTarget, section.TargetSQL);
         edited_ = {section.SourceUser, section.SourcePassword, section.TargetUser,
                    section.TargetPassword};
+        RememberForm();
     } catch (const std::exception&) {
         // A failure here leaves the field area as far as it got, without a message.
     }
@@ -567,7 +680,9 @@ void TfmMain::ChangeFont(int step) {
 
 void TfmMain::TypeChosen(const Side& side, const QString& text) {
     ui_->btnSave->setEnabled(true);
-    const QString prefix = side.source ? QStringLiteral("Source") : QStringLiteral("Target");
+    boxSide_ = &side;
+    const QString boxTitle =
+        side.source ? Text("SourceBox", "Source %1") : Text("TargetBox", "Target %1");
     if (text == QLatin1String(kUdl)) {
         TFormUdl dialog(this);
         if (currentSection_) {
@@ -584,17 +699,15 @@ void TfmMain::TypeChosen(const Side& side, const QString& text) {
             }
             side.path->setText(dialog.ConnectionText);
         }
-        // The target side's label after this choice is written "Target UDl:", as it always was.
-        side.label->setText(side.source ? QStringLiteral("Source UDL:")
-                                        : QStringLiteral("Target UDl:"));
+        ShowPathLabel(side, true, true);
         return;
     }
-    side.label->setText(prefix + QStringLiteral(" Path:"));
+    ShowPathLabel(side, false, true);
     const QString password = currentSection_ ? Q(currentSection_.get()->*side.password) : QString();
     if (text == QLatin1String(kInterBase)) {
         ui_->edPasswordIB->setText(password);
         ui_->edUserIB->setText(currentSection_ ? Q(currentSection_.get()->*side.user) : QString());
-        ui_->GrBoxIB->setTitle(prefix + QStringLiteral(" InterBase"));
+        ui_->GrBoxIB->setTitle(boxTitle.arg(QLatin1String(kInterBase)));
         ui_->GrBoxIB->show();
         ui_->GrBTypeDB->hide();
         ui_->GrBoxADO->hide();
@@ -602,7 +715,7 @@ void TfmMain::TypeChosen(const Side& side, const QString& text) {
         return;
     }
     ui_->edPasswordADO->setText(password);
-    ui_->GrBoxADO->setTitle(prefix + u' ' + text);
+    ui_->GrBoxADO->setTitle(boxTitle.arg(text));
     ui_->GrBoxADO->show();
     ui_->GrBTypeDB->hide();
     ui_->GrBoxIB->hide();
@@ -610,7 +723,7 @@ void TfmMain::TypeChosen(const Side& side, const QString& text) {
 }
 
 void TfmMain::BtIBOkClick() {
-    const Side& side = ui_->GrBoxIB->title() == u"Source InterBase" ? source_ : target_;
+    const Side& side = boxSide_ != nullptr ? *boxSide_ : source_;
     const std::string user = S(ui_->edUserIB->text());
     const std::string password = S(ui_->edPasswordIB->text());
     if (currentSection_) {
@@ -622,10 +735,11 @@ void TfmMain::BtIBOkClick() {
     ui_->GrBTypeDB->show();
     ui_->GrBoxIB->hide();
     ui_->GrBoxADO->hide();
+    ShowUnsavedMark();
 }
 
 void TfmMain::BtOkADOClick() {
-    const Side& side = ui_->GrBoxADO->title().contains(u"Source") ? source_ : target_;
+    const Side& side = boxSide_ != nullptr ? *boxSide_ : source_;
     const std::string password = S(ui_->edPasswordADO->text());
     if (currentSection_) {
         currentSection_.get()->*side.password = password;
@@ -635,17 +749,19 @@ void TfmMain::BtOkADOClick() {
     ui_->GrBTypeDB->show();
     ui_->GrBoxADO->hide();
     ui_->GrBoxIB->hide();
+    ShowUnsavedMark();
 }
 
-void TfmMain::Browse(const Side& side, const QString& dialogName, const QString& filter) {
+void TfmMain::Browse(const Side& side, const QString& dialogName) {
     QFileDialog dialog(this);
     dialog.setObjectName(dialogName);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters(NameFilters(filter));
+    PrepareForKind(dialog, side.type->currentText(), side.path->text(), side.source);
     const QString chosen = fileChooser_(dialog);
-    if (!chosen.isEmpty()) {
-        side.path->setText(PathForChosenFile(chosen));
+    if (chosen.isEmpty()) {
+        return;
     }
+    side.path->setText(dialog.fileMode() == QFileDialog::Directory ? chosen
+                                                                   : PathForChosenFile(chosen));
 }
 
 bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -710,10 +826,6 @@ TfmMain::ActionStates TfmMain::UpdateActions() {
 void TfmMain::GridKeyReleased(int key, Qt::KeyboardModifiers modifiers) {
     if (modifiers & Qt::ControlModifier) {
         switch (key) {
-            case Qt::Key_A:
-                ActAddSectionExecute();
-                UpdateActions();
-                break;
             case Qt::Key_Up:
                 ActMoveSectionExecute(-1);
                 break;
@@ -743,9 +855,13 @@ void TfmMain::GridKeyReleased(int key, Qt::KeyboardModifiers modifiers) {
 void TfmMain::ActAddSectionExecute() {
     // The states as the idle-time update would have left them before this command.
     UpdateActions();
-    if (!canAddSection_) {
+    if (!canAddSection_ || !SettleUnsavedChanges()) {
         return;
     }
+    // The new section starts from an empty form, not from the one shown before.
+    ClearForm();
+    currentSection_.reset();
+    RememberForm();
     SetRowCount(RowCount() + 1);
     SetCurrentRow(RowCount() - 1);
     SetCell(CurrentRow(), QString());
@@ -803,8 +919,9 @@ void TfmMain::CommitNameEdit() {
             }
             config::AddNewSection(*ConfigIni, S(name));
             auto section = std::make_shared<TSection>(*ConfigIni, S(name));
-            currentSection_ = section;
-            SectionList.push_back(std::move(section));
+            SectionList.push_back(section);
+            editing_ = false;
+            ShowSectionAt(CurrentRow());
         } catch (const std::exception& error) {
             ReportError(error.what());
         }
@@ -827,10 +944,16 @@ void TfmMain::CancelNameEdit(bool fromSelection) {
         if (!fromSelection) {
             SetCurrentRow(editRow_);
         }
-    } else if (RowCount() > 2) {
-        grid->removeRow(editRow_ - 1);
     } else {
-        SetCell(1, QString());
+        if (RowCount() > 2) {
+            grid->removeRow(editRow_ - 1);
+        } else {
+            SetCell(1, QString());
+        }
+        // The form emptied for the new section shows the current one again.
+        if (!fromSelection) {
+            ShowSectionAt(CurrentRow());
+        }
     }
     UpdateActions();
 }
@@ -852,7 +975,7 @@ void TfmMain::ActDeleteSectionExecute() {
     UpdateActions();
     if (!canDeleteSection_) {
         if (!editing_ && Cell(CurrentRow()).isEmpty()) {
-            SetStatusPanel(QString::fromUtf8(kNoCurrentSection));
+            SetStatusPanel(NoCurrentSection());
         }
         return;
     }
@@ -860,8 +983,10 @@ void TfmMain::ActDeleteSectionExecute() {
     const QString name = Cell(current);
     const auto section = FindSection(name);
     if (section && section->RunningThread.load() != nullptr) {
-        SetStatusPanel(QStringLiteral("Секция ") + Quoted(name) +
-                       QStringLiteral(" выполняется: удалить её нельзя"));
+        SetStatusPanel(SectionIsRunning(name));
+        return;
+    }
+    if (!question_(this, DeleteQuestion(name))) {
         return;
     }
     {
@@ -903,7 +1028,8 @@ void TfmMain::ActMoveSectionExecute(int step) {
 }
 
 void TfmMain::RefreshSections() {
-    if (!question_(this, Q(MessageTable[11]))) {
+    // With unsaved changes their question stands for the reload question too.
+    if (HasUnsavedChanges() ? !SettleUnsavedChanges() : !question_(this, Q(MessageTable[11]))) {
         return;
     }
     ReloadSections();
@@ -927,7 +1053,10 @@ void TfmMain::StoreSide(const Side& side, TSection& section) {
     if (type == kInterBase) {
         section.*side.user = edited_.*side.editedUser;
         section.*side.password = edited_.*side.editedPassword;
-        section.*side.lcCtype = "win1251";
+        // A character set the file names is kept; the default applies where it names none.
+        if ((section.*side.lcCtype).empty()) {
+            section.*side.lcCtype = "win1251";
+        }
     } else {
         (section.*side.user).clear();
         section.*side.password = edited_.*side.editedPassword;
@@ -943,7 +1072,7 @@ bool TfmMain::FinishBoxMode() {
         return true;
     }
     if (name.isEmpty()) {
-        SetStatusPanel(QStringLiteral("Error: Нельзя сохранить секцию без имени"));
+        SetStatusPanel(Text("NoName", "Error: Нельзя сохранить секцию без имени"));
         return false;
     }
     if (boxMode_ == BoxMode::Rename) {
@@ -991,7 +1120,7 @@ void TfmMain::BtSaveClick() {
             return;
         }
         if (!currentSection_) {
-            SetStatusPanel(QString::fromUtf8(kNoCurrentSection));
+            SetStatusPanel(NoCurrentSection());
             return;
         }
         TSection& section = *currentSection_;
@@ -1002,6 +1131,7 @@ void TfmMain::BtSaveClick() {
         const int recs = ui_->edAutoCommitRecs->text().trimmed().toInt(&number);
         section.AutoCommitRecs = number ? recs : 1000;
         SaveAllSections();
+        RememberForm();
         SetStatusPanel(Q(MessageTable[10]));
     } catch (const std::exception& error) {
         ReportError(error.what());
@@ -1034,8 +1164,8 @@ void TfmMain::BtModifyClick() {
         button->setEnabled(false);
     }
     ui_->btnSave->setEnabled(true);
-    SetStatusPanel(QStringLiteral("Производим изменение названия секции и нажимаем кнопку ") +
-                   Quoted(QStringLiteral("Сохранить")));
+    SetStatusPanel(
+        Text("RenameHint", "Производим изменение названия секции и нажимаем кнопку \"Сохранить\""));
     const QString name = BoxName();
     ui_->CBSection->hide();
     ui_->edSection->show();
@@ -1044,6 +1174,9 @@ void TfmMain::BtModifyClick() {
 }
 
 void TfmMain::BtInsertClick() {
+    if (!SettleUnsavedChanges()) {
+        return;
+    }
     boxMode_ = BoxMode::Insert;
     ui_->edSection->show();
     ui_->CBSection->show();
@@ -1053,36 +1186,26 @@ void TfmMain::BtInsertClick() {
         button->setEnabled(false);
     }
     ui_->btnSave->setEnabled(true);
-    ClearPathFields();
-    ui_->cbAutoCommit->setChecked(false);
-    ui_->edAutoCommitRecs->setText(QStringLiteral("1000"));
     ui_->edSection->clear();
-    ui_->MemoSource->clear();
-    ui_->MemoTarget->clear();
-    ui_->CBInternalType->setEditText(QString());
-    ui_->cbExtType->setEditText(QString());
-    ui_->edPasswordADO->clear();
-    ui_->edUserIB->clear();
-    ui_->edPasswordIB->clear();
-    SetStatusPanel(QStringLiteral("Производим добавление новой секции и нажимаем кнопку ") +
-                   Quoted(QStringLiteral("Сохранить")));
+    ClearForm();
+    RememberForm();
+    SetStatusPanel(
+        Text("InsertHint", "Производим добавление новой секции и нажимаем кнопку \"Сохранить\""));
 }
 
 void TfmMain::BtDeleteClick() {
     const QString name = BoxName();
     if (name.isEmpty()) {
-        SetStatusPanel(QStringLiteral("Error: Нельзя удалять пустую секцию"));
+        SetStatusPanel(Text("NoNameToDelete", "Error: Нельзя удалять пустую секцию"));
         return;
     }
-    if (!question_(
-            this, QStringLiteral("Вы точно хотите удалить ") + name + QStringLiteral(" секцию?"))) {
+    if (!question_(this, DeleteQuestion(name))) {
         return;
     }
     try {
         if (const auto section = FindSection(name);
             section && section->RunningThread.load() != nullptr) {
-            SetStatusPanel(QStringLiteral("Секция ") + Quoted(name) +
-                           QStringLiteral(" выполняется: удалить её нельзя"));
+            SetStatusPanel(SectionIsRunning(name));
             return;
         }
         if (ConfigIni) {
@@ -1099,16 +1222,9 @@ void TfmMain::BtDeleteClick() {
             currentSection_ = SectionList.front();
             ui_->CBSection->setCurrentIndex(0);
         }
-        SetStatusPanel(QStringLiteral("Секция ") + Quoted(name) + QStringLiteral(" была удалена"));
-        ClearPathFields();
-        ui_->MemoSource->clear();
-        ui_->MemoTarget->clear();
-        ui_->CBInternalType->setEditText(QString());
-        ui_->cbExtType->setEditText(QString());
-        ui_->edPasswordADO->clear();
-        edited_ = {};
-        ui_->edUserIB->clear();
-        ui_->edPasswordIB->clear();
+        SetStatusPanel(Text("Deleted", "Секция %1 была удалена").arg(Quoted(name)));
+        ClearForm();
+        savedForm_.reset();
         CBSectionChange();
     } catch (const std::exception&) {
         WriteLog("Except при удалении секции!!!");
@@ -1119,7 +1235,7 @@ void TfmMain::BtDeleteClick() {
 
 void TfmMain::BtStartClick() {
     if (!currentSection_) {
-        SetStatusPanel(QString::fromUtf8(kNoCurrentSection));
+        SetStatusPanel(NoCurrentSection());
         return;
     }
     TSection& section = *currentSection_;
@@ -1161,8 +1277,106 @@ void TfmMain::BtStopClick() {
 }
 
 void TfmMain::closeEvent(QCloseEvent* event) {
+    if (!SettleUnsavedChanges()) {
+        event->ignore();
+        return;
+    }
+    SaveLayout();
     BtStopClick();
     event->accept();
+}
+
+void TfmMain::keyPressEvent(QKeyEvent* event) {
+    // Esc stops the current section while it runs; otherwise it is left to the window.
+    if (event->key() == Qt::Key_Escape && currentSection_ &&
+        currentSection_->RunningThread.load() != nullptr) {
+        BtStopClick();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+// ---- Unsaved changes ----
+
+TfmMain::FormState TfmMain::ReadForm() const {
+    return {ui_->edPathInt->text(),
+            ui_->edPathExt->text(),
+            ui_->CBInternalType->currentText(),
+            ui_->cbExtType->currentText(),
+            ui_->MemoSource->toPlainText(),
+            ui_->MemoTarget->toPlainText(),
+            ui_->edAutoCommitRecs->text(),
+            ui_->cbAutoCommit->isChecked(),
+            edited_};
+}
+
+void TfmMain::RememberForm() {
+    if (currentSection_ || boxMode_ == BoxMode::Insert) {
+        savedForm_ = ReadForm();
+    } else {
+        savedForm_.reset();
+    }
+    ShowUnsavedMark();
+}
+
+bool TfmMain::HasUnsavedChanges() const {
+    return savedForm_.has_value() && ReadForm() != *savedForm_;
+}
+
+void TfmMain::ShowUnsavedMark() {
+    if (!baseTitle_.isEmpty()) {
+        setWindowTitle(HasUnsavedChanges() ? baseTitle_ + QStringLiteral(" *") : baseTitle_);
+    }
+}
+
+bool TfmMain::SettleUnsavedChanges() {
+    if (!HasUnsavedChanges()) {
+        return true;
+    }
+    const QString name = boxMode_ == BoxMode::Insert
+                             ? ui_->edSection->text()
+                             : Q(currentSection_ ? currentSection_->Name : std::string());
+    const QString question =
+        Text("UnsavedQuestion", "The section %1 has unsaved changes. Save them?").arg(Quoted(name));
+    switch (unsavedQuestion_(this, question)) {
+        case UnsavedAnswer::Save:
+            BtSaveClick();
+            return !HasUnsavedChanges();
+        case UnsavedAnswer::Discard:
+            savedForm_.reset();
+            return true;
+        case UnsavedAnswer::Cancel:
+            break;
+    }
+    return false;
+}
+
+void TfmMain::ClearForm() {
+    ClearPathFields();
+    ui_->cbAutoCommit->setChecked(false);
+    ui_->edAutoCommitRecs->setText(QStringLiteral("1000"));
+    ui_->MemoSource->clear();
+    ui_->MemoTarget->clear();
+    ui_->CBInternalType->setEditText(QString());
+    ui_->cbExtType->setEditText(QString());
+    ui_->edPasswordADO->clear();
+    ui_->edUserIB->clear();
+    ui_->edPasswordIB->clear();
+    edited_ = {};
+}
+
+// ---- Layout kept between runs ----
+
+void TfmMain::RestoreLayout() {
+    QSettings settings = LayoutSettings();
+    restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray());
+    ui_->Splitter1->restoreState(settings.value(QStringLiteral("splitter")).toByteArray());
+}
+
+void TfmMain::SaveLayout() const {
+    QSettings settings = LayoutSettings();
+    settings.setValue(QStringLiteral("geometry"), saveGeometry());
+    settings.setValue(QStringLiteral("splitter"), ui_->Splitter1->saveState());
 }
 
 }  // namespace quorvane

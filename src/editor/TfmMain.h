@@ -2,8 +2,9 @@
 // the fields of the current section (paths, database types with their credential boxes, commit
 // setting, source and target SQL), the section commands (add, rename, delete, move, reload,
 // save) and the start of a section run, whose state the status bar and the application icon
-// show. It is created at program start in both run modes; in batch mode it is destroyed again
-// before the progress window exists.
+// show. Edits not saved yet mark the title and are never dropped without a question. It is
+// created at program start in both run modes; in batch mode it is destroyed again before the
+// progress window exists.
 #pragma once
 
 #include <QMainWindow>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "config/EditorView.h"
@@ -45,6 +47,9 @@ class TfmMain : public QMainWindow, public config::EditorView {
     using Question = std::function<bool(QWidget* parent, const QString& text)>;
     using FileChooser = std::function<QString(QFileDialog& dialog)>;
     using DialogRunner = std::function<int(QDialog& dialog)>;
+    // How the window asks what becomes of unsaved changes before they would be lost.
+    enum class UnsavedAnswer { Save, Discard, Cancel };
+    using UnsavedQuestion = std::function<UnsavedAnswer(QWidget* parent, const QString& text)>;
 
     explicit TfmMain(QWidget* parent = nullptr);
     ~TfmMain() override;
@@ -52,6 +57,11 @@ class TfmMain : public QMainWindow, public config::EditorView {
     void SetQuestion(Question question) { question_ = std::move(question); }
     void SetFileChooser(FileChooser chooser) { fileChooser_ = std::move(chooser); }
     void SetDialogRunner(DialogRunner runner) { dialogRunner_ = std::move(runner); }
+    void SetUnsavedQuestion(UnsavedQuestion question) { unsavedQuestion_ = std::move(question); }
+
+    // True while the fields on screen differ from the current section as it was loaded or last
+    // saved; the window title then ends in "*".
+    bool HasUnsavedChanges() const;
 
     // config::EditorView
     void ClearPathFields() override;
@@ -67,6 +77,7 @@ class TfmMain : public QMainWindow, public config::EditorView {
     // The editor's copies of the credentials, which the save stores.
     struct Credentials {
         std::string SourceUser, SourcePassword, TargetUser, TargetPassword;
+        bool operator==(const Credentials&) const = default;
     };
     const Credentials& EditedCredentials() const { return edited_; }
 
@@ -85,6 +96,7 @@ class TfmMain : public QMainWindow, public config::EditorView {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
   private:
@@ -105,10 +117,30 @@ class TfmMain : public QMainWindow, public config::EditorView {
         std::string Credentials::*editedPassword;
     };
     enum class BoxMode { None, Rename, Insert };
+    // What the field area shows of the current section, as the save would store it.
+    struct FormState {
+        QString sourcePath, targetPath, sourceType, targetType, sourceSql, targetSql, commitRecs;
+        bool autoCommit = false;
+        Credentials credentials;
+        bool operator==(const FormState&) const = default;
+    };
 
     void SetUpControls();
+    void SetUpShortcuts();
     void ConnectSignals();
     void FormCreate();
+
+    // Unsaved changes: the state remembered when a section was shown or saved, the title mark,
+    // and the question asked before a command would drop them (false: the command stops).
+    FormState ReadForm() const;
+    void RememberForm();
+    void ShowUnsavedMark();
+    bool SettleUnsavedChanges();
+    void ClearForm();
+
+    // Size, position and splitter positions, kept in QSettings between runs.
+    void RestoreLayout();
+    void SaveLayout() const;
 
     // The grid: row 0 is the header, rows 1 .. RowCount() - 1 hold section names.
     int RowCount() const;
@@ -123,13 +155,16 @@ class TfmMain : public QMainWindow, public config::EditorView {
     void ShowSectionAt(int row);
     void ShowSideOf(const Side& side, const TSection& section);
     void CBSectionChange();
-    void CurrentCellChanged(int row);
+    void CurrentCellChanged(int row, int previousRow);
     void ChangeFont(int step);
 
     void TypeChosen(const Side& side, const QString& text);
     void BtIBOkClick();
     void BtOkADOClick();
-    void Browse(const Side& side, const QString& dialogName, const QString& filter);
+    void Browse(const Side& side, const QString& dialogName);
+    // The path label of a side: a path or a UDL, as the section shows it or as the user's choice
+    // of a type leaves it.
+    void ShowPathLabel(const Side& side, bool udl, bool typeChosen);
 
     void ActAddSectionExecute();
     void ActDeleteSectionExecute();
@@ -167,6 +202,10 @@ class TfmMain : public QMainWindow, public config::EditorView {
     QTimer* elapsedDisplay_;
     Side source_;
     Side target_;
+    // The side whose credentials the InterBase or password box is editing.
+    const Side* boxSide_ = nullptr;
+    QString baseTitle_;
+    std::optional<FormState> savedForm_;
 
     std::shared_ptr<TSection> currentSection_;
     Credentials edited_;
@@ -185,6 +224,7 @@ class TfmMain : public QMainWindow, public config::EditorView {
     Question question_;
     FileChooser fileChooser_;
     DialogRunner dialogRunner_;
+    UnsavedQuestion unsavedQuestion_;
 };
 
 }  // namespace quorvane

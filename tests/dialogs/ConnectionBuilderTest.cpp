@@ -70,17 +70,34 @@ TEST_F(ConnectionBuilderTest, OffersSqliteStorageChoices) {
 
 TEST_F(ConnectionBuilderTest, BrowsesToATextFolderAndTestsIt) {
     builder_.findChild<QComboBox*>("cbProvider")->setCurrentIndex(4);
+    Field("edDataSource", QString::fromStdString((dir_.Path() / "people.csv").string()));
     QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    QString start;
     builder_.SetFileChooser([&](QFileDialog& dialog) {
         mode = dialog.fileMode();
+        start = dialog.directory().absolutePath();
         return QString::fromStdString(dir_.Path().string());
     });
     builder_.findChild<QToolButton*>("btBrowseDataSource")->click();
     EXPECT_EQ(mode, QFileDialog::Directory);
+    EXPECT_EQ(start.toStdString(), dir_.Path().string());
     EXPECT_EQ(builder_.ConnectionString(), "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" +
                                                dir_.Path().string() + ";Extended Properties=Text;");
     builder_.TestConnection();
     EXPECT_EQ(Result(), "Test connection succeeded.");
+}
+
+// A file picked inside a folder database's folder is tested as that folder; the string keeps
+// what was typed.
+TEST_F(ConnectionBuilderTest, TestsTheFolderOfAFileOfAFolderKind) {
+    builder_.findChild<QComboBox*>("cbProvider")->setCurrentIndex(4);
+    const std::string file = (dir_.Path() / "people.csv").string();
+    Field("edDataSource", QString::fromStdString(file));
+    builder_.TestConnection();
+    EXPECT_EQ(Result(), "Test connection succeeded.");
+    Field("edDataSource", QString::fromStdString((dir_.Path() / "missing").string()));
+    builder_.TestConnection();
+    EXPECT_TRUE(Result().startsWith("Test connection failed: ")) << Result().toStdString();
 }
 
 TEST_F(ConnectionBuilderTest, OdbcDriverFromTheInstalledList) {

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -33,6 +34,9 @@ class EditorFixture : public ::testing::Test {
     static void SetUpTestSuite() { EnsureQtApp(); }
 
     EditorFixture() : cwd_(home_.Dir().Path()) {
+        // The window keeps its layout in the user's settings: here in the test's own folder.
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                           QString::fromStdString((home_.Dir().Path() / "settings").string()));
         MessageTable[4] = "cannot load";
         MessageTable[5] = "no sections";
         MessageTable[6] = "run starts";
@@ -48,6 +52,7 @@ class EditorFixture : public ::testing::Test {
         ConfigIni.reset();
         ResetMessageTable();
         FreeLanguageFile();
+        LanguageFileName.clear();
     }
 
     void WriteIni(const std::string& text) { WriteFile(home_.IniPath(), text); }
@@ -61,6 +66,10 @@ class EditorFixture : public ::testing::Test {
         window_->SetQuestion([this](QWidget*, const QString& text) {
             questions_.push_back(text.toStdString());
             return answer_;
+        });
+        window_->SetUnsavedQuestion([this](QWidget*, const QString& text) {
+            unsavedQuestions_.push_back(text.toStdString());
+            return unsavedAnswer_;
         });
         return *window_;
     }
@@ -123,6 +132,8 @@ class EditorFixture : public ::testing::Test {
     std::unique_ptr<TfmMain> window_;
     bool answer_ = true;
     std::vector<std::string> questions_;
+    TfmMain::UnsavedAnswer unsavedAnswer_ = TfmMain::UnsavedAnswer::Discard;
+    std::vector<std::string> unsavedQuestions_;
 };
 
 // The section headers of an INI text, in file order.

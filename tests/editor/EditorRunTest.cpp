@@ -130,6 +130,48 @@ TEST_F(EditorRunTest, ClosingDuringARunWaitsForIt) {
     EXPECT_EQ(window.StatusText().left(6), "done: ");
 }
 
+// A section added with "+" runs what the form showed when it was saved, here by the keys.
+TEST_F(EditorRunTest, StartAfterInsertRunsTheSavedForm) {
+    WriteCsv(3);
+    WriteSection("Broken", "SELECT nothing FROM [missing.csv]");
+    TfmMain& window = Open();
+    Click("btnAddSection");
+    TypeName("Fresh");
+    Find<QComboBox>("CBInternalType")->setEditText("Text");
+    Find<QLineEdit>("edPathInt")->setText(QString::fromStdString(csvFolder_.string()));
+    Find<QPlainTextEdit>("MemoSource")->setPlainText("SELECT id, name FROM [people.csv]");
+    Find<QComboBox>("cbExtType")->setEditText("UDL");
+    Find<QLineEdit>("edPathExt")
+        ->setText(QString::fromStdString("Provider=SQLite;Data Source=" + target_.string()));
+    Find<QPlainTextEdit>("MemoTarget")
+        ->setPlainText("INSERT INTO people (id, name) VALUES (:id, :name)");
+    QPlainTextEdit* memo = Find<QPlainTextEdit>("MemoTarget");
+    QTest::keyClick(memo, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(window.HasUnsavedChanges());
+    QTest::keyClick(memo, Qt::Key_F5);
+    ASSERT_EQ(window.CurrentSection()->Name, "Fresh");
+    WaitForRunEnd(*window.CurrentSection());
+    EXPECT_EQ(TargetRows(), 3);
+    EXPECT_EQ(window.StatusText(), "done: 3");
+}
+
+TEST_F(EditorRunTest, EscapeStopsTheRunningSectionOnly) {
+    WriteCsv(kManyRows);
+    WriteSection("Big", "SELECT id, name FROM [people.csv]");
+    TfmMain& window = Open();
+    const std::shared_ptr<TSection> section = window.CurrentSection();
+    QPlainTextEdit* memo = Find<QPlainTextEdit>("MemoSource");
+    window.SetStatusPanel("idle");
+    QTest::keyClick(memo, Qt::Key_Escape);
+    EXPECT_EQ(window.StatusText(), "idle");
+    Click("btnStart");
+    ASSERT_NE(section->RunningThread.load(), nullptr);
+    QTest::keyClick(memo, Qt::Key_Escape);
+    EXPECT_EQ(section->RunningThread.load(), nullptr);
+    EXPECT_LT(TargetRows(), kManyRows);
+    Settle();
+}
+
 TEST_F(EditorRunTest, ConfirmStoppedReplacesOnlyTheStopRequest) {
     TfmMain& window = Open();
     window.SetStatusPanel("Выполняется остановка...");

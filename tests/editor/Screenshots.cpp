@@ -1,16 +1,20 @@
 // Takes pictures of the editor window and of the connection string dialogs, at their default
-// sizes and after a resize, for a look at the layout on a real display (run it under
-// xvfb-run). The editor opens the INI file of QUORVANE_HOME.
+// sizes, after a resize and with an unsaved edit, for a look at the layout on a real display
+// (run it under xvfb-run). The editor opens the INI file of QUORVANE_HOME and reads the
+// language file of the working directory, when there is one.
 //   xvfb-run -a build/tests/editor/editor_screenshots <output folder>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QPainter>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <cstdio>
 
 #include "dialogs/ConnectionBuilder.h"
 #include "dialogs/TFormUdl.h"
 #include "editor/TfmMain.h"
+#include "i18n/LanguageFile.h"
 #include "log/Log.h"
 
 namespace {
@@ -22,7 +26,18 @@ void Save(QWidget& widget, const QDir& out, const char* name) {
     for (int i = 0; i < 20; ++i) {
         QApplication::processEvents();
     }
-    widget.grab().save(out.filePath(QString::fromLatin1(name)));
+    // Xvfb has no window manager: the window's title is drawn in a strip above the picture.
+    const QPixmap content = widget.grab();
+    const int strip = widget.fontMetrics().height() + 8;
+    QPixmap picture(content.width(), content.height() + strip);
+    picture.fill(QColor(0xdd, 0xdd, 0xdd));
+    QPainter painter(&picture);
+    painter.setFont(widget.font());
+    painter.drawText(QRect(8, 0, content.width() - 16, strip), Qt::AlignVCenter,
+                     widget.windowTitle());
+    painter.drawPixmap(0, strip, content);
+    painter.end();
+    picture.save(out.filePath(QString::fromLatin1(name)));
 }
 
 }  // namespace
@@ -35,6 +50,7 @@ int main(int argc, char** argv) {
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
     quorvane::CreateGlobalLog();
+    quorvane::SetLanguageFile(quorvane::kLanguageFileName);
     {
         quorvane::TfmMain editor;
         Save(editor, out, "editor.png");
@@ -42,6 +58,12 @@ int main(int argc, char** argv) {
         Save(editor, out, "editor-resized.png");
         editor.resize(500, 610);
         Save(editor, out, "editor-small.png");
+        // An edit not saved yet: the title carries the mark.
+        editor.resize(980, 720);
+        if (auto* memo = editor.findChild<QPlainTextEdit*>(QStringLiteral("MemoSource"))) {
+            memo->appendPlainText(QStringLiteral("WHERE id > 10"));
+        }
+        Save(editor, out, "editor-unsaved.png");
     }
     {
         quorvane::TFormUdl dialog;

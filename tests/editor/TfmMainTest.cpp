@@ -247,7 +247,7 @@ TEST_F(EditorCommandTest, AddedSectionIsWrittenOnEnter) {
 TEST_F(EditorCommandTest, AddedRowGoesAwayWhenAnotherRowIsSelected) {
     WriteIni(kTwoSections);
     Open();
-    ReleaseKey(Qt::Key_A, Qt::ControlModifier);
+    ReleaseKey(Qt::Key_Insert);
     EXPECT_EQ(GridNames().size(), 3u);
     SelectRow(1);
     Settle();
