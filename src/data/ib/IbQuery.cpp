@@ -13,17 +13,13 @@
 #include "data/ib/IbDatabaseImpl.h"
 #include "data/ib/IbTransaction.h"
 #include "data/ib/IbTransactionImpl.h"
+#include "platform/AsciiText.h"
 #include "platform/CodePage.h"
 
 namespace quorvane::ib {
 namespace {
 
 constexpr unsigned kDialect = 3;
-
-bool SameName(const std::string& a, const std::string& b) {
-    return std::ranges::equal(
-        a, b, [](unsigned char x, unsigned char y) { return std::toupper(x) == std::toupper(y); });
-}
 
 // The statement text: every line followed by a line break.
 std::string JoinLines(const std::vector<std::string>& lines) {
@@ -139,12 +135,14 @@ void IbQuery::Impl::SetText(std::vector<std::string> newLines) {
     std::vector<Parameter> found;
     paramOfMarker.clear();
     for (const std::string& name : parsed.Names) {
-        auto it = std::ranges::find_if(
-            found, [&](const Parameter& p) { return SameName(p.Name(), name); });
+        auto it = std::ranges::find_if(found, [&](const Parameter& p) {
+            return platform::EqualsIgnoringCase(p.Name(), name);
+        });
         if (it == found.end()) {
             found.emplace_back(name);
-            auto old = std::ranges::find_if(
-                params, [&](const Parameter& p) { return SameName(p.Name(), name); });
+            auto old = std::ranges::find_if(params, [&](const Parameter& p) {
+                return platform::EqualsIgnoringCase(p.Name(), name);
+            });
             if (old != params.end()) {
                 found.back().SetValue(old->Value());
             }
@@ -344,7 +342,7 @@ Parameter& IbQuery::Params(int index) {
 
 Parameter& IbQuery::ParamByName(const std::string& name) {
     for (Parameter& param : impl_->params) {
-        if (SameName(param.Name(), name)) {
+        if (platform::EqualsIgnoringCase(param.Name(), name)) {
             return param;
         }
     }
@@ -430,7 +428,7 @@ const Field& IbQuery::Fields(int index) const {
 
 const Field& IbQuery::FieldByName(const std::string& name) const {
     for (const auto& field : impl_->fields) {
-        if (SameName(field->Name(), name)) {
+        if (platform::EqualsIgnoringCase(field->Name(), name)) {
             return *field;
         }
     }

@@ -8,11 +8,12 @@
 #include <set>
 
 #include "data/Errors.h"
-#include "data/ado/Utf16.h"
 #include "data/ado/filedb/BiffRecords.h"
 #include "data/ado/filedb/FileFormatError.h"
 #include "data/ado/filedb/LittleEndian.h"
 #include "data/ado/filedb/OleDate.h"
+#include "platform/AsciiText.h"
+#include "platform/Utf8.h"
 
 namespace quorvane::ado::filedb {
 namespace {
@@ -146,7 +147,7 @@ class Segments {
         }
         Skip(runs * 4 + eastAsian);
         try {
-            return ado::Utf16ToUtf8(text);
+            return platform::Utf16ToUtf8(text);
         } catch (const Exception&) {
             Damaged("a string is no valid UTF-16");
         }
@@ -169,7 +170,7 @@ NumberKind KindOfFormatCode(std::string_view code) {
     bool time = false;
     bool month = false;
     for (std::size_t i = 0; i < code.size(); ++i) {
-        const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(code[i])));
+        const char c = platform::AsciiLower(code[i]);
         if (c == '"') {
             i = std::min(code.find('"', i + 1), code.size());
         } else if (c == '\\' || c == '_' || c == '*') {
