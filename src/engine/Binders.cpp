@@ -20,7 +20,7 @@ bool BindAdoParams(TSection& section, Source& source, ado::AdoQuery& target,
     for (int i = 0; i < count; ++i) {
         Parameter& parameter = target.Parameters(i);
         std::string firstLine;
-        int errorState = 666;
+        int errorState = kExceptionCaught;
         bool blankAfterName = true;
         try {
             parameter.SetValue(source.FieldByName(parameter.Name()).AsVariant());
@@ -33,7 +33,7 @@ bool BindAdoParams(TSection& section, Source& source, ado::AdoQuery& target,
             firstLine = std::string("Exception: ADOSetParam.Exception->") + e.what();
         } catch (...) {
             firstLine = "Exception: ADO SetParam";
-            errorState = 1;
+            errorState = kStepFailed;
             blankAfterName = blankAfterNameInLastCase;
         }
         LogSection(section, firstLine);
@@ -75,7 +75,7 @@ bool BindIbParams(TSection& section, Source& source, ib::IbQuery& target) {
         }
         LogSection(section, firstLine);
         Log("[" + section.Name + "] " + parameter.Name() + ":=" + parameter.AsString());
-        section.ErrorState = 666;
+        section.ErrorState = kExceptionCaught;
         return false;
     }
     return true;

@@ -29,9 +29,12 @@ class AdoQuery;
 
 class TExecuting;
 
-// Values of TSection::ErrorState.
+// Values of TSection::ErrorState; a run whose value is above kNoError failed.
 constexpr int kNoError = 0;
+// A step that reports failure without an exception: connecting, or a parameter that could not
+// be bound for a reason other than an error.
 constexpr int kStepFailed = 1;
+// An error was caught (and logged) while connecting, reading, binding or writing.
 constexpr int kExceptionCaught = 666;
 
 class TSection {

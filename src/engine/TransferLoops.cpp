@@ -125,7 +125,7 @@ class TransferLoop {
             afterRow();
             if (const auto error = Guarded(rules_.readGuard, [&] { source_.Next(); })) {
                 LogSection(s_, rules_.readPrefix + *error);
-                s_.ErrorState = 666;
+                s_.ErrorState = kExceptionCaught;
                 Log(name_ + rules_.readCountPrefix + std::to_string(count_));
                 ReportFailure();
                 s_.KeepRunning = false;
@@ -182,7 +182,7 @@ class TransferLoop {
             return true;
         }
         LogSection(s_, rules_.openPrefix + *error);
-        s_.ErrorState = 666;
+        s_.ErrorState = kExceptionCaught;
         if (rules_.logOpenErrorAgain) {
             Log(name_ + " - " + *error);
         }
@@ -238,7 +238,7 @@ bool AdoTargetStep(TSection& s, TransferLoop<Source>& loop, Guard guard,
         }
     }
     LogSection(s, "Exception: ADO Target SQL->" + *error);
-    s.ErrorState = 666;
+    s.ErrorState = kExceptionCaught;
     Log(errorDumpPrefix + std::to_string(query.ParameterCount()) + "; " + AdoItems(query));
     Log(name + " ADO SQL: " + query.SqlText());
     Log(name + " Обработано " + std::to_string(loop.Count()));
@@ -354,7 +354,7 @@ void TSection::TransferADOToIB() {
                  }
                  LogSection(*this, "Exception: IB_Target Execute SQL->" + *error);
                  IbErrorDump(*this, name);
-                 ErrorState = 666;
+                 ErrorState = kExceptionCaught;
                  Log("IB_Ext SQL: " + TargetIBQuery->SqlText());
                  Log("Обработано " + std::to_string(loop.Count()));
                  loop.ReportFailure();
@@ -406,7 +406,7 @@ void TSection::TransferIBToIB() {
             } catch (const EOleException& e) {
                 TargetIBTransaction->CommitRetaining();
                 LogSection(*this, std::string("Ole Exception: IB_Target Execute SQL->") + e.what());
-                ErrorState = 666;
+                ErrorState = kExceptionCaught;
                 Log(name + "IB_Target SQL: " + TargetIBQuery->SqlText());
                 Log(name + "Обработано " + std::to_string(loop.Count()));
                 loop.ReportFailure();
@@ -415,7 +415,7 @@ void TSection::TransferIBToIB() {
                 return false;
             } catch (const std::exception& e) {
                 TargetIBTransaction->CommitRetaining();
-                ErrorState = 666;
+                ErrorState = kExceptionCaught;
                 LogSection(*this, std::string("Exception: IB_Target Execute SQL->") + e.what());
                 // The row is skipped: its parameters say which one it was.
                 IbErrorDump(*this, name);
@@ -432,7 +432,7 @@ void TSection::TransferIBToIB() {
                 return true;
             } catch (const std::exception& e) {
                 LogSection(*this, std::string("Exception: IBTransactionExt.Commit ->") + e.what());
-                ErrorState = 666;
+                ErrorState = kExceptionCaught;
                 Log(name + "Обработано " + std::to_string(loop.Count()));
                 loop.ReportFailure();
                 KeepRunning = false;
