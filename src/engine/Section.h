@@ -57,18 +57,11 @@ class TSection {
     // One whole transfer, reported to the current reporter; never raises.
     void Run();
 
-    // The transfer loops, one per pair of database kinds.
+    // The transfer loop, entered with the rules of each pair of database kinds.
     void TransferIBToADO();
     void TransferADOToIB();
     void TransferIBToIB();
     void TransferADOToADO();
-
-    // The binders: fill the target statement's parameters from the source row; false when a
-    // parameter could not be bound (logged, ErrorState set).
-    bool BindADOParamsFromIB();
-    bool BindADOParamsFromADO();
-    bool BindIBParamsFromADO();
-    bool BindIBParamsFromIB();
 
     // The thread that runs the section now; set by whoever starts it, cleared when it ends.
     std::atomic<TExecuting*> RunningThread{nullptr};

@@ -163,12 +163,16 @@ bool AdoQuery::Prepared() const {
     return impl_->prepared;
 }
 
-int AdoQuery::ParameterCount() const {
+void AdoQuery::Prepare() {
+    SetPrepared(true);
+}
+
+int AdoQuery::ParamCount() const {
     return static_cast<int>(impl_->parameters.size());
 }
 
-Parameter& AdoQuery::Parameters(int index) {
-    if (index < 0 || index >= ParameterCount()) {
+Parameter& AdoQuery::Params(int index) {
+    if (index < 0 || index >= ParamCount()) {
         throw EDatabaseError("Parameter index " + std::to_string(index) + " out of range");
     }
     return impl_->parameters[static_cast<size_t>(index)];

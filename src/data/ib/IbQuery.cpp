@@ -340,16 +340,7 @@ Parameter& IbQuery::Params(int index) {
     return impl_->params[static_cast<size_t>(index)];
 }
 
-Parameter& IbQuery::ParamByName(const std::string& name) {
-    for (Parameter& param : impl_->params) {
-        if (platform::EqualsIgnoringCase(param.Name(), name)) {
-            return param;
-        }
-    }
-    throw EDatabaseError("Parameter '" + name + "' not found");
-}
-
-void IbQuery::ExecSQL() {
+std::int64_t IbQuery::ExecSQL() {
     impl_->CloseCursor();
     impl_->Prepare();
     impl_->Bind();
@@ -371,6 +362,7 @@ void IbQuery::ExecSQL() {
         impl_->rowsAffected =
             static_cast<std::int64_t>(impl_->statement->getAffectedRecords(&status));
     });
+    return impl_->rowsAffected;
 }
 
 std::int64_t IbQuery::RowsAffected() const {
