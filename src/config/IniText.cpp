@@ -1,8 +1,8 @@
 #include "config/IniText.h"
 
-#include "platform/AsciiText.h"
-
 #include <cstdint>
+
+#include "platform/AsciiText.h"
 
 namespace quorvane::config {
 namespace {

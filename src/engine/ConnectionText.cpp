@@ -1,7 +1,6 @@
 #include "engine/ConnectionText.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "data/ado/ConnectionString.h"
 #include "platform/AsciiText.h"

@@ -1,7 +1,6 @@
 #include "data/ado/ConnectionString.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "data/Errors.h"
 #include "platform/AsciiText.h"

@@ -1,7 +1,6 @@
 #include "data/ib/IbQuery.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 
 #include "data/Errors.h"

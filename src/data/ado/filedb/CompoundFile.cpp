@@ -1,7 +1,6 @@
 #include "data/ado/filedb/CompoundFile.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <vector>
 

@@ -1,7 +1,6 @@
 #include "data/ado/filedb/JetFormat.h"
 
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <utility>

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/AsciiText.h"
+
 namespace quorvane::ado::filedb {
 namespace {
 
@@ -16,7 +18,7 @@ std::optional<CellReference> ParseCell(std::string_view text) {
     std::size_t i = 0;
     std::size_t column = 0;
     while (i < text.size() && std::isalpha(static_cast<unsigned char>(text[i]))) {
-        column = column * 26 + static_cast<std::size_t>(std::toupper(text[i]) - 'A' + 1);
+        column = column * 26 + static_cast<std::size_t>(platform::AsciiLower(text[i]) - 'a' + 1);
         ++i;
     }
     if (i == 0 || i > 2 || column > kExcelMaxColumns) {
