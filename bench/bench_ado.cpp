@@ -70,9 +70,9 @@ bool InsertRows(AdoConnection& connection, int rows, bool transactionPerRow) {
         if (transactionPerRow) {
             connection.BeginTrans();
         }
-        insert.Parameters(0).SetValue(id);
-        insert.Parameters(1).SetValue("row " + std::to_string(id));
-        insert.Parameters(2).SetValue(quorvane::Decimal{id * 101LL, 2});
+        insert.Params(0).SetValue(id);
+        insert.Params(1).SetValue("row " + std::to_string(id));
+        insert.Params(2).SetValue(quorvane::Decimal{id * 101LL, 2});
         if (insert.ExecSQL() <= 0) {
             return false;
         }

@@ -1,4 +1,5 @@
 #include "config/IniDocument.h"
+#include "platform/AsciiText.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -29,24 +30,25 @@ std::vector<std::string> FitNameList(const std::vector<std::string_view>& names)
 }  // namespace
 
 IniLine ReadProfileLine(std::string_view line) {
-    const auto text = TrimBlanks(line);
+    const auto text = platform::TrimSpacesAndTabs(line);
     if (text.empty() || text.front() == ';') {
         return {};
     }
     if (text.front() == '[') {
         if (const auto close = text.find(']'); close != std::string_view::npos) {
-            return {IniLineKind::Section, TrimBlanks(text.substr(1, close - 1)), {}};
+            return {
+                IniLineKind::Section, platform::TrimSpacesAndTabs(text.substr(1, close - 1)), {}};
         }
     }
     const auto equals = text.find('=');
     if (equals == std::string_view::npos) {
         return {};
     }
-    const auto key = TrimBlanks(text.substr(0, equals));
+    const auto key = platform::TrimSpacesAndTabs(text.substr(0, equals));
     if (key.empty()) {
         return {};
     }
-    return {IniLineKind::Entry, key, TrimBlanks(text.substr(equals + 1))};
+    return {IniLineKind::Entry, key, platform::TrimSpacesAndTabs(text.substr(equals + 1))};
 }
 
 std::string ProfileValue(std::string_view stored) {
@@ -150,7 +152,7 @@ void IniDocument::WriteString(std::string_view section, std::string_view key,
     const std::string line = std::string(key) + "=" + std::string(value);
     const std::size_t oldSize = lines_.size();
     if (found == nullptr) {
-        if (!lines_.empty() && !TrimBlanks(lines_.back()).empty()) {
+        if (!lines_.empty() && !platform::TrimSpacesAndTabs(lines_.back()).empty()) {
             lines_.emplace_back();
         }
         lines_.push_back("[" + std::string(section) + "]");

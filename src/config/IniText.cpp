@@ -2,26 +2,10 @@
 
 #include <cstdint>
 
+#include "platform/AsciiText.h"
+
 namespace quorvane::config {
 namespace {
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-bool IsControlOrBlank(char c) {
-    return static_cast<unsigned char>(c) <= ' ';
-}
-
-template <typename Predicate>
-std::string_view Trim(std::string_view text, Predicate drop) {
-    while (!text.empty() && drop(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && drop(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 bool IsContinuationByte(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
@@ -58,13 +42,6 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
         lines.push_back(text.substr(start));
     }
     return lines;
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    return Trim(text, IsBlank);
-}
-std::string_view TrimControls(std::string_view text) {
-    return Trim(text, IsControlOrBlank);
 }
 
 std::string FoldCase(std::string_view utf8) {
@@ -196,7 +173,7 @@ void IniIndex::Add(std::size_t lineNumber, std::string_view line, IniLineReader 
     if (sections_.empty()) {
         return;
     }
-    if (!TrimBlanks(line).empty()) {
+    if (!platform::TrimSpacesAndTabs(line).empty()) {
         sections_.back().ContentEnd = lineNumber + 1;
     }
     if (read.Kind == IniLineKind::Entry) {

@@ -35,11 +35,6 @@ using IniLineReader = IniLine (*)(std::string_view line);
 // The lines of a text, without their line ends; a last line end adds no empty line.
 std::vector<std::string_view> SplitLines(std::string_view text);
 
-// Blanks (space and tab) off both ends.
-std::string_view TrimBlanks(std::string_view text);
-// Blanks and control characters (every byte up to and including the space) off both ends.
-std::string_view TrimControls(std::string_view text);
-
 // The key under which names compare without regard to letter case: ASCII and Cyrillic letters
 // folded to lower case, every other byte kept.
 std::string FoldCase(std::string_view utf8);

@@ -9,6 +9,7 @@
 
 #include "data/DateText.h"
 #include "data/Errors.h"
+#include "platform/AsciiText.h"
 
 namespace quorvane {
 namespace {
@@ -24,16 +25,6 @@ Int128 PowerOfTen(int exponent) {
 }
 
 const Int128 kDecimalLimit = PowerOfTen(kMaxDecimalDigits);  // first value with 39 digits
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 [[noreturn]] void ThrowConvert(std::string_view text, const char* kind) {
     throw EConvertError("'" + std::string(text) + "' is not a valid " + kind);
@@ -112,7 +103,7 @@ struct DecimalDigits {
 
 // Reads "-12.345", "+7", ".5", "1.5e-7"; nothing else.
 std::optional<DecimalDigits> SplitDecimal(std::string_view text) {
-    text = Trim(text);
+    text = platform::TrimSpacesAndTabs(text);
     DecimalDigits out;
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
         out.negative = text.front() == '-';
@@ -160,7 +151,7 @@ std::optional<DecimalDigits> SplitDecimal(std::string_view text) {
 }
 
 [[noreturn]] void ThrowTooManyDigits(std::string_view value, int scale) {
-    throw EConvertError("'" + std::string(Trim(value)) + "' has more than " +
+    throw EConvertError("'" + std::string(platform::TrimSpacesAndTabs(value)) + "' has more than " +
                         std::to_string(kMaxDecimalDigits) + " digits at scale " +
                         std::to_string(scale));
 }
@@ -233,7 +224,7 @@ std::int64_t ToInt64(const Decimal& d, const std::string& original) {
 }
 
 double ParseDouble(std::string_view original) {
-    std::string_view digits = Trim(original);
+    std::string_view digits = platform::TrimSpacesAndTabs(original);
     if (digits.starts_with('+')) {
         digits.remove_prefix(1);
     }
@@ -355,7 +346,7 @@ Date Variant::AsDate() const {
         case VariantKind::Timestamp:
             return Get<quorvane::Timestamp>().Date;
         case VariantKind::Text:
-            return ParseDateText(Trim(Get<std::string>()));
+            return ParseDateText(platform::TrimSpacesAndTabs(Get<std::string>()));
         default:
             ThrowConvert(AsString(), "date");
     }
@@ -368,7 +359,7 @@ Time Variant::AsTime() const {
         case VariantKind::Timestamp:
             return Get<quorvane::Timestamp>().Time;
         case VariantKind::Text:
-            return ParseTimeText(Trim(Get<std::string>()));
+            return ParseTimeText(platform::TrimSpacesAndTabs(Get<std::string>()));
         default:
             ThrowConvert(AsString(), "time");
     }
@@ -381,7 +372,7 @@ Timestamp Variant::AsTimestamp() const {
         case VariantKind::Date:
             return {Get<quorvane::Date>(), {}};
         case VariantKind::Text:
-            return ParseTimestampText(Trim(Get<std::string>()));
+            return ParseTimestampText(platform::TrimSpacesAndTabs(Get<std::string>()));
         default:
             ThrowConvert(AsString(), "date and time");
     }
@@ -399,7 +390,7 @@ bool Variant::AsBoolean() const {
             return Get<double>() != 0.0;
         case VariantKind::Text: {
             std::string lower;
-            for (const char c : Trim(Get<std::string>())) {
+            for (const char c : platform::TrimSpacesAndTabs(Get<std::string>())) {
                 lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
             }
             if (lower == "true" || lower == "t" || lower == "1" || lower == "yes" || lower == "y") {

@@ -19,6 +19,7 @@
 #include "dialogs/OdbcCatalog.h"
 #include "editor/FallbackFont.h"
 #include "editor/FileFilter.h"
+#include "platform/AsciiText.h"
 
 namespace quorvane {
 namespace {
@@ -220,7 +221,7 @@ void ConnectionBuilder::SetConnectionString(const std::string& text) {
     switch (fields.Kind) {
         case ProviderKind::FileDatabase:
             for (int i = 0; i < kFormatCount; ++i) {
-                if (ado::EqualsIgnoringCase(
+                if (platform::EqualsIgnoringCase(
                         fields.Format,
                         FileDatabaseFormats()[static_cast<size_t>(i)].ExtendedProperties)) {
                     index = i;

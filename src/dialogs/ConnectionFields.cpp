@@ -6,11 +6,12 @@
 #include "data/Errors.h"
 #include "data/ado/ConnectionString.h"
 #include "data/ado/sqlite/SqlitePragmas.h"
+#include "platform/AsciiText.h"
 
 namespace quorvane {
 namespace {
 
-using ado::EqualsIgnoringCase;
+using platform::EqualsIgnoringCase;
 
 constexpr std::string_view kJetProvider = "Microsoft.Jet.OLEDB.4.0";
 constexpr std::string_view kOdbcProvider = "MSDASQL.1";
@@ -42,7 +43,7 @@ class Builder {
         return *this;
     }
     std::string Finish(const std::string& options) {
-        std::string_view rest = ado::TrimBlanks(options);
+        std::string_view rest = platform::TrimBlanks(options);
         while (!rest.empty() && rest.front() == ';') {
             rest.remove_prefix(1);
         }
@@ -61,11 +62,6 @@ bool IsOneOf(std::string_view key, const std::vector<std::string_view>& keys) {
         }
     }
     return false;
-}
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
 
 }  // namespace
@@ -129,7 +125,7 @@ ConnectionFields ParseConnectionFields(const std::string& text) {
     }
     const std::string provider = properties.Value("Provider");
     std::vector<std::string_view> known;
-    if (StartsWithIgnoringCase(provider, kJetProvider)) {
+    if (platform::StartsWithIgnoringCase(provider, kJetProvider)) {
         fields.Kind = ProviderKind::FileDatabase;
         fields.DataSource = properties.Value("Data Source");
         fields.Format = properties.Value("Extended Properties");

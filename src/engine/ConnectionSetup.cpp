@@ -127,7 +127,7 @@ bool TSection::PrepareConnections() {
     } catch (const std::exception& e) {
         LogSection(*this,
                    std::string("Exception: при создании DB компонент: \"") + e.what() + "\"");
-        ErrorState = 666;
+        ErrorState = kExceptionCaught;
         return false;
     }
 }
@@ -141,7 +141,7 @@ bool TSection::OpenConnections() {
                 }
             } catch (const std::exception& e) {
                 LogSection(*this, std::string("Exception: ADOConnectSource.Open ->") + e.what());
-                ErrorState = 666;
+                ErrorState = kExceptionCaught;
                 return false;
             }
         } else {
@@ -151,7 +151,7 @@ bool TSection::OpenConnections() {
                 }
             } catch (const std::exception& e) {
                 LogSection(*this, std::string("Exception: IBDatabaseInt.Open->") + e.what());
-                ErrorState = 666;
+                ErrorState = kExceptionCaught;
                 return false;
             }
         }
@@ -163,7 +163,7 @@ bool TSection::OpenConnections() {
             } catch (const std::exception& e) {
                 LogSection(*this, std::string("Exception: ADOConnectTarget.Open ->") + e.what());
                 TargetADOConnection->Close();
-                ErrorState = 666;
+                ErrorState = kExceptionCaught;
                 return false;
             }
         } else {
@@ -173,14 +173,14 @@ bool TSection::OpenConnections() {
                 }
             } catch (const std::exception& e) {
                 LogSection(*this, std::string("Exception: IBDatabaseTarget.Open->") + e.what());
-                ErrorState = 666;
+                ErrorState = kExceptionCaught;
                 return false;
             }
         }
         return true;
     } catch (const std::exception& e) {
         LogSection(*this, std::string("Exception: ->") + e.what());
-        ErrorState = 666;
+        ErrorState = kExceptionCaught;
         return false;
     }
 }

@@ -1,9 +1,9 @@
 #include "engine/ConnectionText.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "data/ado/ConnectionString.h"
+#include "platform/AsciiText.h"
 
 namespace quorvane {
 namespace {
@@ -33,22 +33,8 @@ JetSettings JetSettingsFor(ConnectionSide side, const std::string& kind) {
     return {"Share Deny None", ""};  // Access, and every kind not named above
 }
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-std::string Trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 bool IsPasswordKey(const std::string& key) {
-    const std::string lower = Lower(Trimmed(key));
+    const std::string lower = platform::AsciiLower(platform::TrimSpacesAndTabs(key));
     return lower == "password" || lower == "pwd" || lower == "jet oledb:database password";
 }
 

@@ -1,22 +1,9 @@
 #include "engine/FieldMacros.h"
 
-#include <cctype>
+#include "platform/AsciiText.h"
 
 namespace quorvane {
 namespace {
-
-bool EqualsIgnoringCase(const std::string& text, size_t pos, const std::string& name) {
-    if (pos + name.size() > text.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < name.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[pos + i])) !=
-            std::tolower(static_cast<unsigned char>(name[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
 
 std::string DoubleQuotes(const std::string& text) {
     std::string doubled;
@@ -39,7 +26,8 @@ std::string ReplaceMacro(const std::string& line, const MacroValue& value) {
     bool inIdentifier = false;
     size_t i = 0;
     while (i < line.size()) {
-        if (line[i] == '%' && EqualsIgnoringCase(line, i, macro)) {
+        if (line[i] == '%' &&
+            platform::StartsWithIgnoringCase(std::string_view(line).substr(i), macro)) {
             result += inLiteral ? DoubleQuotes(value.Text) : value.Text;
             i += macro.size();
             continue;

@@ -56,7 +56,7 @@ void RunSteps(TSection& section) {
 
     if (!section.PrepareConnections()) {
         LogSection(section, Msg(101));
-        section.ErrorState = 1;
+        section.ErrorState = kStepFailed;
         ReportFailure(section, Msg(101));
         section.FreeConnections();
         return;
@@ -65,7 +65,7 @@ void RunSteps(TSection& section) {
         ConnectionsReleaser releaser(section);
         if (!section.OpenConnections()) {
             LogSection(section, Msg(100));
-            section.ErrorState = 1;
+            section.ErrorState = kStepFailed;
             ReportFailure(section, Msg(100));
             return;
         }
@@ -104,12 +104,12 @@ void TSection::Run() {
     } catch (const std::exception& e) {
         const std::string text = Msg(102) + ": \"" + e.what() + "\"";
         LogSection(*this, text);
-        ErrorState = 666;
+        ErrorState = kExceptionCaught;
         ReportFailure(*this, text);
     } catch (...) {
         const std::string text = Msg(102) + ": \"\"";
         LogSection(*this, text);
-        ErrorState = 666;
+        ErrorState = kExceptionCaught;
         ReportFailure(*this, text);
     }
 }

@@ -29,9 +29,12 @@ class AdoQuery;
 
 class TExecuting;
 
-// Values of TSection::ErrorState.
+// Values of TSection::ErrorState; a run whose value is above kNoError failed.
 constexpr int kNoError = 0;
+// A step that reports failure without an exception: connecting, or a parameter that could not
+// be bound for a reason other than an error.
 constexpr int kStepFailed = 1;
+// An error was caught (and logged) while connecting, reading, binding or writing.
 constexpr int kExceptionCaught = 666;
 
 class TSection {
@@ -54,18 +57,11 @@ class TSection {
     // One whole transfer, reported to the current reporter; never raises.
     void Run();
 
-    // The transfer loops, one per pair of database kinds.
+    // The transfer loop, entered with the rules of each pair of database kinds.
     void TransferIBToADO();
     void TransferADOToIB();
     void TransferIBToIB();
     void TransferADOToADO();
-
-    // The binders: fill the target statement's parameters from the source row; false when a
-    // parameter could not be bound (logged, ErrorState set).
-    bool BindADOParamsFromIB();
-    bool BindADOParamsFromADO();
-    bool BindIBParamsFromADO();
-    bool BindIBParamsFromIB();
 
     // The thread that runs the section now; set by whoever starts it, cleared when it ends.
     std::atomic<TExecuting*> RunningThread{nullptr};

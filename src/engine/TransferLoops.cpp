@@ -1,17 +1,19 @@
-// The four transfer loops. They share one frame: open the source, prepare the target, then
-// for every source row bind, execute and commit, and report the count at the end. What each
-// member does differently (which errors it catches where, what it closes, its log texts) is
-// written down once per member in a LoopRules table.
+// The transfer loop: open the source, prepare the target, then for every source row bind,
+// execute and commit, and report the count at the end. One frame runs all four pairs of
+// database kinds; what each pair does differently (which errors it catches where, how it
+// commits and counts, what it closes, its log texts) is a row of the LoopRules table.
 #include <chrono>
 #include <exception>
 #include <optional>
 
 #include "config/SectionList.h"
+#include "data/Dataset.h"
 #include "data/Errors.h"
 #include "data/ado/AdoConnection.h"
 #include "data/ado/AdoQuery.h"
 #include "data/ib/IbQuery.h"
 #include "data/ib/IbTransaction.h"
+#include "engine/Binder.h"
 #include "engine/EngineLog.h"
 #include "engine/Reporter.h"
 #include "engine/RunMode.h"
@@ -23,13 +25,32 @@ namespace {
 // Which errors a guarded step catches: provider errors only, or any error.
 enum class Guard { Provider, Any };
 
+// What an error other than a provider error does when the target executes a row: it stops the
+// loop as a provider error does, it skips the row, or it leaves the loop to the caller.
+enum class OtherError { Stops, SkipsRow, Escapes };
+
+// How the target commits: every row in a transaction of its own, or one transaction for the
+// whole run, committed retaining every AutoCommitRecs rows and committed at the end.
+enum class Commit { EveryRow, Retaining };
+
+// What one row adds to the count: the rows the statement affected (a statement that affected
+// none is rolled back and logged as not processed, or counts as one), or one.
+enum class Counting { RowsAffected, RowsAffectedOrOne, One };
+
 // Connections a loop closes besides its source dataset.
 struct Closes {
     bool sourceConnection = false;
     bool targetConnection = false;
 };
 
+// A log text, after the bracketed section name or alone.
+struct Text {
+    bool named;
+    const char* text;
+};
+
 struct LoopRules {
+    // The source.
     Guard openGuard;
     const char* openPrefix;
     Guard readGuard;
@@ -40,6 +61,135 @@ struct LoopRules {
     bool checkStopBeforePhases;  // return at once when KeepRunning is false
     bool sourceKeepConnectionOff;
     bool logOpenErrorAgain;
+    // The target.
+    BindRules bind;
+    Commit commit;
+    Counting counting;
+    OtherError otherWriteError;
+    bool progressEvery1000Rows;    // "Processed N records..."
+    bool nullShownAsNull;          // a null parameter is logged as "NAME:= null; "
+    const char* writeErrorPrefix;  // logged under the section's name
+    const char* skippedRowPrefix;  // logged under the section's name when a row is skipped
+    bool dumpParametersAtStop;
+    Text noRowDump;  // before "N; " and the parameters
+    Text errorDump;  // before "N; " and the parameters
+    Text rowDump;    // before the parameters of a written row, when the protocol is on
+    Text sqlLine;    // before the statement's text
+    Text countLine;  // before the count
+    bool closeSourceConnectionOnWriteFailure;
+};
+
+// The rules of each pair of kinds, by source and target.
+constexpr LoopRules kIbToAdo{
+    .openGuard = Guard::Any,
+    .openPrefix = "Exception: IBQuerySource.Open->",
+    .readGuard = Guard::Any,
+    .readPrefix = "Exception: IBQuery Source.Next->",
+    .readCountPrefix = "Обработано ",
+    .atNormalEnd = {.targetConnection = true},
+    .atReadFailure = {.targetConnection = true},
+    .checkStopBeforePhases = true,
+    .sourceKeepConnectionOff = false,
+    .logOpenErrorAgain = false,
+    .bind = kBindIntoAdoFromIb,
+    .commit = Commit::EveryRow,
+    .counting = Counting::RowsAffected,
+    .otherWriteError = OtherError::Escapes,
+    .progressEvery1000Rows = false,
+    .nullShownAsNull = true,
+    .writeErrorPrefix = "Exception: ADO Target SQL->",
+    .skippedRowPrefix = "",
+    .dumpParametersAtStop = true,
+    .noRowDump = {false, "  ParamCount="},
+    .errorDump = {true, " ParamCount="},
+    .rowDump = {true, " "},
+    .sqlLine = {true, " ADO SQL: "},
+    .countLine = {true, " Обработано "},
+    .closeSourceConnectionOnWriteFailure = false,
+};
+
+constexpr LoopRules kAdoToAdo{
+    .openGuard = Guard::Provider,
+    .openPrefix = "Exception: ADO Source RecordSet Open->",
+    .readGuard = Guard::Provider,
+    .readPrefix = "Exception: ADO Source RecordSet Next->",
+    .readCountPrefix = " Обработано ",
+    .atNormalEnd = {.sourceConnection = true, .targetConnection = true},
+    .atReadFailure = {.targetConnection = true},
+    .checkStopBeforePhases = false,
+    .sourceKeepConnectionOff = true,
+    .logOpenErrorAgain = false,
+    .bind = kBindIntoAdoFromAdo,
+    .commit = Commit::EveryRow,
+    .counting = Counting::RowsAffected,
+    .otherWriteError = OtherError::Stops,
+    .progressEvery1000Rows = false,
+    .nullShownAsNull = true,
+    .writeErrorPrefix = "Exception: ADO Target SQL->",
+    .skippedRowPrefix = "",
+    .dumpParametersAtStop = true,
+    .noRowDump = {true, "  ParamCount="},
+    .errorDump = {true, "  ParamCount="},
+    .rowDump = {true, " "},
+    .sqlLine = {true, " ADO SQL: "},
+    .countLine = {true, " Обработано "},
+    .closeSourceConnectionOnWriteFailure = true,
+};
+
+constexpr LoopRules kAdoToIb{
+    .openGuard = Guard::Provider,
+    .openPrefix = "Exception: ADO Source RecordSet Open->",
+    .readGuard = Guard::Provider,
+    .readPrefix = "Exception: ADO_Source RecordSet Next->",
+    .readCountPrefix = " Обработано ",
+    .atNormalEnd = {.sourceConnection = true},
+    .atReadFailure = {.sourceConnection = true},
+    .checkStopBeforePhases = false,
+    .sourceKeepConnectionOff = false,
+    .logOpenErrorAgain = false,
+    .bind = kBindIntoIb,
+    .commit = Commit::EveryRow,
+    .counting = Counting::RowsAffectedOrOne,
+    .otherWriteError = OtherError::Stops,
+    .progressEvery1000Rows = false,
+    .nullShownAsNull = false,
+    .writeErrorPrefix = "Exception: IB_Target Execute SQL->",
+    .skippedRowPrefix = "",
+    .dumpParametersAtStop = true,
+    .noRowDump = {false, ""},
+    .errorDump = {true, " ParamCount="},
+    .rowDump = {true, ""},
+    .sqlLine = {false, "IB_Ext SQL: "},
+    .countLine = {false, "Обработано "},
+    .closeSourceConnectionOnWriteFailure = false,
+};
+
+constexpr LoopRules kIbToIb{
+    .openGuard = Guard::Any,
+    .openPrefix = "Exception: IBQuerySource.Open->",
+    .readGuard = Guard::Any,
+    .readPrefix = "Exception: IBQuery Source.Next->",
+    .readCountPrefix = "Обработано ",
+    .atNormalEnd = {},
+    .atReadFailure = {},
+    .checkStopBeforePhases = false,
+    .sourceKeepConnectionOff = false,
+    .logOpenErrorAgain = true,
+    .bind = kBindIntoIb,
+    .commit = Commit::Retaining,
+    .counting = Counting::One,
+    .otherWriteError = OtherError::SkipsRow,
+    .progressEvery1000Rows = true,
+    .nullShownAsNull = false,
+    .writeErrorPrefix = "Ole Exception: IB_Target Execute SQL->",
+    .skippedRowPrefix = "Exception: IB_Target Execute SQL->",
+    .dumpParametersAtStop = false,
+    .noRowDump = {false, ""},
+    .errorDump = {true, " ParamCount="},
+    .rowDump = {true, ""},
+    .sqlLine = {true, "IB_Target SQL: "},
+    .countLine = {true, "Обработано "},
+    .closeSourceConnectionOnWriteFailure = false,
 };
 
 // Runs f; returns the message of an error the guard catches, and lets any other error pass.
@@ -64,37 +214,62 @@ long long Ticks() {
         .count();
 }
 
-std::string AdoItems(ado::AdoQuery& query) {
-    std::string items;
-    for (int i = 0; i < query.ParameterCount(); ++i) {
-        const Parameter& p = query.Parameters(i);
-        items += p.IsNull() ? p.Name() + ":= null; " : p.Name() + ":=" + p.AsString() + "; ";
-    }
-    return items;
-}
+// The target's transaction: the ADO connection's or the Firebird transaction.
+class TargetTransaction {
+  public:
+    explicit TargetTransaction(TSection& s)
+        : connection_(s.TargetADOConnection.get()), transaction_(s.TargetIBTransaction.get()) {}
 
-std::string IbItems(ib::IbQuery& query) {
-    std::string items;
-    for (int i = 0; i < query.ParamCount(); ++i) {
-        const Parameter& p = query.Params(i);
-        items += p.Name() + ":=" + p.AsString() + "; ";
+    bool InTransaction() const {
+        return connection_ ? connection_->InTransaction() : transaction_->InTransaction();
     }
-    return items;
-}
+    void StartWhenNone() {
+        if (InTransaction()) {
+            return;
+        }
+        if (connection_) {
+            connection_->BeginTrans();
+        } else {
+            transaction_->StartTransaction();
+        }
+    }
+    void Commit() { connection_ ? connection_->CommitTrans() : transaction_->Commit(); }
+    void CommitRetaining() { transaction_->CommitRetaining(); }
+    void Rollback() { connection_ ? connection_->RollbackTrans() : transaction_->Rollback(); }
+    // Rolls back what is open; a connection that broke may refuse even this.
+    void RollbackQuietly() {
+        try {
+            if (InTransaction()) {
+                Rollback();
+            }
+        } catch (const std::exception&) {
+        }
+    }
 
-// The frame shared by the four members. Source is ib::IbQuery or ado::AdoQuery.
-template <typename Source>
+  private:
+    ado::AdoConnection* connection_;
+    ib::IbTransaction* transaction_;
+};
+
+// What became of one row at the target.
+enum class Row { Written, Stopped };
+
 class TransferLoop {
   public:
-    TransferLoop(TSection& section, Source& source, const LoopRules& rules)
-        : s_(section), source_(source), rules_(rules), name_("[" + section.Name + "]") {}
+    TransferLoop(TSection& section, Dataset& source, Dataset& target, const LoopRules& rules)
+        : s_(section),
+          source_(source),
+          target_(target),
+          rules_(rules),
+          transaction_(section),
+          name_("[" + section.Name + "]"),
+          periodicCommit_(section.AutoCommit && section.AutoCommitRecs >= 1) {}
 
-    // The frame. targetStep returns false when it took a failure exit and the loop has ended;
-    // beforeNormalEnd returns false when it took one.
-    template <typename TargetStep, typename Bind, typename PrepareTarget, typename AfterRow,
-              typename BeforeNormalEnd>
-    void Run(PrepareTarget prepareTarget, Bind bind, TargetStep targetStep, AfterRow afterRow,
-             BeforeNormalEnd beforeNormalEnd) {
+    void Run() {
+        if (rules_.commit == Commit::Retaining && s_.AutoCommit && !periodicCommit_) {
+            Log(name_ + " Target_AutoCommitRecs " + std::to_string(s_.AutoCommitRecs) +
+                " is below 1: no periodic commit, one commit at the end");
+        }
         Log(name_ + " START SourceSQL");
         if (rules_.checkStopBeforePhases && !s_.KeepRunning) {
             return;
@@ -110,22 +285,24 @@ class TransferLoop {
         }
         const long long t1 = Ticks();
         count_ = 0;
-        prepareTarget();
+        PrepareTarget();
         while (!source_.Eof() && s_.KeepRunning) {
-            if (!bind()) {
+            if (!BindParams(s_, source_, target_, rules_.bind)) {
                 Log(name_ + " Обработано " + std::to_string(count_));
                 ReportFailure();
                 CloseSource();
                 s_.KeepRunning = false;
                 return;
             }
-            if (!targetStep()) {
+            if (WriteRow() == Row::Stopped) {
                 return;
             }
-            afterRow();
+            if (rules_.bind.expandFieldMacros) {
+                target_.SetSQL(targetText_);
+            }
             if (const auto error = Guarded(rules_.readGuard, [&] { source_.Next(); })) {
                 LogSection(s_, rules_.readPrefix + *error);
-                s_.ErrorState = 666;
+                s_.ErrorState = kExceptionCaught;
                 Log(name_ + rules_.readCountPrefix + std::to_string(count_));
                 ReportFailure();
                 s_.KeepRunning = false;
@@ -134,7 +311,7 @@ class TransferLoop {
                 return;
             }
         }
-        if (!beforeNormalEnd()) {
+        if (!CommitAtEnd()) {
             return;
         }
         CloseSource();
@@ -146,8 +323,165 @@ class TransferLoop {
         ReportDone();
     }
 
-    int& Count() { return count_; }
-    const std::string& BracketedName() const { return name_; }
+  private:
+    bool OpenSource() {
+        source_.Prepare();
+        const auto error = Guarded(rules_.openGuard, [&] {
+            if (rules_.sourceKeepConnectionOff) {
+                s_.SourceADOConnection->SetKeepConnection(false);
+            }
+            source_.Open();
+        });
+        if (!error) {
+            return true;
+        }
+        LogSection(s_, rules_.openPrefix + *error);
+        s_.ErrorState = kExceptionCaught;
+        if (rules_.logOpenErrorAgain) {
+            Log(name_ + " - " + *error);
+        }
+        return false;
+    }
+
+    // A target whose text holds field macros keeps the text as written, and the binder prepares
+    // it again for each row; any other is prepared once.
+    void PrepareTarget() {
+        if (rules_.bind.expandFieldMacros) {
+            targetText_ = target_.SQL();
+        } else {
+            target_.Prepare();
+        }
+        if (rules_.commit == Commit::Retaining) {
+            transaction_.StartWhenNone();
+        }
+    }
+
+    Row WriteRow() {
+        try {
+            Execute();
+            return Row::Written;
+        } catch (const EOleException& e) {
+            return StopAtWriteError(e.what());
+        } catch (const std::exception& e) {
+            switch (rules_.otherWriteError) {
+                case OtherError::Stops:
+                    return StopAtWriteError(e.what());
+                case OtherError::SkipsRow:
+                    SkipRow(e.what());
+                    return Row::Written;
+                case OtherError::Escapes:
+                    throw;
+            }
+            throw;
+        }
+    }
+
+    void Execute() {
+        if (rules_.commit == Commit::EveryRow) {
+            transaction_.StartWhenNone();
+        }
+        const std::int64_t rows = target_.ExecSQL();
+        if (rules_.counting == Counting::RowsAffected && rows <= 0) {
+            transaction_.Rollback();
+            Log("!!! " + name_ + " Не обработано");
+            Log(Line(rules_.noRowDump) + ParameterDump());
+            return;
+        }
+        if (rules_.counting == Counting::RowsAffected) {
+            // Counted once its transaction committed.
+            CommitRow();
+            count_ += static_cast<int>(rows);
+        } else {
+            count_ += rules_.counting == Counting::One || rows <= 0 ? 1 : static_cast<int>(rows);
+            if (rules_.progressEvery1000Rows && count_ % 1000 == 0) {
+                Log("Processed " + std::to_string(count_) + " records...");
+            }
+            CommitRow();
+        }
+        if (ProtocolEnabled) {
+            Log(Line(rules_.rowDump) + Parameters());
+        }
+    }
+
+    void CommitRow() {
+        if (rules_.commit == Commit::EveryRow) {
+            transaction_.Commit();
+        } else if (periodicCommit_ && count_ % s_.AutoCommitRecs == 0) {
+            transaction_.CommitRetaining();
+        }
+    }
+
+    // Keeps what was written before the failing row: the row's own transaction rolls back, a
+    // run-long transaction commits what it holds.
+    void EndTransactionAtFailure() {
+        if (rules_.commit == Commit::EveryRow) {
+            transaction_.RollbackQuietly();
+        } else {
+            transaction_.CommitRetaining();
+        }
+    }
+
+    Row StopAtWriteError(const std::string& error) {
+        EndTransactionAtFailure();
+        LogSection(s_, rules_.writeErrorPrefix + error);
+        s_.ErrorState = kExceptionCaught;
+        if (rules_.dumpParametersAtStop) {
+            Log(Line(rules_.errorDump) + ParameterDump());
+        }
+        Log(Line(rules_.sqlLine) + target_.SqlText());
+        Log(Line(rules_.countLine) + std::to_string(count_));
+        ReportFailure();
+        CloseSource();
+        if (rules_.closeSourceConnectionOnWriteFailure) {
+            CloseConnections({.sourceConnection = true});
+        }
+        s_.KeepRunning = false;
+        return Row::Stopped;
+    }
+
+    // The row is skipped: its parameters say which one it was.
+    void SkipRow(const std::string& error) {
+        EndTransactionAtFailure();
+        s_.ErrorState = kExceptionCaught;
+        LogSection(s_, rules_.skippedRowPrefix + error);
+        Log(Line(rules_.errorDump) + ParameterDump());
+    }
+
+    bool CommitAtEnd() {
+        if (rules_.commit != Commit::Retaining || !transaction_.InTransaction()) {
+            return true;
+        }
+        try {
+            transaction_.Commit();
+            return true;
+        } catch (const std::exception& e) {
+            LogSection(s_, std::string("Exception: IBTransactionExt.Commit ->") + e.what());
+            s_.ErrorState = kExceptionCaught;
+            Log(name_ + "Обработано " + std::to_string(count_));
+            ReportFailure();
+            s_.KeepRunning = false;
+            transaction_.RollbackQuietly();
+            CloseSource();
+            return false;
+        }
+    }
+
+    std::string Line(Text text) const { return (text.named ? name_ : "") + text.text; }
+
+    // "NAME:=value; " for every parameter of the target.
+    std::string Parameters() {
+        std::string items;
+        for (int i = 0; i < target_.ParamCount(); ++i) {
+            const Parameter& p = target_.Params(i);
+            items += p.IsNull() && rules_.nullShownAsNull ? p.Name() + ":= null; "
+                                                          : p.Name() + ":=" + p.AsString() + "; ";
+        }
+        return items;
+    }
+
+    std::string ParameterDump() {
+        return std::to_string(target_.ParamCount()) + "; " + Parameters();
+    }
 
     void ReportFailure() { Report(ProgressMessage::SectionFailedCount, 112); }
     void ReportDone() { Report(ProgressMessage::SectionDoneCount, 113); }
@@ -163,32 +497,6 @@ class TransferLoop {
         }
     }
 
-  private:
-    bool OpenSource() {
-        std::optional<std::string> error;
-        if constexpr (std::is_same_v<Source, ib::IbQuery>) {
-            source_.Prepare();
-            error = Guarded(rules_.openGuard, [&] { source_.Open(); });
-        } else {
-            source_.SetPrepared(true);
-            error = Guarded(rules_.openGuard, [&] {
-                if (rules_.sourceKeepConnectionOff) {
-                    s_.SourceADOConnection->SetKeepConnection(false);
-                }
-                source_.Open();
-            });
-        }
-        if (!error) {
-            return true;
-        }
-        LogSection(s_, rules_.openPrefix + *error);
-        s_.ErrorState = 666;
-        if (rules_.logOpenErrorAgain) {
-            Log(name_ + " - " + *error);
-        }
-        return false;
-    }
-
     void Report(ProgressMessage message, int statusMessage) {
         if (RunFromEditor) {
             CurrentReporter().SetStatusText(Msg(statusMessage) + std::to_string(count_));
@@ -198,252 +506,32 @@ class TransferLoop {
     }
 
     TSection& s_;
-    Source& source_;
+    Dataset& source_;
+    Dataset& target_;
     const LoopRules& rules_;
+    TargetTransaction transaction_;
     std::string name_;
+    bool periodicCommit_;
+    std::vector<std::string> targetText_;
     int count_ = 0;
 };
-
-// The target step of an ADO target: every row a transaction of its own.
-template <typename Source>
-bool AdoTargetStep(TSection& s, TransferLoop<Source>& loop, Guard guard,
-                   const std::string& noRowDumpPrefix, const std::string& errorDumpPrefix,
-                   bool closeSourceConnectionOnFailure) {
-    ado::AdoConnection& connection = *s.TargetADOConnection;
-    ado::AdoQuery& query = *s.TargetADOQuery;
-    const std::string& name = loop.BracketedName();
-    const auto error = Guarded(guard, [&] {
-        connection.BeginTrans();
-        const std::int64_t rows = query.ExecSQL();
-        if (rows <= 0) {
-            connection.RollbackTrans();
-            Log("!!! " + name + " Не обработано");
-            Log(noRowDumpPrefix + std::to_string(query.ParameterCount()) + "; " + AdoItems(query));
-            return;
-        }
-        connection.CommitTrans();
-        loop.Count() += static_cast<int>(rows);
-        if (ProtocolEnabled) {
-            Log(name + " " + AdoItems(query));
-        }
-    });
-    if (!error) {
-        return true;
-    }
-    if (connection.InTransaction()) {
-        // The row's own transaction; a connection that broke may refuse even this.
-        try {
-            connection.RollbackTrans();
-        } catch (const std::exception&) {
-        }
-    }
-    LogSection(s, "Exception: ADO Target SQL->" + *error);
-    s.ErrorState = 666;
-    Log(errorDumpPrefix + std::to_string(query.ParameterCount()) + "; " + AdoItems(query));
-    Log(name + " ADO SQL: " + query.SqlText());
-    Log(name + " Обработано " + std::to_string(loop.Count()));
-    loop.ReportFailure();
-    loop.CloseSource();
-    if (closeSourceConnectionOnFailure) {
-        loop.CloseConnections({.sourceConnection = true});
-    }
-    s.KeepRunning = false;
-    return false;
-}
-
-void IbRowDump(TSection& s, const std::string& name) {
-    if (ProtocolEnabled) {
-        Log(name + IbItems(*s.TargetIBQuery));
-    }
-}
-
-// The parameters of a row the Firebird target refused, so that the log says which row it was.
-void IbErrorDump(TSection& s, const std::string& name) {
-    Log(name + " ParamCount=" + std::to_string(s.TargetIBQuery->ParamCount()) + "; " +
-        IbItems(*s.TargetIBQuery));
-}
 
 }  // namespace
 
 void TSection::TransferIBToADO() {
-    static const LoopRules rules{Guard::Any,
-                                 "Exception: IBQuerySource.Open->",
-                                 Guard::Any,
-                                 "Exception: IBQuery Source.Next->",
-                                 "Обработано ",
-                                 {.targetConnection = true},
-                                 {.targetConnection = true},
-                                 true,
-                                 false,
-                                 false};
-    TransferLoop loop(*this, *SourceIBQuery, rules);
-    const std::string name = "[" + Name + "]";
-    loop.Run(
-        [&] {
-            TargetADOQuery->SetPrepared(true);
-            (void)TargetADOQuery->ParameterCount();
-        },
-        [&] { return BindADOParamsFromIB(); },
-        [&] {
-            return AdoTargetStep(*this, loop, Guard::Provider,
-                                 "  ParamCount=", name + " ParamCount=", false);
-        },
-        [] {}, [] { return true; });
+    TransferLoop(*this, *SourceIBQuery, *TargetADOQuery, kIbToAdo).Run();
 }
 
 void TSection::TransferADOToADO() {
-    static const LoopRules rules{Guard::Provider,
-                                 "Exception: ADO Source RecordSet Open->",
-                                 Guard::Provider,
-                                 "Exception: ADO Source RecordSet Next->",
-                                 " Обработано ",
-                                 {.sourceConnection = true, .targetConnection = true},
-                                 {.targetConnection = true},
-                                 false,
-                                 true,
-                                 false};
-    TransferLoop loop(*this, *SourceADOQuery, rules);
-    const std::string name = "[" + Name + "]";
-    loop.Run(
-        [&] {
-            TargetADOQuery->SetPrepared(true);
-            (void)TargetADOQuery->ParameterCount();
-        },
-        [&] { return BindADOParamsFromADO(); },
-        [&] {
-            return AdoTargetStep(*this, loop, Guard::Any,
-                                 name + "  ParamCount=", name + "  ParamCount=", true);
-        },
-        [] {}, [] { return true; });
+    TransferLoop(*this, *SourceADOQuery, *TargetADOQuery, kAdoToAdo).Run();
 }
 
 void TSection::TransferADOToIB() {
-    static const LoopRules rules{Guard::Provider,
-                                 "Exception: ADO Source RecordSet Open->",
-                                 Guard::Provider,
-                                 "Exception: ADO_Source RecordSet Next->",
-                                 " Обработано ",
-                                 {.sourceConnection = true},
-                                 {.sourceConnection = true},
-                                 false,
-                                 false,
-                                 false};
-    TransferLoop loop(*this, *SourceADOQuery, rules);
-    const std::string name = "[" + Name + "]";
-    std::vector<std::string> savedText;
-    loop.Run([&] { savedText = TargetIBQuery->SQL(); }, [&] { return BindIBParamsFromADO(); },
-             [&] {
-                 const auto error = Guarded(Guard::Any, [&] {
-                     if (!TargetIBTransaction->InTransaction()) {
-                         TargetIBTransaction->StartTransaction();
-                     }
-                     TargetIBQuery->ExecSQL();
-                     const std::int64_t rows = TargetIBQuery->RowsAffected();
-                     loop.Count() += rows > 0 ? static_cast<int>(rows) : 1;
-                     TargetIBTransaction->Commit();
-                     IbRowDump(*this, name);
-                 });
-                 if (!error) {
-                     return true;
-                 }
-                 if (TargetIBTransaction->InTransaction()) {
-                     try {
-                         TargetIBTransaction->Rollback();
-                     } catch (const std::exception&) {
-                     }
-                 }
-                 LogSection(*this, "Exception: IB_Target Execute SQL->" + *error);
-                 IbErrorDump(*this, name);
-                 ErrorState = 666;
-                 Log("IB_Ext SQL: " + TargetIBQuery->SqlText());
-                 Log("Обработано " + std::to_string(loop.Count()));
-                 loop.ReportFailure();
-                 KeepRunning = false;
-                 loop.CloseSource();
-                 return false;
-             },
-             [&] { TargetIBQuery->SetSQL(savedText); }, [] { return true; });
+    TransferLoop(*this, *SourceADOQuery, *TargetIBQuery, kAdoToIb).Run();
 }
 
 void TSection::TransferIBToIB() {
-    static const LoopRules rules{Guard::Any,
-                                 "Exception: IBQuerySource.Open->",
-                                 Guard::Any,
-                                 "Exception: IBQuery Source.Next->",
-                                 "Обработано ",
-                                 {},
-                                 {},
-                                 false,
-                                 false,
-                                 true};
-    TransferLoop loop(*this, *SourceIBQuery, rules);
-    const std::string name = "[" + Name + "]";
-    const bool periodicCommit = AutoCommit && AutoCommitRecs >= 1;
-    if (AutoCommit && !periodicCommit) {
-        Log(name + " Target_AutoCommitRecs " + std::to_string(AutoCommitRecs) +
-            " is below 1: no periodic commit, one commit at the end");
-    }
-    std::vector<std::string> savedText;
-    loop.Run(
-        [&] {
-            savedText = TargetIBQuery->SQL();
-            if (!TargetIBTransaction->InTransaction()) {
-                TargetIBTransaction->StartTransaction();
-            }
-        },
-        [&] { return BindIBParamsFromIB(); },
-        [&] {
-            try {
-                TargetIBQuery->ExecSQL();
-                const int n = ++loop.Count();
-                if (n % 1000 == 0) {
-                    Log("Processed " + std::to_string(n) + " records...");
-                }
-                if (periodicCommit && n % AutoCommitRecs == 0) {
-                    TargetIBTransaction->CommitRetaining();
-                }
-                IbRowDump(*this, name);
-            } catch (const EOleException& e) {
-                TargetIBTransaction->CommitRetaining();
-                LogSection(*this, std::string("Ole Exception: IB_Target Execute SQL->") + e.what());
-                ErrorState = 666;
-                Log(name + "IB_Target SQL: " + TargetIBQuery->SqlText());
-                Log(name + "Обработано " + std::to_string(loop.Count()));
-                loop.ReportFailure();
-                KeepRunning = false;
-                loop.CloseSource();
-                return false;
-            } catch (const std::exception& e) {
-                TargetIBTransaction->CommitRetaining();
-                ErrorState = 666;
-                LogSection(*this, std::string("Exception: IB_Target Execute SQL->") + e.what());
-                // The row is skipped: its parameters say which one it was.
-                IbErrorDump(*this, name);
-            }
-            return true;
-        },
-        [&] { TargetIBQuery->SetSQL(savedText); },
-        [&] {
-            if (!TargetIBTransaction->InTransaction()) {
-                return true;
-            }
-            try {
-                TargetIBTransaction->Commit();
-                return true;
-            } catch (const std::exception& e) {
-                LogSection(*this, std::string("Exception: IBTransactionExt.Commit ->") + e.what());
-                ErrorState = 666;
-                Log(name + "Обработано " + std::to_string(loop.Count()));
-                loop.ReportFailure();
-                KeepRunning = false;
-                try {
-                    TargetIBTransaction->Rollback();
-                } catch (const std::exception&) {
-                }
-                loop.CloseSource();
-                return false;
-            }
-        });
+    TransferLoop(*this, *SourceIBQuery, *TargetIBQuery, kIbToIb).Run();
 }
 
 }  // namespace quorvane

@@ -1,24 +1,25 @@
 #include "i18n/MemIniFile.h"
 
+#include "platform/AsciiText.h"
 #include "platform/CodePage.h"
 
 namespace quorvane {
 
 config::IniLine ReadLanguageLine(std::string_view line) {
     using config::IniLineKind;
-    const auto text = config::TrimControls(line);
+    const auto text = platform::TrimControls(line);
     if (text.empty() || text.front() == ';') {
         return {};
     }
     if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
-        return {IniLineKind::Section, config::TrimControls(text.substr(1, text.size() - 2)), {}};
+        return {IniLineKind::Section, platform::TrimControls(text.substr(1, text.size() - 2)), {}};
     }
     const auto equals = text.find('=');
     if (equals == std::string_view::npos) {
         return {};
     }
-    return {IniLineKind::Entry, config::TrimControls(text.substr(0, equals)),
-            config::TrimControls(text.substr(equals + 1))};
+    return {IniLineKind::Entry, platform::TrimControls(text.substr(0, equals)),
+            platform::TrimControls(text.substr(equals + 1))};
 }
 
 MemIniFile MemIniFile::Parse(std::string_view bytes) {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "log/DirectoryPath.h"
+#include "platform/AsciiText.h"
 #include "platform/Paths.h"
 
 namespace quorvane {
@@ -19,12 +20,6 @@ std::string Format(const char* format, const std::tm& time) {
     std::array<char, 4096> buffer{};
     const std::size_t length = std::strftime(buffer.data(), buffer.size(), format, &time);
     return std::string(buffer.data(), length);
-}
-
-std::string UpperCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; });
-    return text;
 }
 
 std::string EscapePercent(const std::string& text) {
@@ -86,7 +81,7 @@ tTimeSeparatedFileLog::tTimeSeparatedFileLog(std::string nameFormat)
 
 std::string tTimeSeparatedFileLog::GetFileName() {
     const std::string name = Format(FNameFormat.c_str(), Now());
-    if (UpperCase(name) != UpperCase(FFileName)) {
+    if (platform::AsciiUpper(name) != platform::AsciiUpper(FFileName)) {
         const std::string folder = name.substr(0, name.rfind('/') + 1);
         FFileName = CreateDirectoryPath(folder) ? name : std::string();
     }

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "data/Errors.h"
+#include "platform/Utf8.h"
 
 namespace quorvane::platform {
 namespace {
@@ -29,55 +30,6 @@ constexpr std::array<char16_t, 128> kCp1251High = {
 
 // What a byte the code page leaves undefined is read as.
 constexpr char32_t kReplacement = 0xFFFD;
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-// Decodes one UTF-8 sequence at bytes[i]; returns its length, 0 when it is invalid.
-size_t DecodeUtf8(std::string_view bytes, size_t i, char32_t& cp) {
-    const auto b0 = static_cast<unsigned char>(bytes[i]);
-    size_t length = 0;
-    if (b0 < 0x80) {
-        cp = b0;
-        return 1;
-    } else if ((b0 & 0xE0) == 0xC0) {
-        length = 2;
-        cp = b0 & 0x1F;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        length = 3;
-        cp = b0 & 0x0F;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        length = 4;
-        cp = b0 & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + length > bytes.size()) {
-        return 0;
-    }
-    for (size_t k = 1; k < length; ++k) {
-        const auto b = static_cast<unsigned char>(bytes[i + k]);
-        if ((b & 0xC0) != 0x80) {
-            return 0;
-        }
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMinimum[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        return 0;
-    }
-    return length;
-}
 
 // Raises UnrepresentableText for the character that starts at text[at].
 [[noreturn]] void Refuse(std::string_view text, size_t at, const std::string& codePage) {
@@ -124,7 +76,7 @@ public:
                 if (unconvertible == Unconvertible::Refuse) {
                     Refuse(input, static_cast<size_t>(in - input.data()), to_);
                 }
-                AppendUtf8(out, kReplacement);
+                AppendUtf8(kReplacement, out);
                 ++in;
                 --inLeft;
             }
@@ -152,18 +104,6 @@ std::optional<char> Cp1251Byte(char32_t cp) {
 
 }  // namespace
 
-bool IsValidUtf8(std::string_view bytes) {
-    char32_t cp = 0;
-    for (size_t i = 0; i < bytes.size();) {
-        const size_t length = DecodeUtf8(bytes, i, cp);
-        if (length == 0) {
-            return false;
-        }
-        i += length;
-    }
-    return true;
-}
-
 std::string Cp1251ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() * 2);
@@ -173,7 +113,7 @@ std::string Cp1251ToUtf8(std::string_view bytes) {
             out += c;
         } else {
             const char16_t cp = kCp1251High[b - 0x80];
-            AppendUtf8(out, cp == 0 ? kReplacement : char32_t{cp});
+            AppendUtf8(cp == 0 ? kReplacement : char32_t{cp}, out);
         }
     }
     return out;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "data/Errors.h"
+#include "platform/Utf8.h"
 
 namespace quorvane::platform {
 
@@ -16,8 +17,6 @@ class UnrepresentableText : public EConvertError {
   public:
     using EConvertError::EConvertError;
 };
-
-bool IsValidUtf8(std::string_view bytes);
 
 std::string Cp1251ToUtf8(std::string_view bytes);
 

@@ -7,35 +7,13 @@
 #include <system_error>
 
 #include "data/Errors.h"
+#include "platform/AsciiText.h"
 #include "platform/WholeFile.h"
 
 namespace quorvane::platform {
 namespace {
 
 constexpr std::string_view kFileHeader = "Windows Registry Editor Version 5.00";
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-bool SameText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // Reads a quoted string with the export syntax's escapes (\\ and \") from the start of text;
 // returns false when text does not start with one. `rest` is what follows the closing quote.
@@ -71,14 +49,14 @@ std::string Quoted(std::string_view text) {
 // Splits a value line into its name and the text after "="; false for any other line.
 bool SplitValueLine(std::string_view line, std::string& name, std::string_view& data) {
     std::string_view rest;
-    if (!ReadQuoted(Trim(line), name, rest)) {
+    if (!ReadQuoted(TrimControls(line), name, rest)) {
         return false;
     }
-    rest = Trim(rest);
+    rest = TrimControls(rest);
     if (rest.empty() || rest.front() != '=') {
         return false;
     }
-    data = Trim(rest.substr(1));
+    data = TrimControls(rest.substr(1));
     return true;
 }
 
@@ -148,7 +126,7 @@ bool RegistryKey::Load(bool mustExist) {
         text = newline == std::string_view::npos ? std::string_view() : text.substr(newline + 1);
     }
     for (size_t i = 0; i < lines_.size(); ++i) {
-        const auto line = Trim(lines_[i]);
+        const auto line = TrimControls(lines_[i]);
         if (!line.starts_with('[') || !line.ends_with(']')) {
             continue;
         }
@@ -156,13 +134,13 @@ bool RegistryKey::Load(bool mustExist) {
             end_ = static_cast<long>(i);
             break;
         }
-        if (SameText(line.substr(1, line.size() - 2), keyPath_)) {
+        if (EqualsIgnoringCase(line.substr(1, line.size() - 2), keyPath_)) {
             header_ = static_cast<long>(i);
             end_ = static_cast<long>(lines_.size());
         }
     }
     // The key's last line is its last value, not a blank line before the next key.
-    while (header_ >= 0 && end_ > header_ + 1 && Trim(lines_[end_ - 1]).empty()) {
+    while (header_ >= 0 && end_ > header_ + 1 && TrimControls(lines_[end_ - 1]).empty()) {
         --end_;
     }
     return true;
@@ -172,7 +150,7 @@ long RegistryKey::FindValue(std::string_view name) const {
     for (long i = header_ + 1; header_ >= 0 && i < end_; ++i) {
         std::string valueName;
         std::string_view data;
-        if (SplitValueLine(lines_[i], valueName, data) && SameText(valueName, name)) {
+        if (SplitValueLine(lines_[i], valueName, data) && EqualsIgnoringCase(valueName, name)) {
             return i;
         }
     }

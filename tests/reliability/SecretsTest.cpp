@@ -20,6 +20,7 @@
 #include "engine/RunMode.h"
 #include "engine/Section.h"
 #include "i18n/MessageTable.h"
+#include "platform/AsciiText.h"
 #include "support/RecordingWindow.h"
 #include "support/TestHome.h"
 
@@ -115,8 +116,8 @@ class SecretsTest : public StoreTest {
         const auto odbc = ado::ConnectionString::Parse(Env("QUORVANE_TEST_PG_ODBC"));
         std::string pgPlace;
         for (const auto& property : odbc.Properties()) {
-            if (!ado::EqualsIgnoringCase(property.Key, "Pwd") &&
-                !ado::EqualsIgnoringCase(property.Key, "Uid")) {
+            if (!platform::EqualsIgnoringCase(property.Key, "Pwd") &&
+                !platform::EqualsIgnoringCase(property.Key, "Uid")) {
                 pgPlace += property.Key + "=" + property.Value + ";";
             }
         }

@@ -5,6 +5,7 @@
 #include "data/ado/AdoConnection.h"
 #include "data/ado/ConnectionString.h"
 #include "data/ado/ProviderConnection.h"
+#include "platform/AsciiText.h"
 
 namespace quorvane::ado {
 namespace {
@@ -127,7 +128,8 @@ void AdoQuery::SetSQL(std::vector<std::string> lines) {
     for (const std::string& name : parsed.Names) {
         int index = 0;
         while (index < static_cast<int>(impl_->parameters.size()) &&
-               !EqualsIgnoringCase(impl_->parameters[static_cast<size_t>(index)].Name(), name)) {
+               !platform::EqualsIgnoringCase(impl_->parameters[static_cast<size_t>(index)].Name(),
+                                             name)) {
             ++index;
         }
         if (index == static_cast<int>(impl_->parameters.size())) {
@@ -161,12 +163,16 @@ bool AdoQuery::Prepared() const {
     return impl_->prepared;
 }
 
-int AdoQuery::ParameterCount() const {
+void AdoQuery::Prepare() {
+    SetPrepared(true);
+}
+
+int AdoQuery::ParamCount() const {
     return static_cast<int>(impl_->parameters.size());
 }
 
-Parameter& AdoQuery::Parameters(int index) {
-    if (index < 0 || index >= ParameterCount()) {
+Parameter& AdoQuery::Params(int index) {
+    if (index < 0 || index >= ParamCount()) {
         throw EDatabaseError("Parameter index " + std::to_string(index) + " out of range");
     }
     return impl_->parameters[static_cast<size_t>(index)];
@@ -249,7 +255,7 @@ const Field& AdoQuery::Fields(int index) const {
 
 const Field& AdoQuery::FieldByName(const std::string& name) const {
     for (const AdoField& field : impl_->fields) {
-        if (EqualsIgnoringCase(field.Name(), name)) {
+        if (platform::EqualsIgnoringCase(field.Name(), name)) {
             return field;
         }
     }

@@ -7,43 +7,43 @@
 #include <string>
 #include <vector>
 
-#include "data/Field.h"
-#include "data/Parameter.h"
+#include "data/Dataset.h"
 
 namespace quorvane::ado {
 
 class AdoConnection;
 
-class AdoQuery {
+class AdoQuery final : public Dataset {
   public:
     AdoQuery();
-    ~AdoQuery();
+    ~AdoQuery() override;
     AdoQuery(const AdoQuery&) = delete;
     AdoQuery& operator=(const AdoQuery&) = delete;
 
     void SetConnection(AdoConnection* connection);
-    void SetSQL(std::vector<std::string> lines);
-    const std::vector<std::string>& SQL() const;
-    std::string SqlText() const;  // the lines, each followed by a line break
+    void SetSQL(std::vector<std::string> lines) override;
+    const std::vector<std::string>& SQL() const override;
+    std::string SqlText() const override;
 
     // Prepared: the statement is prepared on first use and reused for every execution.
     void SetPrepared(bool on);
     bool Prepared() const;
+    void Prepare() override;  // SetPrepared(true)
 
-    int ParameterCount() const;
-    Parameter& Parameters(int index);
+    int ParamCount() const override;
+    Parameter& Params(int index) override;
 
-    std::int64_t ExecSQL();  // rows affected; 0 or less when none or unknown
+    std::int64_t ExecSQL() override;
 
-    void Open();  // executes a SELECT and stands on its first row
-    bool Eof() const;
-    void Next();
-    void Close();
-    bool Active() const;
+    void Open() override;
+    bool Eof() const override;
+    void Next() override;
+    void Close() override;
+    bool Active() const override;
 
-    int FieldCount() const;
-    const Field& Fields(int index) const;
-    const Field& FieldByName(const std::string& name) const;  // ignores case; EDatabaseError
+    int FieldCount() const override;
+    const Field& Fields(int index) const override;
+    const Field& FieldByName(const std::string& name) const override;
 
   private:
     struct Impl;

@@ -1,9 +1,9 @@
 #include "data/ado/ConnectionString.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "data/Errors.h"
+#include "platform/AsciiText.h"
 
 namespace quorvane::ado {
 namespace {
@@ -50,16 +50,6 @@ size_t ReadQuoted(std::string_view text, size_t i, std::string_view key, std::st
 
 }  // namespace
 
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 std::string QuoteConnectionValue(std::string_view value) {
     const bool plain =
         value.find(';') == std::string_view::npos &&
@@ -78,13 +68,6 @@ std::string QuoteConnectionValue(std::string_view value) {
     return quoted + "\"";
 }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
 ConnectionString ConnectionString::Parse(std::string_view text) {
     ConnectionString result;
     size_t i = 0;
@@ -92,14 +75,14 @@ ConnectionString ConnectionString::Parse(std::string_view text) {
         const size_t pairEnd = std::min(text.find(';', i), text.size());
         const size_t equals = text.find('=', i);
         if (equals == std::string_view::npos || equals > pairEnd) {
-            const std::string_view piece = TrimBlanks(text.substr(i, pairEnd - i));
+            const std::string_view piece = platform::TrimBlanks(text.substr(i, pairEnd - i));
             if (!piece.empty()) {
                 Fail("'" + std::string(piece) + "' is no key=value pair");
             }
             i = pairEnd + 1;
             continue;
         }
-        const std::string_view key = TrimBlanks(text.substr(i, equals - i));
+        const std::string_view key = platform::TrimBlanks(text.substr(i, equals - i));
         if (key.empty()) {
             Fail("a value without a key at position " + std::to_string(i + 1));
         }
@@ -118,7 +101,7 @@ ConnectionString ConnectionString::Parse(std::string_view text) {
             }
         } else {
             j = std::min(text.find(';', j), text.size());
-            value = TrimBlanks(text.substr(equals + 1, j - equals - 1));
+            value = platform::TrimBlanks(text.substr(equals + 1, j - equals - 1));
         }
         result.Add(std::string(key), std::move(value));
         i = j + 1;
@@ -127,8 +110,9 @@ ConnectionString ConnectionString::Parse(std::string_view text) {
 }
 
 const std::string* ConnectionString::Find(std::string_view key) const {
-    const auto found = std::find_if(properties_.rbegin(), properties_.rend(),
-                                    [&](const auto& p) { return EqualsIgnoringCase(p.Key, key); });
+    const auto found = std::find_if(properties_.rbegin(), properties_.rend(), [&](const auto& p) {
+        return platform::EqualsIgnoringCase(p.Key, key);
+    });
     return found == properties_.rend() ? nullptr : &found->Value;
 }
 
@@ -142,7 +126,8 @@ void ConnectionString::Add(std::string key, std::string value) {
 }
 
 void ConnectionString::Remove(std::string_view key) {
-    std::erase_if(properties_, [&](const auto& p) { return EqualsIgnoringCase(p.Key, key); });
+    std::erase_if(properties_,
+                  [&](const auto& p) { return platform::EqualsIgnoringCase(p.Key, key); });
 }
 
 }  // namespace quorvane::ado

@@ -41,8 +41,4 @@ class ConnectionString {
 // at either end would be dropped); such a value is put in double quotes, its own doubled.
 std::string QuoteConnectionValue(std::string_view value);
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b);
-// The text without the blanks (spaces, tabs, line breaks) at its ends.
-std::string_view TrimBlanks(std::string_view text);
-
 }  // namespace quorvane::ado

@@ -5,8 +5,9 @@
 
 #include "data/Errors.h"
 #include "data/ado/ConnectionString.h"
-#include "data/ado/Utf16.h"
+#include "platform/AsciiText.h"
 #include "platform/CodePage.h"
+#include "platform/Utf8.h"
 
 namespace quorvane::ado {
 namespace {
@@ -23,7 +24,7 @@ std::string DecodeUtf16Le(std::string_view bytes) {
         units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
                                          (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
     }
-    return Utf16ToUtf8(units);
+    return platform::Utf16ToUtf8(units);
 }
 
 std::string DecodeText(std::string_view bytes) {
@@ -46,9 +47,9 @@ std::string ParseDataLinkBytes(std::string_view bytes) {
     std::string_view rest = text;
     while (!rest.empty()) {
         const size_t end = std::min(rest.find('\n'), rest.size());
-        const std::string_view line = TrimBlanks(rest.substr(0, end));
+        const std::string_view line = platform::TrimBlanks(rest.substr(0, end));
         rest.remove_prefix(std::min(end + 1, rest.size()));
-        if (line.empty() || line.front() == ';' || EqualsIgnoringCase(line, "[oledb]")) {
+        if (line.empty() || line.front() == ';' || platform::EqualsIgnoringCase(line, "[oledb]")) {
             continue;
         }
         return std::string(line);

@@ -9,6 +9,7 @@
 #include "data/ado/odbc/OdbcConnection.h"
 #include "data/ado/sqlite/SqliteConnection.h"
 #include "data/ado/sqlite/SqlitePragmas.h"
+#include "platform/AsciiText.h"
 
 namespace quorvane::ado {
 namespace {
@@ -33,11 +34,11 @@ constexpr std::array<std::string_view, 3> kOleDbOnlyKeys = {"Provider", "Persist
 
 // "MSDASQL" and "MSDASQL.1" name the same provider.
 bool IsProvider(std::string_view name, std::string_view provider) {
-    if (EqualsIgnoringCase(name, provider)) {
+    if (platform::EqualsIgnoringCase(name, provider)) {
         return true;
     }
     if (name.size() <= provider.size() + 1 || name[provider.size()] != '.' ||
-        !EqualsIgnoringCase(name.substr(0, provider.size()), provider)) {
+        !platform::EqualsIgnoringCase(name.substr(0, provider.size()), provider)) {
         return false;
     }
     const std::string_view version = name.substr(provider.size() + 1);
@@ -64,7 +65,7 @@ std::string OdbcValue(const std::string& value) {
 
 std::string_view OdbcKey(std::string_view key) {
     for (const KeyMapping& mapping : kOdbcKeys) {
-        if (EqualsIgnoringCase(key, mapping.OleDb)) {
+        if (platform::EqualsIgnoringCase(key, mapping.OleDb)) {
             return mapping.Odbc;
         }
     }
@@ -72,7 +73,8 @@ std::string_view OdbcKey(std::string_view key) {
 }
 
 bool IsOleDbOnly(std::string_view key) {
-    return std::ranges::any_of(kOleDbOnlyKeys, [&](auto k) { return EqualsIgnoringCase(key, k); });
+    return std::ranges::any_of(kOleDbOnlyKeys,
+                               [&](auto k) { return platform::EqualsIgnoringCase(key, k); });
 }
 
 // Mode values such as "Share Deny None|ReadWrite" or "Read": read-only when Read is named and
@@ -83,9 +85,12 @@ bool IsReadOnlyMode(const std::string& mode) {
     size_t start = 0;
     while (start <= mode.size()) {
         const size_t end = std::min(mode.find('|', start), mode.size());
-        const std::string_view flag = TrimBlanks(std::string_view(mode).substr(start, end - start));
-        read = read || EqualsIgnoringCase(flag, "Read") || EqualsIgnoringCase(flag, "ReadWrite");
-        write = write || EqualsIgnoringCase(flag, "Write") || EqualsIgnoringCase(flag, "ReadWrite");
+        const std::string_view flag =
+            platform::TrimBlanks(std::string_view(mode).substr(start, end - start));
+        read = read || platform::EqualsIgnoringCase(flag, "Read") ||
+               platform::EqualsIgnoringCase(flag, "ReadWrite");
+        write = write || platform::EqualsIgnoringCase(flag, "Write") ||
+                platform::EqualsIgnoringCase(flag, "ReadWrite");
         start = end + 1;
     }
     return read && !write;
@@ -157,8 +162,8 @@ filedb::FileDatabaseOptions FileDatabaseOptionsFrom(const ConnectionString& prop
     filedb::FileDatabaseOptions options;
     options.ExtendedProperties = properties.Value("Extended Properties");
     const size_t semicolon = options.ExtendedProperties.find(';');
-    options.Format =
-        std::string(TrimBlanks(std::string_view(options.ExtendedProperties).substr(0, semicolon)));
+    options.Format = std::string(
+        platform::TrimBlanks(std::string_view(options.ExtendedProperties).substr(0, semicolon)));
     options.DataSource = properties.Value("Data Source");
     options.Password = properties.Value("Jet OLEDB:Database Password");
     options.ReadOnly = IsReadOnlyMode(properties.Value("Mode"));

@@ -2,22 +2,15 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <string_view>
 
 #include "data/Errors.h"
 #include "data/ib/FbCall.h"
+#include "platform/AsciiText.h"
 
 namespace quorvane::ib {
 namespace {
-
-std::string Lower(std::string_view text) {
-    std::string result(text);
-    std::ranges::transform(result, result.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return result;
-}
 
 std::string_view NameOf(std::string_view line) {
     return line.substr(0, line.find('='));
@@ -50,7 +43,7 @@ constexpr std::array<DpbItem, 14> kDpbItems = {{
 }};
 
 const DpbItem& FindItem(std::string_view name) {
-    std::string key = Lower(name);
+    std::string key = platform::AsciiLower(name);
     if (std::string_view(key).starts_with("isc_dpb_")) {
         key.erase(0, 8);
     }
@@ -75,17 +68,18 @@ int ParseNumber(std::string_view name, std::string_view value) {
 }  // namespace
 
 void ConnectionParams::Set(const std::string& name, const std::string& value) {
-    const std::string key = Lower(name);
-    std::erase_if(lines_, [&](const std::string& line) { return Lower(NameOf(line)) == key; });
+    const std::string key = platform::AsciiLower(name);
+    std::erase_if(
+        lines_, [&](const std::string& line) { return platform::AsciiLower(NameOf(line)) == key; });
     if (!value.empty()) {
         lines_.push_back(name + "=" + value);
     }
 }
 
 std::string ConnectionParams::Get(const std::string& name) const {
-    const std::string key = Lower(name);
+    const std::string key = platform::AsciiLower(name);
     for (const std::string& line : lines_) {
-        if (Lower(NameOf(line)) == key) {
+        if (platform::AsciiLower(NameOf(line)) == key) {
             const size_t equals = line.find('=');
             return equals == std::string::npos ? std::string() : line.substr(equals + 1);
         }

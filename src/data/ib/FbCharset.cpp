@@ -2,20 +2,14 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string_view>
 #include <utility>
 
 #include "data/Errors.h"
+#include "platform/AsciiText.h"
 
 namespace quorvane::ib {
 namespace {
-
-std::string Upper(std::string text) {
-    std::ranges::transform(text, text.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
 
 // Character sets whose iconv name is not simply derived from the Firebird name.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kNamed = {{
@@ -73,7 +67,7 @@ constexpr std::array<std::string_view, 6> kUnconverted = {"",      "NONE", "OCTE
 // conversion (NONE, OCTETS, ASCII, UTF8, UNICODE_FSS, or no character set at all). An unknown
 // name raises EDatabaseError.
 std::string CodePageOfCharset(const std::string& charset) {
-    const std::string name = Upper(charset);
+    const std::string name = platform::AsciiUpper(charset);
     if (std::ranges::find(kUnconverted, name) != kUnconverted.end()) {
         return {};
     }
@@ -98,7 +92,7 @@ std::string CodePageOfCharset(const std::string& charset) {
 }  // namespace
 
 ConnectionCharset CharsetOfConnection(const std::string& lcCtype) {
-    const std::string name = Upper(lcCtype);
+    const std::string name = platform::AsciiUpper(lcCtype);
     return {name.empty() || name == "NONE", CodePageOfCharset(lcCtype)};
 }
 

@@ -1,7 +1,6 @@
 #include "data/ib/IbQuery.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 
 #include "data/Errors.h"
@@ -13,17 +12,13 @@
 #include "data/ib/IbDatabaseImpl.h"
 #include "data/ib/IbTransaction.h"
 #include "data/ib/IbTransactionImpl.h"
+#include "platform/AsciiText.h"
 #include "platform/CodePage.h"
 
 namespace quorvane::ib {
 namespace {
 
 constexpr unsigned kDialect = 3;
-
-bool SameName(const std::string& a, const std::string& b) {
-    return std::ranges::equal(
-        a, b, [](unsigned char x, unsigned char y) { return std::toupper(x) == std::toupper(y); });
-}
 
 // The statement text: every line followed by a line break.
 std::string JoinLines(const std::vector<std::string>& lines) {
@@ -139,12 +134,14 @@ void IbQuery::Impl::SetText(std::vector<std::string> newLines) {
     std::vector<Parameter> found;
     paramOfMarker.clear();
     for (const std::string& name : parsed.Names) {
-        auto it = std::ranges::find_if(
-            found, [&](const Parameter& p) { return SameName(p.Name(), name); });
+        auto it = std::ranges::find_if(found, [&](const Parameter& p) {
+            return platform::EqualsIgnoringCase(p.Name(), name);
+        });
         if (it == found.end()) {
             found.emplace_back(name);
-            auto old = std::ranges::find_if(
-                params, [&](const Parameter& p) { return SameName(p.Name(), name); });
+            auto old = std::ranges::find_if(params, [&](const Parameter& p) {
+                return platform::EqualsIgnoringCase(p.Name(), name);
+            });
             if (old != params.end()) {
                 found.back().SetValue(old->Value());
             }
@@ -342,16 +339,7 @@ Parameter& IbQuery::Params(int index) {
     return impl_->params[static_cast<size_t>(index)];
 }
 
-Parameter& IbQuery::ParamByName(const std::string& name) {
-    for (Parameter& param : impl_->params) {
-        if (SameName(param.Name(), name)) {
-            return param;
-        }
-    }
-    throw EDatabaseError("Parameter '" + name + "' not found");
-}
-
-void IbQuery::ExecSQL() {
+std::int64_t IbQuery::ExecSQL() {
     impl_->CloseCursor();
     impl_->Prepare();
     impl_->Bind();
@@ -373,6 +361,7 @@ void IbQuery::ExecSQL() {
         impl_->rowsAffected =
             static_cast<std::int64_t>(impl_->statement->getAffectedRecords(&status));
     });
+    return impl_->rowsAffected;
 }
 
 std::int64_t IbQuery::RowsAffected() const {
@@ -430,7 +419,7 @@ const Field& IbQuery::Fields(int index) const {
 
 const Field& IbQuery::FieldByName(const std::string& name) const {
     for (const auto& field : impl_->fields) {
-        if (SameName(field->Name(), name)) {
+        if (platform::EqualsIgnoringCase(field->Name(), name)) {
             return *field;
         }
     }

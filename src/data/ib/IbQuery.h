@@ -8,18 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "data/Field.h"
-#include "data/Parameter.h"
+#include "data/Dataset.h"
 
 namespace quorvane::ib {
 
 class IbDatabase;
 class IbTransaction;
 
-class IbQuery {
+class IbQuery final : public Dataset {
   public:
     IbQuery();
-    ~IbQuery();
+    ~IbQuery() override;
     IbQuery(const IbQuery&) = delete;
     IbQuery& operator=(const IbQuery&) = delete;
 
@@ -29,30 +28,29 @@ class IbQuery {
 
     // The statement as lines. Changing the text unprepares the statement and finds its
     // parameters again; the values of parameters of the same name are kept.
-    void SetSQL(std::vector<std::string> lines);
-    const std::vector<std::string>& SQL() const;
-    std::string SqlText() const;  // the lines, each followed by a line break
+    void SetSQL(std::vector<std::string> lines) override;
+    const std::vector<std::string>& SQL() const override;
+    std::string SqlText() const override;
 
     // Prepares the statement. When the text is the one already prepared, nothing is done.
-    void Prepare();
+    void Prepare() override;
     bool Prepared() const;
 
-    int ParamCount() const;
-    Parameter& Params(int index);
-    Parameter& ParamByName(const std::string& name);  // EDatabaseError when missing
+    int ParamCount() const override;
+    Parameter& Params(int index) override;
 
-    void ExecSQL();
+    std::int64_t ExecSQL() override;    // RowsAffected()
     std::int64_t RowsAffected() const;  // of the last ExecSQL; -1 when unknown
 
-    void Open();  // executes a SELECT and stands on its first row
-    bool Eof() const;
-    void Next();
-    void Close();
-    bool Active() const;
+    void Open() override;
+    bool Eof() const override;
+    void Next() override;
+    void Close() override;
+    bool Active() const override;
 
-    int FieldCount() const;
-    const Field& Fields(int index) const;
-    const Field& FieldByName(const std::string& name) const;  // ignores case; EDatabaseError
+    int FieldCount() const override;
+    const Field& Fields(int index) const override;
+    const Field& FieldByName(const std::string& name) const override;
 
     struct Impl;
 

@@ -27,7 +27,7 @@ class AdoQueryLife : public ::testing::Test {
         query_.SetConnection(connection_.get());
         query_.SetPrepared(true);
         query_.SetSQL({"SELECT id FROM t WHERE id >= :MIN ORDER BY id"});
-        query_.Parameters(0).SetValue(1);
+        query_.Params(0).SetValue(1);
     }
 
     quorvane::test::TempDir folder_;
@@ -56,13 +56,13 @@ TEST_F(AdoQueryLife, NewTextReplacesTheParametersAndThePreparedStatement) {
     query_.Open();
     query_.SetSQL({"SELECT COUNT(*) AS n FROM t"});
     EXPECT_FALSE(query_.Active());
-    EXPECT_EQ(query_.ParameterCount(), 0);
+    EXPECT_EQ(query_.ParamCount(), 0);
     query_.Open();
     EXPECT_EQ(query_.FieldByName("N").AsString(), "2");
 }
 
 TEST_F(AdoQueryLife, RefusesAnIndexOutOfRange) {
-    EXPECT_THROW(query_.Parameters(1), EDatabaseError);
+    EXPECT_THROW(query_.Params(1), EDatabaseError);
     query_.Open();
     EXPECT_THROW(query_.Fields(1), EDatabaseError);
 }

@@ -174,10 +174,10 @@ TEST_P(ProviderConformance, AcceptsTheFileDatabaseDialect) {
                 {2, "Alfki", Variant(Date{1996, 2, 29}), -3.75},
                 {3, "lil?x", Variant(), 10}};
     for (const auto& row : rows) {
-        insert.Parameters(0).SetValue(row.Id);
-        insert.Parameters(1).SetValue(row.Name);
-        insert.Parameters(2).SetValue(row.Born);
-        insert.Parameters(3).SetValue(row.Amount);
+        insert.Params(0).SetValue(row.Id);
+        insert.Params(1).SetValue(row.Name);
+        insert.Params(2).SetValue(row.Born);
+        insert.Params(3).SetValue(row.Amount);
         ASSERT_EQ(insert.ExecSQL(), 1);
     }
 

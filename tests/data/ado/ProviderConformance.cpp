@@ -10,20 +10,51 @@
 #include "data/ado/AdoQuery.h"
 
 namespace quorvane::ado::test {
+namespace {
+
+// An ADO connection seen as a TestConnection; it owns the connection or only refers to it.
+class AdoTestConnection : public TestConnection {
+  public:
+    explicit AdoTestConnection(AdoConnection& connection) : connection_(connection) {}
+    explicit AdoTestConnection(std::unique_ptr<AdoConnection> connection)
+        : owned_(std::move(connection)), connection_(*owned_) {}
+
+    std::unique_ptr<Dataset> NewQuery(std::vector<std::string> sql) override {
+        auto query = std::make_unique<AdoQuery>();
+        query->SetConnection(&connection_);
+        query->SetSQL(std::move(sql));
+        return query;
+    }
+    void BeginTrans() override { connection_.BeginTrans(); }
+    void CommitTrans() override { connection_.CommitTrans(); }
+    void RollbackTrans() override { connection_.RollbackTrans(); }
+    bool InTransaction() const override { return connection_.InTransaction(); }
+
+  private:
+    std::unique_ptr<AdoConnection> owned_;
+    AdoConnection& connection_;
+};
+
+}  // namespace
+
+std::int64_t Execute(TestConnection& connection, const std::string& sql) {
+    return connection.NewQuery({sql})->ExecSQL();
+}
 
 std::int64_t Execute(AdoConnection& connection, const std::string& sql) {
-    AdoQuery query;
-    query.SetConnection(&connection);
-    query.SetSQL({sql});
-    return query.ExecSQL();
+    AdoTestConnection view(connection);
+    return Execute(view, sql);
+}
+
+std::string Scalar(TestConnection& connection, const std::string& sql) {
+    const auto query = connection.NewQuery({sql});
+    query->Open();
+    return query->Eof() ? "<no row>" : query->Fields(0).AsString();
 }
 
 std::string Scalar(AdoConnection& connection, const std::string& sql) {
-    AdoQuery query;
-    query.SetConnection(&connection);
-    query.SetSQL({sql});
-    query.Open();
-    return query.Eof() ? "<no row>" : query.Fields(0).AsString();
+    AdoTestConnection view(connection);
+    return Scalar(view, sql);
 }
 
 void Recreate(AdoConnection& connection, const std::string& table, const std::string& columns) {
@@ -68,6 +99,56 @@ std::unique_ptr<AdoConnection> ProviderConformance::ConnectWithTable(const std::
     return connection;
 }
 
+std::unique_ptr<TestConnection> ProviderConformance::Open(const std::string& dataSource) const {
+    if (GetParam().OpenConnection) {
+        return GetParam().OpenConnection(dataSource);
+    }
+    auto connection = std::make_unique<AdoConnection>();
+    connection->SetConnectionString(dataSource);
+    connection->Open();
+    return std::make_unique<AdoTestConnection>(std::move(connection));
+}
+
+bool ProviderConformance::SkipUnlessAdoConnection() const {
+    return static_cast<bool>(GetParam().OpenConnection);
+}
+
+std::unique_ptr<TestConnection> ProviderConformance::OpenWithTable(const std::string& table,
+                                                                   const std::string& columns) {
+    const ProviderSetup& setup = GetParam();
+    if (setup.CreateTable) {
+        setup.CreateTable(folder_, table, ParseColumns(columns));
+        return Open();
+    }
+    auto connection = Open();
+    if (setup.RecreateTable) {
+        setup.RecreateTable(*connection, table, columns);
+    } else {
+        Execute(*connection, "DROP TABLE IF EXISTS " + table);
+        Execute(*connection, "CREATE TABLE " + table + " (" + columns + ")");
+    }
+    if (connection->InTransaction()) {
+        connection->CommitTrans();
+    }
+    return connection;
+}
+
+::testing::AssertionResult ProviderConformance::RaisesProviderError(
+    const std::function<void()>& f) const {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        const bool provider = GetParam().IsProviderError
+                                  ? GetParam().IsProviderError(e)
+                                  : dynamic_cast<const EOleException*>(&e) != nullptr;
+        if (provider) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "an error of another kind: " << e.what();
+    }
+    return ::testing::AssertionFailure() << "no error";
+}
+
 std::string ProviderConformance::T(const std::string& table) const {
     return GetParam().TableName ? GetParam().TableName(table) : table;
 }
@@ -75,19 +156,24 @@ std::string ProviderConformance::T(const std::string& table) const {
 namespace {
 
 // Rows (id, name) with ids first..last and names "name<id>".
-void InsertRows(AdoConnection& connection, const std::string& table, int first, int last) {
-    AdoQuery insert;
-    insert.SetConnection(&connection);
-    insert.SetPrepared(true);
-    insert.SetSQL({"INSERT INTO " + table + " (id, name)", "VALUES (:ID, :NAME)"});
+void InsertRows(TestConnection& connection, const std::string& table, int first, int last) {
+    const auto insert =
+        connection.NewQuery({"INSERT INTO " + table + " (id, name)", "VALUES (:ID, :NAME)"});
+    insert->Prepare();
     for (int id = first; id <= last; ++id) {
-        insert.Parameters(0).SetValue(id);
-        insert.Parameters(1).SetValue("name" + std::to_string(id));
-        ASSERT_EQ(insert.ExecSQL(), 1);
+        insert->Params(0).SetValue(id);
+        insert->Params(1).SetValue("name" + std::to_string(id));
+        ASSERT_EQ(insert->ExecSQL(), 1);
     }
 }
 
-std::string Count(AdoConnection& connection, const std::string& table) {
+void InsertRows(AdoConnection& connection, const std::string& table, int first, int last) {
+    AdoTestConnection view(connection);
+    InsertRows(view, table, first, last);
+}
+
+template <typename Connection>
+std::string Count(Connection& connection, const std::string& table) {
     return Scalar(connection, "SELECT COUNT(*) FROM " + table);
 }
 
@@ -99,72 +185,67 @@ TEST_P(ProviderConformance, WritesAndReadsEveryType) {
         columns += ", " + types[i].Column;
         placeholders += ", :V" + std::to_string(i);
     }
-    const auto connection = ConnectWithTable("qv_types", columns);
+    const auto connection = OpenWithTable("qv_types", columns);
 
-    AdoQuery insert;
-    insert.SetConnection(connection.get());
-    insert.SetSQL({"INSERT INTO " + T("qv_types") + " VALUES (" + placeholders + ")"});
-    ASSERT_EQ(insert.ParameterCount(), static_cast<int>(types.size()) + 1);
-    insert.Parameters(0).SetValue(1);
+    const auto insert =
+        connection->NewQuery({"INSERT INTO " + T("qv_types") + " VALUES (" + placeholders + ")"});
+    ASSERT_EQ(insert->ParamCount(), static_cast<int>(types.size()) + 1);
+    insert->Params(0).SetValue(1);
     for (size_t i = 0; i < types.size(); ++i) {
-        insert.Parameters(static_cast<int>(i) + 1).SetValue(types[i].Written);
+        insert->Params(static_cast<int>(i) + 1).SetValue(types[i].Written);
     }
-    ASSERT_EQ(insert.ExecSQL(), 1);
+    ASSERT_EQ(insert->ExecSQL(), 1);
     // A second row of nulls: every type reads a null back as null.
-    insert.Parameters(0).SetValue(2);
+    insert->Params(0).SetValue(2);
     for (size_t i = 0; i < types.size(); ++i) {
-        insert.Parameters(static_cast<int>(i) + 1).SetValue(Variant());
+        insert->Params(static_cast<int>(i) + 1).SetValue(Variant());
     }
-    ASSERT_EQ(insert.ExecSQL(), 1);
+    ASSERT_EQ(insert->ExecSQL(), 1);
 
-    AdoQuery select;
-    select.SetConnection(connection.get());
-    select.SetSQL({"SELECT * FROM " + T("qv_types") + " ORDER BY id"});
-    select.Open();
-    ASSERT_EQ(select.FieldCount(), static_cast<int>(types.size()) + 1);
+    const auto select = connection->NewQuery({"SELECT * FROM " + T("qv_types") + " ORDER BY id"});
+    select->Open();
+    ASSERT_EQ(select->FieldCount(), static_cast<int>(types.size()) + 1);
     for (size_t i = 0; i < types.size(); ++i) {
-        const Field& field = select.Fields(static_cast<int>(i) + 1);
+        const Field& field = select->Fields(static_cast<int>(i) + 1);
         EXPECT_EQ(field.AsVariant(), types[i].ExpectedRead)
             << types[i].Column << " read back as '" << field.AsString() << "' (kind "
             << static_cast<int>(field.AsVariant().Kind()) << ")";
     }
-    select.Next();
-    ASSERT_FALSE(select.Eof());
+    select->Next();
+    ASSERT_FALSE(select->Eof());
     for (size_t i = 0; i < types.size(); ++i) {
-        EXPECT_TRUE(select.Fields(static_cast<int>(i) + 1).IsNull()) << types[i].Column;
+        EXPECT_TRUE(select->Fields(static_cast<int>(i) + 1).IsNull()) << types[i].Column;
     }
-    select.Next();
-    EXPECT_TRUE(select.Eof());
+    select->Next();
+    EXPECT_TRUE(select->Eof());
 }
 
 TEST_P(ProviderConformance, KeepsTextWithQuotesSeparatorsAndNonLatinLetters) {
     if (!GetParam().Unicode) {
         GTEST_SKIP() << GetParam().Limits;
     }
-    const auto connection = ConnectWithTable("qv_text", "id INTEGER, name " + GetParam().TextType);
+    const auto connection = OpenWithTable("qv_text", "id INTEGER, name " + GetParam().TextType);
     const std::string text = "Grüße, 'мир'; \"x\" % :NOT_A_PARAM 東京";
-    AdoQuery insert;
-    insert.SetConnection(connection.get());
-    insert.SetSQL({"INSERT INTO " + T("qv_text") + " (id, name) VALUES (1, :NAME)"});
-    insert.Parameters(0).SetValue(text);
-    ASSERT_EQ(insert.ExecSQL(), 1);
+    const auto insert =
+        connection->NewQuery({"INSERT INTO " + T("qv_text") + " (id, name) VALUES (1, :NAME)"});
+    insert->Params(0).SetValue(text);
+    ASSERT_EQ(insert->ExecSQL(), 1);
     EXPECT_EQ(Scalar(*connection, "SELECT name FROM " + T("qv_text")), text);
 }
 
 TEST_P(ProviderConformance, BindsARepeatedNameAtEveryPositionOfAPreparedStatement) {
     const auto connection =
-        ConnectWithTable("qv_pair", "a INTEGER, b INTEGER, c " + GetParam().TextType);
-    AdoQuery insert;
-    insert.SetConnection(connection.get());
-    insert.SetPrepared(true);
-    insert.SetSQL({"INSERT INTO " + T("qv_pair") + " (a, c, b)", "VALUES (:N, :Label, :n)"});
-    ASSERT_EQ(insert.ParameterCount(), 2);
-    EXPECT_EQ(insert.Parameters(0).Name(), "N");
-    EXPECT_EQ(insert.Parameters(1).Name(), "Label");
+        OpenWithTable("qv_pair", "a INTEGER, b INTEGER, c " + GetParam().TextType);
+    const auto insert = connection->NewQuery(
+        {"INSERT INTO " + T("qv_pair") + " (a, c, b)", "VALUES (:N, :Label, :n)"});
+    insert->Prepare();
+    ASSERT_EQ(insert->ParamCount(), 2);
+    EXPECT_EQ(insert->Params(0).Name(), "N");
+    EXPECT_EQ(insert->Params(1).Name(), "Label");
     for (int n = 1; n <= 50; ++n) {
-        insert.Parameters(0).SetValue(n);
-        insert.Parameters(1).SetValue(n % 2 == 0 ? Variant() : Variant("odd"));
-        ASSERT_EQ(insert.ExecSQL(), 1);
+        insert->Params(0).SetValue(n);
+        insert->Params(1).SetValue(n % 2 == 0 ? Variant() : Variant("odd"));
+        ASSERT_EQ(insert->ExecSQL(), 1);
     }
     EXPECT_EQ(Count(*connection, T("qv_pair")), "50");
     EXPECT_EQ(Scalar(*connection, "SELECT COUNT(*) FROM " + T("qv_pair") + " WHERE a = b"), "50");
@@ -176,17 +257,16 @@ TEST_P(ProviderConformance, ReportsRowsAffectedByUpdatesAndDeletes) {
     if (!GetParam().Updates) {
         GTEST_SKIP() << GetParam().Limits;
     }
-    const auto connection = ConnectWithTable("qv_rows", "id INTEGER, name " + GetParam().TextType);
+    const auto connection = OpenWithTable("qv_rows", "id INTEGER, name " + GetParam().TextType);
     InsertRows(*connection, T("qv_rows"), 1, 5);
-    AdoQuery update;
-    update.SetConnection(connection.get());
-    update.SetPrepared(true);
-    update.SetSQL({"UPDATE " + T("qv_rows") + " SET name = :NAME WHERE id <= :ID"});
-    update.Parameters(0).SetValue("x");
-    update.Parameters(1).SetValue(3);
-    EXPECT_EQ(update.ExecSQL(), 3);
-    update.Parameters(1).SetValue(0);
-    EXPECT_LE(update.ExecSQL(), 0);
+    const auto update =
+        connection->NewQuery({"UPDATE " + T("qv_rows") + " SET name = :NAME WHERE id <= :ID"});
+    update->Prepare();
+    update->Params(0).SetValue("x");
+    update->Params(1).SetValue(3);
+    EXPECT_EQ(update->ExecSQL(), 3);
+    update->Params(1).SetValue(0);
+    EXPECT_LE(update->ExecSQL(), 0);
     EXPECT_EQ(Execute(*connection, "DELETE FROM " + T("qv_rows") + " WHERE id > 3"), 2);
     // A statement that changes no rows does not report an earlier statement's count.
     EXPECT_LE(Execute(*connection, "CREATE TABLE qv_rows2 (id INTEGER)"), 0);
@@ -194,6 +274,9 @@ TEST_P(ProviderConformance, ReportsRowsAffectedByUpdatesAndDeletes) {
 }
 
 TEST_P(ProviderConformance, CommitsAndRollsBackTransactions) {
+    if (SkipUnlessAdoConnection()) {
+        GTEST_SKIP() << "statements outside a transaction do not commit by themselves";
+    }
     const auto connection = ConnectWithTable("qv_tx", "id INTEGER, name " + GetParam().TextType);
     connection->BeginTrans();
     EXPECT_TRUE(connection->InTransaction());
@@ -213,6 +296,9 @@ TEST_P(ProviderConformance, CommitsAndRollsBackTransactions) {
 }
 
 TEST_P(ProviderConformance, CloseAndDestructionRollBackAnOpenTransaction) {
+    if (SkipUnlessAdoConnection()) {
+        GTEST_SKIP() << "an ADO connection's behaviour";
+    }
     {
         const auto connection =
             ConnectWithTable("qv_close", "id INTEGER, name " + GetParam().TextType);
@@ -231,40 +317,41 @@ TEST_P(ProviderConformance, CloseAndDestructionRollBackAnOpenTransaction) {
 }
 
 TEST_P(ProviderConformance, StreamsRowsForwardAndFindsFieldsByNameIgnoringCase) {
-    const auto connection =
-        ConnectWithTable("qv_stream", "id INTEGER, name " + GetParam().TextType);
+    const auto connection = OpenWithTable("qv_stream", "id INTEGER, name " + GetParam().TextType);
     connection->BeginTrans();
     InsertRows(*connection, T("qv_stream"), 1, 1000);
     connection->CommitTrans();
 
-    AdoQuery select;
-    select.SetConnection(connection.get());
-    select.SetPrepared(true);
-    select.SetSQL({"SELECT id AS Id, name AS Name",
-                   "FROM " + T("qv_stream") + " WHERE id >= :FROM_ID ORDER BY id"});
-    select.Parameters(0).SetValue(1);
-    select.Open();
+    const auto select =
+        connection->NewQuery({"SELECT id AS Id, name AS Name",
+                              "FROM " + T("qv_stream") + " WHERE id >= :FROM_ID ORDER BY id"});
+    select->Prepare();
+    select->Params(0).SetValue(1);
+    select->Open();
     std::int64_t sum = 0;
     int rows = 0;
-    for (; !select.Eof(); select.Next()) {
-        sum += select.FieldByName("ID").AsVariant().AsInt64();
-        EXPECT_EQ(select.FieldByName("name").AsString(), "name" + select.Fields(0).AsString());
+    for (; !select->Eof(); select->Next()) {
+        sum += select->FieldByName("ID").AsVariant().AsInt64();
+        EXPECT_EQ(select->FieldByName("name").AsString(), "name" + select->Fields(0).AsString());
         ++rows;
     }
     EXPECT_EQ(rows, 1000);
     EXPECT_EQ(sum, 500500);
-    select.Next();
-    EXPECT_TRUE(select.Eof());
-    select.Close();
+    select->Next();
+    EXPECT_TRUE(select->Eof());
+    select->Close();
 
     // The prepared statement opens again with a new value.
-    select.Parameters(0).SetValue(1001);
-    select.Open();
-    EXPECT_TRUE(select.Eof());
-    select.Close();
+    select->ParamByName("from_id").SetValue(1001);
+    select->Open();
+    EXPECT_TRUE(select->Eof());
+    select->Close();
 }
 
 TEST_P(ProviderConformance, ClosesItselfWhenKeepConnectionIsOffAndTheLastDatasetCloses) {
+    if (SkipUnlessAdoConnection()) {
+        GTEST_SKIP() << "an ADO connection's behaviour";
+    }
     const auto connection = ConnectWithTable("qv_keep", "id INTEGER, name " + GetParam().TextType);
     InsertRows(*connection, T("qv_keep"), 1, 3);
     connection->SetKeepConnection(false);
@@ -283,25 +370,26 @@ TEST_P(ProviderConformance, ClosesItselfWhenKeepConnectionIsOffAndTheLastDataset
 
 TEST_P(ProviderConformance, RaisesTheErrorKindsTheTransferTellsApart) {
     const auto connection =
-        ConnectWithTable("qv_err", "id INTEGER NOT NULL, name " + GetParam().TextType);
-    AdoQuery query;
-    query.SetConnection(connection.get());
-    query.SetSQL({"SELECT id FROM qv_no_such_table"});
-    EXPECT_THROW(query.Open(), EOleException);
+        OpenWithTable("qv_err", "id INTEGER NOT NULL, name " + GetParam().TextType);
+    const auto query = connection->NewQuery({"SELECT id FROM qv_no_such_table"});
+    EXPECT_TRUE(RaisesProviderError([&] { query->Open(); }));
 
     if (GetParam().NotNull) {
-        query.SetSQL({"INSERT INTO " + T("qv_err") + " (id) VALUES (:ID)"});
-        query.Parameters(0).SetValue(Variant());
-        EXPECT_THROW(query.ExecSQL(), EOleException);
+        query->SetSQL({"INSERT INTO " + T("qv_err") + " (id) VALUES (:ID)"});
+        query->Params(0).SetValue(Variant());
+        EXPECT_TRUE(RaisesProviderError([&] { query->ExecSQL(); }));
+        if (connection->InTransaction()) {
+            connection->RollbackTrans();
+        }
         connection->BeginTrans();
-        EXPECT_THROW(query.ExecSQL(), EOleException);
+        EXPECT_TRUE(RaisesProviderError([&] { query->ExecSQL(); }));
         connection->RollbackTrans();
     }
 
-    query.SetSQL({"SELECT id FROM " + T("qv_err")});
-    query.Open();
+    query->SetSQL({"SELECT id FROM " + T("qv_err")});
+    query->Open();
     try {
-        query.FieldByName("MISSING_FIELD");
+        query->FieldByName("MISSING_FIELD");
         FAIL() << "no error for a missing field";
     } catch (const EDatabaseError& e) {
         EXPECT_NE(e.Message().find("MISSING_FIELD"), std::string::npos) << e.Message();
@@ -309,6 +397,10 @@ TEST_P(ProviderConformance, RaisesTheErrorKindsTheTransferTellsApart) {
 }
 
 TEST_P(ProviderConformance, RaisesAProviderErrorWhenTheDataSourceCannotBeOpened) {
+    EXPECT_TRUE(RaisesProviderError([&] { Open(GetParam().Unopenable(folder_)); }));
+    if (SkipUnlessAdoConnection()) {
+        return;
+    }
     AdoConnection connection;
     connection.SetConnectionString(GetParam().Unopenable(folder_));
     EXPECT_THROW(connection.Open(), EOleException);

@@ -1,4 +1,5 @@
-// The conformance suite every ADO provider passes, written once. A provider joins it with a
+// The conformance suite every provider passes, written once: the ADO providers and Firebird,
+// each through the Dataset interface the transfer engine uses. A provider joins it with a
 // ProviderSetup (how to make a fresh data source and the column types it offers) and
 //   INSTANTIATE_TEST_SUITE_P(Name, ProviderConformance, ::testing::Values(MySetup()),
 //                            ProviderConformance::SetupName);
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "FileTables.h"
+#include "data/Dataset.h"
 #include "data/Variant.h"
 #include "data/ado/AdoConnection.h"
 #include "support/TempDir.h"
@@ -25,6 +27,17 @@ struct TypeCase {
     std::string Column;    // "amount NUMERIC(12,2)"
     Variant Written;       // bound to the INSERT's parameter
     Variant ExpectedRead;  // what the provider gives back
+};
+
+// An open connection to the data source of the provider under test, whatever its kind.
+class TestConnection {
+  public:
+    virtual ~TestConnection() = default;
+    virtual std::unique_ptr<Dataset> NewQuery(std::vector<std::string> sql) = 0;
+    virtual void BeginTrans() = 0;
+    virtual void CommitTrans() = 0;
+    virtual void RollbackTrans() = 0;
+    virtual bool InTransaction() const = 0;
 };
 
 struct ProviderSetup {
@@ -53,6 +66,17 @@ struct ProviderSetup {
     bool Unicode = true;  // text of any script is kept (not only one code page's)
     bool JetDialect = false;  // statements are written in the file-database dialect
     std::string Limits;   // why the provider lacks what it lacks
+
+    // A provider with a connection of its own kind rather than an AdoConnection (Firebird):
+    // how to open one to a data source, and how to tell its errors from others. Such a
+    // connection does not commit statements outside a transaction by itself, so the tests of an
+    // ADO connection's own behaviour (commit, close, KeepConnection) do not apply to it.
+    std::function<std::unique_ptr<TestConnection>(const std::string& dataSource)> OpenConnection;
+    std::function<bool(const std::exception& error)> IsProviderError;
+    // Makes table afresh with columns (by default: DROP TABLE IF EXISTS, CREATE TABLE).
+    std::function<void(TestConnection& connection, const std::string& table,
+                       const std::string& columns)>
+        RecreateTable;
 };
 
 inline void PrintTo(const ProviderSetup& setup, std::ostream* out) {
@@ -61,8 +85,10 @@ inline void PrintTo(const ProviderSetup& setup, std::ostream* out) {
 
 // Runs a statement without parameters on connection; its rows affected.
 std::int64_t Execute(AdoConnection& connection, const std::string& sql);
+std::int64_t Execute(TestConnection& connection, const std::string& sql);
 // The first column of the first row of a query, as text.
 std::string Scalar(AdoConnection& connection, const std::string& sql);
+std::string Scalar(TestConnection& connection, const std::string& sql);
 // Drops table when it exists and creates it with columns.
 void Recreate(AdoConnection& connection, const std::string& table, const std::string& columns);
 
@@ -74,12 +100,21 @@ class ProviderConformance : public ::testing::TestWithParam<ProviderSetup> {
 
   protected:
     void SetUp() override;
-    // A new, open connection to the test's data source.
+    // A new, open connection to the test's data source: an ADO connection, or one of either
+    // kind.
     std::unique_ptr<AdoConnection> Connect() const;
+    std::unique_ptr<TestConnection> Open(const std::string& dataSource) const;
+    std::unique_ptr<TestConnection> Open() const { return Open(connectionString_); }
+    // Skips the test for a provider whose connection is not an ADO connection.
+    bool SkipUnlessAdoConnection() const;
     // A new connection on which table exists, empty, with columns; skips the test for a
     // provider that cannot write.
     std::unique_ptr<AdoConnection> ConnectWithTable(const std::string& table,
                                                     const std::string& columns);
+    std::unique_ptr<TestConnection> OpenWithTable(const std::string& table,
+                                                  const std::string& columns);
+    // Whether f raised an error of the provider (EOleException on an ADO side).
+    ::testing::AssertionResult RaisesProviderError(const std::function<void()>& f) const;
     // The name SQL uses for a table the test created.
     std::string T(const std::string& table) const;
 

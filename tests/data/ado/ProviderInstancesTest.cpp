@@ -121,7 +121,7 @@ TEST(OdbcSqliteText, KeepsEveryByteOfATextWithANul) {
     query.SetSQL({"CREATE TABLE t (z TEXT)"});
     query.ExecSQL();
     query.SetSQL({"INSERT INTO t VALUES (:Z)"});
-    query.Parameters(0).SetValue(kTextWithNul);
+    query.Params(0).SetValue(kTextWithNul);
     query.ExecSQL();
     connection.Close();
     EXPECT_EQ(quorvane::test::RunCommand(

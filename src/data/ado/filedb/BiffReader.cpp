@@ -2,17 +2,17 @@
 
 #include <algorithm>
 #include <bit>
-#include <cctype>
 #include <cstdint>
 #include <map>
 #include <set>
 
 #include "data/Errors.h"
-#include "data/ado/Utf16.h"
 #include "data/ado/filedb/BiffRecords.h"
 #include "data/ado/filedb/ExcelNumberFormat.h"
 #include "data/ado/filedb/FileFormatError.h"
 #include "data/ado/filedb/LittleEndian.h"
+#include "platform/AsciiText.h"
+#include "platform/Utf8.h"
 
 namespace quorvane::ado::filedb {
 namespace {
@@ -146,7 +146,7 @@ class Segments {
         }
         Skip(runs * 4 + eastAsian);
         try {
-            return ado::Utf16ToUtf8(text);
+            return platform::Utf16ToUtf8(text);
         } catch (const Exception&) {
             Damaged("a string is no valid UTF-16");
         }

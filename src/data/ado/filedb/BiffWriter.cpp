@@ -5,12 +5,12 @@
 #include <unordered_map>
 
 #include "data/Errors.h"
-#include "data/ado/Utf16.h"
 #include "data/ado/filedb/BiffRecords.h"
 #include "data/ado/filedb/CompoundFile.h"
 #include "data/ado/filedb/FileFormatError.h"
 #include "data/ado/filedb/LittleEndian.h"
 #include "data/ado/filedb/OleDate.h"
+#include "platform/Utf8.h"
 
 namespace quorvane::ado::filedb {
 namespace {
@@ -49,7 +49,7 @@ std::string Bof(std::uint16_t kind) {
 }
 
 std::u16string Utf16Of(const std::string& text) {
-    return ado::Utf8ToUtf16(text);
+    return platform::Utf8ToUtf16(text);
 }
 
 void PutUtf16Chars(std::string& out, const std::u16string& text) {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "data/Errors.h"
-#include "data/ado/filedb/AsciiText.h"
+#include "platform/AsciiText.h"
 #include "platform/CodePage.h"
 
 namespace quorvane::ado::filedb {
@@ -30,8 +30,8 @@ constexpr std::array<NamedCodePage, 22> kNamed{{
 }  // namespace
 
 std::string CodePageOfCharacterSet(const std::string& characterSet) {
-    const std::string lower = AsciiLower(TrimBlanks(characterSet));
-    std::string name = TrimBlanks(characterSet);
+    const std::string lower = platform::AsciiLower(platform::TrimBlanks(characterSet));
+    std::string name(platform::TrimBlanks(characterSet));
     if (!lower.empty() && lower.find_first_not_of("0123456789") == std::string::npos) {
         name = "CP" + lower;
     }

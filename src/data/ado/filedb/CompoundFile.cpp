@@ -1,12 +1,12 @@
 #include "data/ado/filedb/CompoundFile.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <vector>
 
 #include "data/Errors.h"
 #include "data/ado/filedb/LittleEndian.h"
+#include "platform/AsciiText.h"
 
 namespace quorvane::ado::filedb {
 namespace {
@@ -119,7 +119,7 @@ class CompoundReader {
             }
             std::string name;
             for (std::size_t i = 0; i + 2 < std::min<std::size_t>(GetU16(entry + 64), 64); i += 2) {
-                name += static_cast<char>(std::tolower(entry[i]));
+                name += platform::AsciiLower(static_cast<char>(entry[i]));
             }
             for (const std::string& wanted : names) {
                 if (name == wanted) {

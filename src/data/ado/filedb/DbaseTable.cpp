@@ -5,12 +5,12 @@
 #include <filesystem>
 
 #include "data/Errors.h"
-#include "data/ado/filedb/AsciiText.h"
 #include "data/ado/filedb/ColumnValue.h"
 #include "data/ado/filedb/FileFormatError.h"
 #include "data/ado/filedb/FileLock.h"
 #include "data/ado/filedb/ShapelibHooks.h"
 #include "data/ado/filedb/TextCodec.h"
+#include "platform/AsciiText.h"
 #include "platform/CodePage.h"
 
 namespace quorvane::ado::filedb {
@@ -106,8 +106,8 @@ class DbaseCursor : public RowCursor {
 }  // namespace
 
 std::string DbaseCodePage(const char* shapelibCodePage) {
-    const std::string code =
-        AsciiLower(TrimBlanks(shapelibCodePage != nullptr ? shapelibCodePage : ""));
+    const std::string code = platform::AsciiLower(
+        platform::TrimBlanks(shapelibCodePage != nullptr ? shapelibCodePage : ""));
     if (code.starts_with("ldid/")) {
         int ldid = 0;
         std::from_chars(code.data() + 5, code.data() + code.size(), ldid);
@@ -212,7 +212,7 @@ Variant DbaseTable::ReadField(int record, int field) const {
         throw FileFormatError::Corrupt(path_,
                                        "record " + std::to_string(record + 1) + " cannot be read");
     }
-    const std::string text = TrimBlanks(raw);
+    const std::string text(platform::TrimBlanks(raw));
     const TextCodec codec(codePage_);
     try {
         switch (info.Type) {

@@ -1,15 +1,15 @@
 #include "data/ado/filedb/ExcelFormat.h"
 
-#include "data/ado/filedb/AsciiText.h"
 #include "data/ado/filedb/ExcelTable.h"
 #include "data/ado/filedb/ExtendedProperties.h"
 #include "data/ado/filedb/FileFormatError.h"
 #include "data/ado/filedb/SheetRange.h"
+#include "platform/AsciiText.h"
 
 namespace quorvane::ado::filedb {
 
 std::vector<TableEntry> ExcelFormat::Discover(const FileDatabaseOptions& options) const {
-    if (AsciiLower(options.DataSource).ends_with(".xlsx")) {
+    if (platform::AsciiLower(options.DataSource).ends_with(".xlsx")) {
         throw FileFormatError::CannotOpen(options.DataSource,
                                           "an .xlsx workbook is opened with the kind \"Excel 12.0 "
                                           "Xml\", not \"Excel 8.0\"");

@@ -1,10 +1,10 @@
 #include "data/ado/filedb/ExcelNumberFormat.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "data/ado/filedb/OleDate.h"
+#include "platform/AsciiText.h"
 
 namespace quorvane::ado::filedb {
 
@@ -13,7 +13,7 @@ NumberKind KindOfFormatCode(std::string_view code) {
     bool time = false;
     bool month = false;
     for (std::size_t i = 0; i < code.size(); ++i) {
-        const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(code[i])));
+        const char c = platform::AsciiLower(code[i]);
         if (c == '"') {
             i = std::min(code.find('"', i + 1), code.size());
         } else if (c == '\\' || c == '_' || c == '*') {

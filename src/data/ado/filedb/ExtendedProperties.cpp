@@ -1,6 +1,6 @@
 #include "data/ado/filedb/ExtendedProperties.h"
 
-#include "data/ado/filedb/AsciiText.h"
+#include "platform/AsciiText.h"
 
 namespace quorvane::ado::filedb {
 
@@ -19,12 +19,12 @@ std::vector<std::string> SplitOptions(const std::string& text) {
 }
 
 std::optional<std::string> FindOption(const std::string& text, const std::string& key) {
-    const std::string wanted = AsciiLower(key);
+    const std::string wanted = platform::AsciiLower(key);
     for (const std::string& part : SplitOptions(text)) {
         const auto equals = part.find('=');
         if (equals != std::string::npos &&
-            AsciiLower(TrimBlanks(part.substr(0, equals))) == wanted) {
-            return TrimBlanks(part.substr(equals + 1));
+            platform::AsciiLower(platform::TrimBlanks(part.substr(0, equals))) == wanted) {
+            return std::string(platform::TrimBlanks(part.substr(equals + 1)));
         }
     }
     return std::nullopt;
@@ -32,7 +32,7 @@ std::optional<std::string> FindOption(const std::string& text, const std::string
 
 bool HasHeaderRow(const std::string& extendedProperties) {
     const auto value = FindOption(extendedProperties, "HDR");
-    return !value || AsciiLower(*value) != "no";
+    return !value || platform::AsciiLower(*value) != "no";
 }
 
 }  // namespace quorvane::ado::filedb

@@ -4,7 +4,6 @@
 
 #include "data/Errors.h"
 #include "data/ado/filedb/AccessFormat.h"
-#include "data/ado/filedb/AsciiText.h"
 #include "data/ado/filedb/DbaseFormat.h"
 #include "data/ado/filedb/ExcelFormat.h"
 #include "data/ado/filedb/JetFunctions.h"
@@ -15,12 +14,13 @@
 #include "data/ado/filedb/TextFormat.h"
 #include "data/ado/filedb/VirtualTable.h"
 #include "data/ado/filedb/XlsxFormat.h"
+#include "platform/AsciiText.h"
 
 namespace quorvane::ado::filedb {
 namespace {
 
 std::shared_ptr<const TableFormat> FormatFor(const std::string& format) {
-    const std::string name = AsciiLower(TrimBlanks(format));
+    const std::string name = platform::AsciiLower(platform::TrimBlanks(format));
     if (name == "text") {
         return std::make_shared<TextFormat>();
     }

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "data/Errors.h"
-#include "data/ado/filedb/AsciiText.h"
+#include "platform/AsciiText.h"
 
 namespace quorvane::ado::filedb {
 
@@ -23,7 +23,8 @@ std::vector<std::filesystem::path> ListFiles(const std::string& folder, Wanted w
         throw EOleException("Cannot read the folder '" + folder + "': " + error.message());
     }
     for (const auto& entry : it) {
-        if (entry.is_regular_file(error) && wanted(AsciiLower(entry.path().extension().string()))) {
+        if (entry.is_regular_file(error) &&
+            wanted(platform::AsciiLower(entry.path().extension().string()))) {
             files.push_back(entry.path());
         }
     }

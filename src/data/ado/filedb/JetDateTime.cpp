@@ -6,8 +6,8 @@
 
 #include "data/DateText.h"
 #include "data/Errors.h"
-#include "data/ado/filedb/AsciiText.h"
 #include "data/ado/filedb/OleDate.h"
+#include "platform/AsciiText.h"
 
 namespace quorvane::ado::filedb {
 namespace {
@@ -26,7 +26,7 @@ constexpr std::array<std::string_view, 12> kMonthNames = {
 
 // 1 to 12 for a month's English name or its first three letters or more; 0 otherwise.
 int MonthNumber(std::string_view name) {
-    const std::string lower = AsciiLower(name);
+    const std::string lower = platform::AsciiLower(name);
     for (size_t i = 0; i < kMonthNames.size(); ++i) {
         if (lower.size() >= 3 && kMonthNames[i].starts_with(lower)) {
             return static_cast<int>(i) + 1;
@@ -61,7 +61,7 @@ std::optional<std::int64_t> TimeOf(const std::smatch& m, size_t first) {
     const int second = ToInt(m[first + 2]);
     std::string fraction = m[first + 3].str();
     fraction.resize(3, '0');
-    const std::string half = AsciiLower(m[first + 4].str());
+    const std::string half = platform::AsciiLower(m[first + 4].str());
     if (!half.empty()) {
         if (hour < 1 || hour > 12) {
             return std::nullopt;

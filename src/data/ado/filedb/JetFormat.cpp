@@ -1,13 +1,12 @@
 #include "data/ado/filedb/JetFormat.h"
 
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <utility>
 #include <vector>
 
-#include "data/ado/filedb/AsciiText.h"
+#include "platform/AsciiText.h"
 
 namespace quorvane::ado::filedb {
 namespace {
@@ -50,10 +49,6 @@ struct Piece {
     std::string Text;  // the literal, or the AM/PM form as written
 };
 
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && AsciiLower(text.substr(0, prefix.size())) == prefix;
-}
-
 std::vector<Piece> DatePieces(std::string_view pattern) {
     std::vector<Piece> pieces;
     const auto literal = [&](std::string_view text) {
@@ -65,7 +60,7 @@ std::vector<Piece> DatePieces(std::string_view pattern) {
     size_t i = 0;
     while (i < pattern.size()) {
         const char c = pattern[i];
-        const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const char lower = platform::AsciiLower(c);
         if (c == '"') {
             const size_t end = pattern.find('"', i + 1);
             const size_t stop = end == std::string_view::npos ? pattern.size() : end;
@@ -74,15 +69,15 @@ std::vector<Piece> DatePieces(std::string_view pattern) {
         } else if (c == '\\' && i + 1 < pattern.size()) {
             literal(pattern.substr(i + 1, 1));
             i += 2;
-        } else if (StartsWithIgnoringCase(pattern.substr(i), "am/pm") ||
-                   StartsWithIgnoringCase(pattern.substr(i), "a/p")) {
-            const size_t length = StartsWithIgnoringCase(pattern.substr(i), "am/pm") ? 5 : 3;
+        } else if (platform::StartsWithIgnoringCase(pattern.substr(i), "am/pm") ||
+                   platform::StartsWithIgnoringCase(pattern.substr(i), "a/p")) {
+            const size_t length =
+                platform::StartsWithIgnoringCase(pattern.substr(i), "am/pm") ? 5 : 3;
             pieces.push_back({'a', 0, std::string(pattern.substr(i, length))});
             i += length;
         } else if (std::string_view("dmyhnsqwtc").find(lower) != std::string_view::npos) {
             size_t j = i;
-            while (j < pattern.size() && std::tolower(static_cast<unsigned char>(pattern[j])) ==
-                                             static_cast<unsigned char>(lower)) {
+            while (j < pattern.size() && platform::AsciiLower(pattern[j]) == lower) {
                 ++j;
             }
             pieces.push_back({lower, static_cast<int>(j - i), {}});
@@ -333,7 +328,7 @@ std::string FormatSection(double value, std::string_view section) {
 }  // namespace
 
 std::string ExpandNamedFormat(std::string_view pattern) {
-    const std::string lower = AsciiLower(TrimBlanks(pattern));
+    const std::string lower = platform::AsciiLower(platform::TrimBlanks(pattern));
     for (const auto& [name, expansion] : kNamedFormats) {
         if (lower == name) {
             return std::string(expansion);
@@ -365,7 +360,7 @@ std::string FormatDate(const JetDateTime& value, std::string_view pattern) {
 }
 
 std::string FormatNumber(double value, std::string_view pattern) {
-    if (TrimBlanks(pattern).empty()) {
+    if (platform::TrimBlanks(pattern).empty()) {
         return GeneralNumberText(value);
     }
     const std::vector<std::string> sections = Sections(pattern);

@@ -14,11 +14,11 @@
 
 #include "data/DateText.h"
 #include "data/Errors.h"
-#include "data/ado/filedb/AsciiText.h"
 #include "data/ado/filedb/JetDateTime.h"
 #include "data/ado/filedb/JetFormat.h"
 #include "data/ado/filedb/JetLike.h"
 #include "data/ado/filedb/JetText.h"
+#include "platform/AsciiText.h"
 
 namespace quorvane::ado::filedb {
 namespace {
@@ -47,7 +47,7 @@ Result DateResult(const JetDateTime& value) {
 
 // A text that is wholly a decimal number (blanks around allowed).
 std::optional<double> ParseNumber(std::string_view text) {
-    const std::string trimmed = TrimBlanks(text);
+    const std::string trimmed(platform::TrimBlanks(text));
     if (trimmed.empty() || trimmed.find_first_not_of("+-.0123456789eE") != std::string::npos) {
         return std::nullopt;
     }
@@ -307,7 +307,7 @@ Result Val(const Arguments& a) {
             compact += c;
         }
     }
-    const std::string lower = AsciiLower(compact);
+    const std::string lower = platform::AsciiLower(compact);
     if (lower.starts_with("&h") || lower.starts_with("&o")) {
         const int base = lower[1] == 'h' ? 16 : 8;
         return static_cast<std::int64_t>(std::strtoll(lower.c_str() + 2, nullptr, base));
@@ -376,7 +376,7 @@ Result CDate(const Arguments& a) {
 
 Result CBool(const Arguments& a) {
     if (a.IsText(0)) {
-        const std::string lower = AsciiLower(TrimBlanks(a.Text(0)));
+        const std::string lower = platform::AsciiLower(platform::TrimBlanks(a.Text(0)));
         if (lower == "true" || lower == "false") {
             return std::int64_t{lower == "true" ? 1 : 0};
         }
@@ -451,7 +451,7 @@ Interval IntervalOf(const Arguments& a, size_t i) {
         {"n", Interval::Minute},
         {"s", Interval::Second},
     }};
-    const std::string name = AsciiLower(TrimBlanks(a.Text(i)));
+    const std::string name = platform::AsciiLower(platform::TrimBlanks(a.Text(i)));
     for (const auto& [text, interval] : kIntervals) {
         if (name == text) {
             return interval;
@@ -885,9 +885,9 @@ void Check(sqlite3* db, int code, std::string_view what) {
 }  // namespace
 
 std::optional<JetFunctionName> FindJetFunction(std::string_view name) {
-    const std::string lower = AsciiLower(name);
+    const std::string lower = platform::AsciiLower(name);
     for (const JetFunction& function : kFunctions) {
-        if (AsciiLower(function.Name.Name) == lower) {
+        if (platform::AsciiLower(function.Name.Name) == lower) {
             return function.Name;
         }
     }

@@ -2,51 +2,23 @@
 
 #include <algorithm>
 
-#include "data/ado/Utf16.h"
+#include "platform/Utf8.h"
 
 namespace quorvane::ado::filedb {
-namespace {
-
-// The number of continuation bytes after a lead byte, or -1 for a byte that leads nothing.
-int ContinuationCount(unsigned char lead) {
-    if (lead < 0x80) {
-        return 0;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        return 1;
-    }
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        return 2;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        return 3;
-    }
-    return -1;
-}
-
-}  // namespace
 
 std::u32string DecodeUtf8(std::string_view text) {
     std::u32string out;
     out.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const int count = ContinuationCount(lead);
-        bool valid = count >= 0 && i + static_cast<size_t>(count) < text.size();
-        char32_t c = count > 0 ? lead & (0x3F >> count) : lead;
-        for (int k = 1; valid && k <= count; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
-            valid = (next & 0xC0) == 0x80;
-            c = (c << 6) | (next & 0x3F);
-        }
-        if (!valid) {
-            out += static_cast<char32_t>(lead);
+    for (size_t i = 0; i < text.size();) {
+        char32_t c = 0;
+        const size_t length = platform::DecodeUtf8(text, i, c);
+        if (length == 0) {
+            out += static_cast<char32_t>(static_cast<unsigned char>(text[i]));
             ++i;
             continue;
         }
         out += c;
-        i += static_cast<size_t>(count) + 1;
+        i += length;
     }
     return out;
 }
@@ -55,7 +27,7 @@ std::string EncodeUtf8(std::u32string_view text) {
     std::string out;
     out.reserve(text.size());
     for (const char32_t c : text) {
-        AppendUtf8(c, out);
+        platform::AppendUtf8(c, out);
     }
     return out;
 }

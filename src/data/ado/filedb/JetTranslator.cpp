@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "data/Errors.h"
-#include "data/ado/filedb/AsciiText.h"
 #include "data/ado/filedb/JetDateTime.h"
 #include "data/ado/filedb/JetFunctions.h"
 #include "data/ado/filedb/JetTokenizer.h"
+#include "platform/AsciiText.h"
 
 namespace quorvane::ado::filedb {
 namespace {
@@ -34,7 +34,7 @@ constexpr std::array<std::string_view, 4> kTablePrefixes = {"into", "from", "joi
 
 template <size_t N>
 bool IsOneOf(std::string_view word, const std::array<std::string_view, N>& words) {
-    const std::string lower = AsciiLower(word);
+    const std::string lower = platform::AsciiLower(word);
     return std::ranges::find(words, lower) != words.end();
 }
 
@@ -88,7 +88,8 @@ class Translator {
     bool PeekIs(std::string_view text, size_t ahead = 0) const {
         const JetToken* token = Peek(ahead);
         return token != nullptr && token->Kind != JetTokenKind::String &&
-               token->Kind != JetTokenKind::BracketName && AsciiLower(token->Text) == text;
+               token->Kind != JetTokenKind::BracketName &&
+               platform::AsciiLower(token->Text) == text;
     }
     void Expect(std::string_view text) {
         if (!PeekIs(text)) {
@@ -122,7 +123,7 @@ class Translator {
         bool compound = false;
         while (!AtEnd() && !PeekIs(")") && !(stopAtComma && PeekIs(","))) {
             const JetToken& token = *Peek();
-            const std::string lower = AsciiLower(token.Text);
+            const std::string lower = platform::AsciiLower(token.Text);
             if (token.Kind == JetTokenKind::Word && lower == "top") {
                 limit = Top();
             } else if (token.Kind == JetTokenKind::Word && lower == "distinctrow") {
@@ -180,7 +181,7 @@ class Translator {
             if (token.Kind != JetTokenKind::Word && token.Kind != JetTokenKind::Symbol) {
                 continue;
             }
-            const std::string lower = AsciiLower(token.Text);
+            const std::string lower = platform::AsciiLower(token.Text);
             if (lower == "(") {
                 ++depth;
             } else if (lower == ")" && --depth < 0) {
@@ -212,7 +213,7 @@ class Translator {
                                                                 {"*", 50},
                                                                 {"/", 50},
                                                                 {"^", 70}}};
-        const std::string lower = AsciiLower(token->Text);
+        const std::string lower = platform::AsciiLower(token->Text);
         for (const Operator& op : kOperators) {
             if (op.Symbol == lower) {
                 return op;
@@ -282,7 +283,7 @@ class Translator {
             case JetTokenKind::Word:
                 break;
         }
-        const std::string lower = AsciiLower(token.Text);
+        const std::string lower = platform::AsciiLower(token.Text);
         if (PeekIs("(") && !IsOneOf(previous_, kTablePrefixes)) {
             return Call(token.Text);
         }
@@ -331,7 +332,7 @@ class Translator {
     }
 
     std::string Call(const std::string& name) {
-        const std::string lower = AsciiLower(name);
+        const std::string lower = platform::AsciiLower(name);
         const std::vector<std::string> a = Arguments();
         if (lower == "iif") {
             CheckCount(name, a, 3, 3);
@@ -382,7 +383,7 @@ class Translator {
 
 std::string TranslateJetStatement(std::string_view sql) {
     std::vector<JetToken> tokens = TokenizeJet(sql);
-    const std::string first = tokens.empty() ? "" : AsciiLower(tokens.front().Text);
+    const std::string first = tokens.empty() ? "" : platform::AsciiLower(tokens.front().Text);
     if (first != "select" && first != "insert" && first != "update" && first != "delete" &&
         first != "(" && first != "transform" && first != "parameters") {
         return std::string(sql);

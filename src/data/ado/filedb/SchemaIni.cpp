@@ -4,9 +4,9 @@
 #include <iterator>
 #include <sstream>
 
-#include "data/ado/filedb/AsciiText.h"
 #include "data/ado/filedb/CharacterSet.h"
 #include "data/ado/filedb/FileFormatError.h"
+#include "platform/AsciiText.h"
 #include "platform/CodePage.h"
 
 namespace quorvane::ado::filedb {
@@ -24,7 +24,7 @@ struct Location {
 }
 
 bool ParseBool(const std::string& value, const Location& where) {
-    const std::string v = AsciiLower(value);
+    const std::string v = platform::AsciiLower(value);
     if (v == "true" || v == "yes" || v == "1") {
         return true;
     }
@@ -71,7 +71,7 @@ Column ParseColumn(const std::string& value, const Location& where) {
     }
     std::string type;
     in >> type;
-    const std::string t = AsciiLower(type);
+    const std::string t = platform::AsciiLower(type);
     if (t == "char" || t == "text" || t == "memo" || t == "longchar") {
         column.Type = ColumnType::Text;
     } else if (t == "integer" || t == "short" || t == "long" || t == "byte") {
@@ -98,7 +98,7 @@ Column ParseColumn(const std::string& value, const Location& where) {
     }
     std::string word;
     while (in >> word) {
-        const std::string w = AsciiLower(word);
+        const std::string w = platform::AsciiLower(word);
         std::string number;
         if (!(in >> number)) {
             Fail(where, "'" + word + "' needs a number");
@@ -126,7 +126,7 @@ char ParseSingleChar(const std::string& value, const Location& where) {
 
 void ApplyKey(TextFileSchema& schema, std::map<int, Column>& columns, const std::string& key,
               const std::string& value, const Location& where) {
-    const std::string k = AsciiLower(key);
+    const std::string k = platform::AsciiLower(key);
     if (k == "colnameheader") {
         schema.HasHeader = ParseBool(value, where);
     } else if (k == "format") {
@@ -146,7 +146,7 @@ void ApplyKey(TextFileSchema& schema, std::map<int, Column>& columns, const std:
     } else if (k == "datetimeformat") {
         schema.DateTimeFormat = value;
     } else if (k == "textdelimiter") {
-        schema.Quote = AsciiLower(value) == "none" ? '\0' : ParseSingleChar(value, where);
+        schema.Quote = platform::AsciiLower(value) == "none" ? '\0' : ParseSingleChar(value, where);
     } else if (k.starts_with("col") && k.size() > 3 &&
                k.find_first_not_of("0123456789", 3) == std::string::npos) {
         const int number = ParseCount(k.substr(3), where);
@@ -160,7 +160,7 @@ void ApplyKey(TextFileSchema& schema, std::map<int, Column>& columns, const std:
 }  // namespace
 
 std::optional<char> ParseFormatDelimiter(const std::string& value) {
-    const std::string v = AsciiLower(TrimBlanks(value));
+    const std::string v = platform::AsciiLower(platform::TrimBlanks(value));
     if (v == "csvdelimited") {
         return ',';
     }
@@ -168,7 +168,7 @@ std::optional<char> ParseFormatDelimiter(const std::string& value) {
         return '\t';
     }
     if (v.starts_with("delimited(") && v.size() == 12 && v.back() == ')') {
-        return TrimBlanks(value)[10];
+        return platform::TrimBlanks(value)[10];
     }
     return std::nullopt;
 }
@@ -190,7 +190,7 @@ SchemaIni SchemaIni::Parse(const std::string& text, const std::string& path) {
     TextFileSchema* current = nullptr;
     std::map<std::string, std::map<int, Column>> columns;
     while (std::getline(in, line)) {
-        line = TrimBlanks(line);
+        line = platform::TrimBlanks(line);
         if (line.empty() || line.starts_with(';')) {
             continue;
         }
@@ -200,17 +200,17 @@ SchemaIni SchemaIni::Parse(const std::string& text, const std::string& path) {
                 throw FileFormatError::BadSchema(path,
                                                  "section header '" + line + "' is not closed");
             }
-            section = TrimBlanks(line.substr(1, close - 1));
-            current = &ini.sections_[AsciiLower(section)];
+            section = platform::TrimBlanks(line.substr(1, close - 1));
+            current = &ini.sections_[platform::AsciiLower(section)];
             continue;
         }
         const auto equals = line.find('=');
         if (current == nullptr || equals == std::string::npos) {
             continue;
         }
-        const std::string key = TrimBlanks(line.substr(0, equals));
-        ApplyKey(*current, columns[AsciiLower(section)], key, TrimBlanks(line.substr(equals + 1)),
-                 {path, section, key});
+        const std::string key(platform::TrimBlanks(line.substr(0, equals)));
+        ApplyKey(*current, columns[platform::AsciiLower(section)], key,
+                 std::string(platform::TrimBlanks(line.substr(equals + 1))), {path, section, key});
     }
     for (auto& [name, numbered] : columns) {
         int expected = 1;
@@ -226,7 +226,7 @@ SchemaIni SchemaIni::Parse(const std::string& text, const std::string& path) {
 }
 
 std::optional<TextFileSchema> SchemaIni::Find(const std::string& fileName) const {
-    const auto it = sections_.find(AsciiLower(fileName));
+    const auto it = sections_.find(platform::AsciiLower(fileName));
     if (it == sections_.end()) {
         return std::nullopt;
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/AsciiText.h"
+
 namespace quorvane::ado::filedb {
 std::optional<CellReference> ParseCellReference(std::string_view text, std::size_t maxColumns,
                                                 std::size_t maxRows) {
@@ -11,7 +13,7 @@ std::optional<CellReference> ParseCellReference(std::string_view text, std::size
     std::size_t column = 0;
     while (i < text.size() && i < kMaxLetters + 1 &&
            std::isalpha(static_cast<unsigned char>(text[i]))) {
-        column = column * 26 + static_cast<std::size_t>(std::toupper(text[i]) - 'A' + 1);
+        column = column * 26 + static_cast<std::size_t>(platform::AsciiLower(text[i]) - 'a' + 1);
         ++i;
     }
     if (i == 0 || i > kMaxLetters || column > maxColumns) {

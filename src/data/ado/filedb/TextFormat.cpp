@@ -2,13 +2,13 @@
 
 #include <filesystem>
 
-#include "data/ado/filedb/AsciiText.h"
 #include "data/ado/filedb/CharacterSet.h"
 #include "data/ado/filedb/ExtendedProperties.h"
 #include "data/ado/filedb/FileFormatError.h"
 #include "data/ado/filedb/FolderListing.h"
 #include "data/ado/filedb/SchemaIni.h"
 #include "data/ado/filedb/TextTable.h"
+#include "platform/AsciiText.h"
 
 namespace quorvane::ado::filedb {
 namespace {
@@ -18,7 +18,7 @@ TextTableSettings DefaultsFrom(const std::string& extendedProperties) {
     TextTableSettings settings;
     settings.HasHeader = HasHeaderRow(extendedProperties);
     if (const auto format = FindOption(extendedProperties, "FMT")) {
-        if (AsciiLower(*format) == "delimited") {
+        if (platform::AsciiLower(*format) == "delimited") {
             settings.Dialect.Delimiter = ',';
         } else if (const auto delimiter = ParseFormatDelimiter(*format)) {
             settings.Dialect.Delimiter = *delimiter;
@@ -82,7 +82,8 @@ std::vector<UnreadFile> TextFormat::Unread(const FileDatabaseOptions& options) c
     std::vector<UnreadFile> files;
     for (const auto& file : ListOtherFiles(options.DataSource, kExtensions)) {
         // Only names with an extension: they cannot be taken for SQLite's own modules.
-        if (file.has_extension() && AsciiLower(file.filename().string()) != "schema.ini") {
+        if (file.has_extension() &&
+            platform::AsciiLower(file.filename().string()) != "schema.ini") {
             files.push_back({NamesOf(file), file.string() + ": the Text format reads only files "
                                                             "named *.csv, *.txt and *.tab"});
         }

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "data/Errors.h"
-#include "data/ado/Utf16.h"
 #include "data/ado/filedb/FileFormatError.h"
+#include "platform/Utf8.h"
 
 namespace quorvane::ado::filedb {
 namespace {
@@ -56,7 +56,7 @@ std::string_view Utf16Mark(Utf16Order order) {
 }
 
 std::string EncodeUtf16(std::string_view utf8, Utf16Order order) {
-    const std::u16string units = Utf8ToUtf16(utf8);
+    const std::u16string units = platform::Utf8ToUtf16(utf8);
     std::string bytes;
     bytes.reserve(units.size() * 2);
     for (const char16_t unit : units) {
@@ -93,7 +93,7 @@ bool Utf16ByteSource::Decode() {
         text[i] = UnitAt(raw_, i, order_);
     }
     try {
-        decoded_ = Utf16ToUtf8(text);
+        decoded_ = platform::Utf16ToUtf8(text);
     } catch (const Exception&) {
         throw FileFormatError::Corrupt(fileName_, "the text is no valid UTF-16");
     }

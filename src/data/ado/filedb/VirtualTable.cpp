@@ -8,11 +8,11 @@
 #include <set>
 
 #include "data/Errors.h"
-#include "data/ado/filedb/AsciiText.h"
 #include "data/ado/filedb/ColumnValue.h"
-#include "data/ado/filedb/JetFunctions.h"
 #include "data/ado/filedb/FileFormatError.h"
+#include "data/ado/filedb/JetFunctions.h"
 #include "data/ado/filedb/PendingChanges.h"
+#include "platform/AsciiText.h"
 
 namespace quorvane::ado::filedb {
 namespace {
@@ -31,7 +31,7 @@ std::string Quoted(const std::string& text, char quote) {
 
 // The one module argument: a string literal, quotes doubled inside.
 std::string UnquoteLiteral(const std::string& argument) {
-    const std::string text = TrimBlanks(argument);
+    const std::string text(platform::TrimBlanks(argument));
     if (text.size() < 2 || text.front() != '\'' || text.back() != '\'') {
         throw EOleException("The table's location must be given as a quoted string: " + text);
     }
@@ -155,10 +155,10 @@ std::vector<std::string> DeclaredNames(const std::vector<Column>& columns) {
     for (std::size_t i = 0; i < columns.size(); ++i) {
         std::string name = columns[i].Name.empty() ? "F" + std::to_string(i + 1) : columns[i].Name;
         std::string unique = name;
-        for (int n = 2; seen.contains(AsciiLower(unique)); ++n) {
+        for (int n = 2; seen.contains(platform::AsciiLower(unique)); ++n) {
             unique = name + "_" + std::to_string(n);
         }
-        seen.insert(AsciiLower(unique));
+        seen.insert(platform::AsciiLower(unique));
         names.push_back(unique);
     }
     return names;

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "data/Errors.h"
-#include "data/ado/Utf16.h"
+#include "platform/Utf8.h"
 
 namespace quorvane::ado::filedb {
 namespace {
@@ -37,7 +37,7 @@ std::string DecodeXlsxEscapes(std::string_view text) {
             continue;
         }
         out.append(text.substr(at, found - at));
-        AppendUtf8(static_cast<char32_t>(*unit), out);
+        platform::AppendUtf8(static_cast<char32_t>(*unit), out);
         at = found + kEscapeLength;
     }
     out.append(text.substr(at));

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "data/Errors.h"
-#include "data/ado/Utf16.h"
+#include "platform/Utf8.h"
 
 namespace quorvane::ado::odbc {
 namespace {
@@ -83,7 +83,7 @@ SQLRETURN Check(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle, std::str
 
 std::u16string ToOdbcText(std::string_view utf8) {
     try {
-        return Utf8ToUtf16(utf8);
+        return platform::Utf8ToUtf16(utf8);
     } catch (const Exception& e) {
         throw EOleException("ODBC: " + e.Message());
     }
@@ -95,7 +95,7 @@ std::string FromOdbcText(const SQLWCHAR* text, size_t length) {
         units[i] = static_cast<char16_t>(text[i]);
     }
     try {
-        return Utf16ToUtf8(units);
+        return platform::Utf16ToUtf8(units);
     } catch (const Exception& e) {
         throw EOleException("ODBC: the driver returned " + e.Message());
     }

@@ -11,6 +11,7 @@
 #include "data/Errors.h"
 #include "data/ado/ConnectionString.h"
 #include "data/ado/sqlite/SqliteConnection.h"
+#include "platform/AsciiText.h"
 
 namespace quorvane::ado::sqlite {
 namespace {
@@ -57,9 +58,9 @@ std::string Joined(const std::vector<std::string>& values) {
 }
 
 const PragmaChoice& Choose(const StorageKey& key, const std::string& value) {
-    const std::string_view given = TrimBlanks(value);
+    const std::string_view given = platform::TrimBlanks(value);
     const auto found = std::ranges::find_if(key.Choices, [&](const PragmaChoice& choice) {
-        return EqualsIgnoringCase(choice.Value, given);
+        return platform::EqualsIgnoringCase(choice.Value, given);
     });
     if (found == key.Choices.end()) {
         throw EOleException("SQLite: '" + value + "' is not a value of " + std::string(key.Key) +

@@ -4,7 +4,7 @@
 
 #include "SqlFixture.h"
 #include "data/Errors.h"
-#include "data/ado/Utf16.h"
+#include "platform/Utf8.h"
 #include "support/TempDir.h"
 
 namespace quorvane::ado::filedb::test {
@@ -231,7 +231,7 @@ TEST(TextInsert, KeepsTheFileLineEndAndUtf8) {
 
 // UTF-16 text of ASCII and Cyrillic, little- or big-endian, as Windows programs write it.
 std::string Utf16(const std::string& utf8, bool bigEndian = false) {
-    const std::u16string units = Utf8ToUtf16(utf8);
+    const std::u16string units = platform::Utf8ToUtf16(utf8);
     std::string bytes;
     for (const char16_t unit : units) {
         const char low = static_cast<char>(unit & 0xFF);
