@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "config/IniFile.h"
-#include "config/SectionList.h"
 #include "data/ib/IbDatabase.h"
 #include "data/ib/IbQuery.h"
 #include "data/ib/IbTransaction.h"
+#include "engine/RunObserver.h"
 #include "engine/Section.h"
 #include "log/Log.h"
 
@@ -157,7 +157,8 @@ class Bench {
         const config::IniFile file(ini);
         TSection section(file, "B");
         const auto start = std::chrono::steady_clock::now();
-        section.Run();
+        quorvane::SilentRunObserver silent;
+        section.Run(silent);
         const double seconds = Seconds(start);
         if (section.ErrorState != 0) {
             std::fprintf(stderr, "section failed with %d; see %s\n", section.ErrorState.load(),

@@ -11,10 +11,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/ProgressMessage.h"
-#include "engine/Reporter.h"
+#include "batch/ProgressMessage.h"
 
 namespace quorvane {
+
+class Session;
 
 // The state image of a row, an index into the window's image list.
 enum class StateImage : int {
@@ -36,8 +37,8 @@ class BatchWindow {
     virtual bool Parallel() const = 0;
     virtual void HideWindow() = 0;
     virtual void ClearRows() = 0;
-    // Adds a row and returns its index, the ListIndex of the section of the same index in
-    // SectionList.
+    // Adds a row and returns its index, the ListIndex of the section of the same index in the
+    // session's SectionList.
     virtual int AddRow(const std::string& caption, StateImage image) = 0;
 };
 
@@ -53,26 +54,10 @@ class BatchRunner {
     virtual bool LeftOutUnnamedSections() const = 0;
 };
 
-// The engine's reports in a batch run: progress messages go to the window; the editor's
-// status display does not exist.
-class BatchReporter final : public Reporter {
-  public:
-    explicit BatchReporter(BatchWindow& window) : window_(window) {}
-    void Post(ProgressMessage message, long long wParam, long long lParam) override {
-        window_.Post(message, wParam, lParam);
-    }
-    void SetIcon(AppIcon) override {}
-    void SetStatusText(const std::string&) override {}
-    void SetElapsedTimer(TSection&, bool) override {}
-    void ConfirmStopped() override {}
+using BatchRunnerFactory =
+    std::function<std::unique_ptr<BatchRunner>(BatchWindow& window, Session& session)>;
 
-  private:
-    BatchWindow& window_;
-};
-
-using BatchRunnerFactory = std::function<std::unique_ptr<BatchRunner>(BatchWindow& window)>;
-
-// Creates and starts the program's batch runner for the window.
-std::unique_ptr<BatchRunner> MakeBatchRunner(BatchWindow& window);
+// Creates and starts the program's batch runner for the window, on the session's sections.
+std::unique_ptr<BatchRunner> MakeBatchRunner(BatchWindow& window, Session& session);
 
 }  // namespace quorvane

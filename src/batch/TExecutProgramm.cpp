@@ -3,11 +3,9 @@
 #include <exception>
 #include <string>
 
-#include "batch/TExecuting.h"
-#include "config/SectionList.h"
 #include "engine/EngineLog.h"
-#include "engine/Reporter.h"
 #include "engine/Section.h"
+#include "session/Session.h"
 
 namespace quorvane {
 namespace {
@@ -16,22 +14,23 @@ constexpr const char* kRunFailed = "Во время выполнения про�
 
 }  // namespace
 
-std::unique_ptr<BatchRunner> MakeBatchRunner(BatchWindow& window) {
-    return std::make_unique<TExecutProgramm>(window);
+std::unique_ptr<BatchRunner> MakeBatchRunner(BatchWindow& window, Session& session) {
+    return std::make_unique<TExecutProgramm>(window, session);
 }
 
-TExecutProgramm::TExecutProgramm(BatchWindow& window)
-    : window_(window), parallel_(window.Parallel()) {
+TExecutProgramm::TExecutProgramm(BatchWindow& window, Session& session)
+    : window_(window), session_(session), parallel_(window.Parallel()) {
     Log(std::string(65, '-'));
     Log(Msg(6));
     thread_ = std::thread([this] { Execute(); });
 }
 
 TExecutProgramm::~TExecutProgramm() {
-    SectionList.clear();
     if (thread_.joinable()) {
         thread_.join();
     }
+    session_.Runs.JoinAll();
+    session_.SectionList.clear();
     window_.Post(ProgressMessage::RunnerDestroyed, 0, 0);
 }
 
@@ -51,17 +50,24 @@ void TExecutProgramm::Execute() {
 
 bool TExecutProgramm::LoadBatch() {
     window_.HideWindow();
-    if (!LoadSections()) {
-        nothingRun_ = true;
-        return false;
+    switch (session_.LoadSections()) {
+        case Session::Load::Loaded:
+            break;
+        case Session::Load::TemplateWritten:
+            Log(Msg(2));
+            nothingRun_ = true;
+            return false;
+        case Session::Load::Failed:
+            nothingRun_ = true;
+            return false;
     }
-    for (const std::size_t line : ConfigIni->UnnamedSectionLines()) {
+    for (const std::size_t line : session_.ConfigIni->UnnamedSectionLines()) {
         Log("Error: the section on line " + std::to_string(line) +
             " of the INI file has no name; it is not run");
         leftOutUnnamed_ = true;
     }
     window_.ClearRows();
-    if (SectionList.empty()) {
+    if (session_.SectionList.empty()) {
         Log(Msg(5));
         nothingRun_ = true;
         return false;
@@ -73,30 +79,23 @@ void TExecutProgramm::RunParallel() {
     if (!LoadBatch()) {
         return;
     }
-    if (SectionList.size() > kSectionThreadHandleCount) {
-        Log("A parallel batch runs at most " + std::to_string(kSectionThreadHandleCount) +
-            " sections; the INI file holds " + std::to_string(SectionList.size()) +
+    const TSectionList& sections = session_.SectionList;
+    if (sections.size() > kMaxParallelSections) {
+        Log("A parallel batch runs at most " + std::to_string(kMaxParallelSections) +
+            " sections; the INI file holds " + std::to_string(sections.size()) +
             ": nothing was run");
         nothingRun_ = true;
         return;
     }
-    size_t started = 0;
     try {
-        for (size_t i = 0; i < SectionList.size(); ++i) {
-            TSection& section = *SectionList[i];
-            section.ListIndex = window_.AddRow(section.Name, StateImage::Idle);
-            auto thread = std::make_unique<TExecuting>(SectionList[i]);
-            section.RunningThread = thread.get();
-            SectionThreadHandles[i] = thread->Handle();
-            TExecuting::Start(std::move(thread));
-            ++started;
+        for (const auto& section : sections) {
+            section->ListIndex = window_.AddRow(section->Name, StateImage::Idle);
+            session_.StartRun(section);
         }
     } catch (const std::exception&) {
         Log(kRunFailed);
     }
-    for (size_t i = 0; i < started; ++i) {
-        SectionThreadHandles[i]->Wait();
-    }
+    session_.Runs.JoinAll();
 }
 
 void TExecutProgramm::RunSequential() {
@@ -104,14 +103,13 @@ void TExecutProgramm::RunSequential() {
         return;
     }
     try {
-        for (const auto& section : SectionList) {
+        const TSectionList& sections = session_.SectionList;
+        for (const auto& section : sections) {
             section->ListIndex = window_.AddRow(section->Name + ": Ожидание", StateImage::Idle);
         }
-        for (const auto& section : SectionList) {
-            auto thread = std::make_unique<TExecuting>(section);
-            section->RunningThread = thread.get();
-            TExecuting::Start(std::move(thread));
-            section->DoneEvent.Wait();
+        for (const auto& section : sections) {
+            session_.StartRun(section);
+            session_.Runs.Wait(*section);
         }
     } catch (const std::exception&) {
         Log(kRunFailed);

@@ -10,11 +10,14 @@
 
 namespace quorvane {
 
+// The most sections a parallel batch runs at once.
+inline constexpr size_t kMaxParallelSections = 256;
+
 class TExecutProgramm final : public BatchRunner {
   public:
     // Logs the start lines and starts the runner thread at once, in the window's mode.
-    explicit TExecutProgramm(BatchWindow& window);
-    // Frees the sections, waits for the thread (which has finished) and posts RunnerDestroyed.
+    TExecutProgramm(BatchWindow& window, Session& session);
+    // Waits for the thread (which has finished), frees the sections and posts RunnerDestroyed.
     ~TExecutProgramm() override;
     TExecutProgramm(const TExecutProgramm&) = delete;
     TExecutProgramm& operator=(const TExecutProgramm&) = delete;
@@ -33,6 +36,7 @@ class TExecutProgramm final : public BatchRunner {
     void RunSequential();
 
     BatchWindow& window_;
+    Session& session_;
     bool parallel_;
     std::atomic<bool> nothingRun_{false};
     std::atomic<bool> leftOutUnnamed_{false};

@@ -16,19 +16,19 @@
 
 #include "batch/ImageList.h"
 #include "batch/ProgressEvent.h"
-#include "config/SectionList.h"
-#include "engine/RunMode.h"
 #include "i18n/MessageTable.h"
 #include "i18n/TranslateForm.h"
 #include "log/Log.h"
 #include "resources/Resources.h"
+#include "session/Session.h"
 #include "ui_TfmExe.h"
 
 namespace quorvane {
 
-TfmExe::TfmExe(BatchRunnerFactory runnerFactory, QWidget* parent)
+TfmExe::TfmExe(Session& session, BatchRunnerFactory runnerFactory, QWidget* parent)
     : QWidget(parent),
       ui_(std::make_unique<Ui::TfmExe>()),
+      session_(session),
       runnerFactory_(std::move(runnerFactory)),
       echoCaptions_(isatty(STDOUT_FILENO) != 0) {
     InitResources();
@@ -64,13 +64,14 @@ TfmExe::TfmExe(BatchRunnerFactory runnerFactory, QWidget* parent)
 }
 
 TfmExe::~TfmExe() {
-    SetCurrentReporter(nullptr);
+    batchRunner_.reset();
+    session_.Runs.JoinAll();
+    session_.SetObserver(nullptr);
 }
 
 void TfmExe::FormCreate() {
     TranslateForm(this, QString());
-    RunFromEditor = false;
-    SetCurrentReporter(&reporter_);
+    session_.SetObserver(&observer_);
 }
 
 void TfmExe::Post(ProgressMessage message, long long wParam, long long lParam) {
@@ -138,13 +139,7 @@ void TfmExe::StopOnSignal(int signalNumber) {
 }
 
 void TfmExe::StopAllSections() {
-    try {
-        for (const auto& section : SectionList) {
-            section->KeepRunning = false;
-        }
-    } catch (...) {
-        QCoreApplication::exit(ExitStatus());
-    }
+    session_.Runs.StopAll();
 }
 
 bool TfmExe::event(QEvent* event) {
@@ -215,7 +210,7 @@ void TfmExe::StartRunner() {
         return;
     }
     try {
-        batchRunner_ = runnerFactory_(*this);
+        batchRunner_ = runnerFactory_(*this, session_);
     } catch (const std::exception& error) {
         // Without a runner nothing would ever end the program: end the batch as failed.
         WriteLog(error.what());
@@ -224,15 +219,16 @@ void TfmExe::StartRunner() {
     }
 }
 
-// Row i shows section i of SectionList.
+// Row i shows section i of the session's SectionList.
 void TfmExe::ShowSectionState(long long row, const QString& suffix, StateImage image) {
+    const TSectionList& sections = session_.SectionList;
     if (row < 0 || row >= ui_->ListViewSection->topLevelItemCount() ||
-        static_cast<std::size_t>(row) >= SectionList.size()) {
+        static_cast<std::size_t>(row) >= sections.size()) {
         return;
     }
     QTreeWidgetItem* item = ui_->ListViewSection->topLevelItem(static_cast<int>(row));
     SetRowImage(item, image);
-    SetRowCaption(item, QString::fromStdString(SectionList[row]->Name) + suffix);
+    SetRowCaption(item, QString::fromStdString(sections[row]->Name) + suffix);
 }
 
 void TfmExe::SetRowCaption(QTreeWidgetItem* row, const QString& caption) {

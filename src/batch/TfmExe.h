@@ -9,6 +9,7 @@
 #include <atomic>
 #include <memory>
 
+#include "batch/BatchObserver.h"
 #include "batch/BatchRunner.h"
 
 class QAction;
@@ -24,12 +25,15 @@ namespace quorvane {
 
 class ImageList;
 class ProgressEvent;
+class Session;
 
 class TfmExe : public QWidget, public BatchWindow {
     Q_OBJECT
 
   public:
-    explicit TfmExe(BatchRunnerFactory runnerFactory = MakeBatchRunner, QWidget* parent = nullptr);
+    // The window reports the session's runs from its creation to its destruction.
+    explicit TfmExe(Session& session, BatchRunnerFactory runnerFactory = MakeBatchRunner,
+                    QWidget* parent = nullptr);
     ~TfmExe() override;
 
     // The object that progress events (ProgressEvent) are posted to, from any thread.
@@ -84,7 +88,8 @@ class TfmExe : public QWidget, public BatchWindow {
     QAction* n1_;
     QSystemTrayIcon* trayIcon_ = nullptr;
 
-    BatchReporter reporter_{*this};
+    Session& session_;
+    BatchObserver observer_{*this};
     BatchRunnerFactory runnerFactory_;
     std::unique_ptr<BatchRunner> batchRunner_;
     std::atomic<bool> parallel_{false};

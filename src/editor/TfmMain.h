@@ -3,20 +3,20 @@
 // setting, source and target SQL), the section commands (add, rename, delete, move, reload,
 // save) and the start of a section run, whose state the status bar and the application icon
 // show. It is created at program start in both run modes; in batch mode it is destroyed again
-// before the progress window exists.
+// before the progress window exists. It works on the session that main hands it; closing it
+// stops every run it started and waits for their threads, answering events meanwhile.
 #pragma once
 
 #include <QMainWindow>
 #include <QString>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 
-#include "config/EditorView.h"
-#include "engine/Reporter.h"
+#include "editor/EditorObserver.h"
 
 class QComboBox;
+class QEventLoop;
 class QDialog;
 class QFileDialog;
 class QLabel;
@@ -31,12 +31,12 @@ class TfmMain;
 namespace quorvane {
 
 class ImageList;
+class Session;
 class TSection;
-namespace platform {
-class ThreadHandle;
-}
 
-class TfmMain : public QMainWindow, public config::EditorView {
+enum class AppIcon { Process, Error, Stop };
+
+class TfmMain : public QMainWindow {
     Q_OBJECT
 
   public:
@@ -46,17 +46,19 @@ class TfmMain : public QMainWindow, public config::EditorView {
     using FileChooser = std::function<QString(QFileDialog& dialog)>;
     using DialogRunner = std::function<int(QDialog& dialog)>;
 
-    explicit TfmMain(QWidget* parent = nullptr);
+    explicit TfmMain(Session& session, QWidget* parent = nullptr);
     ~TfmMain() override;
 
     void SetQuestion(Question question) { question_ = std::move(question); }
     void SetFileChooser(FileChooser chooser) { fileChooser_ = std::move(chooser); }
     void SetDialogRunner(DialogRunner runner) { dialogRunner_ = std::move(runner); }
 
-    // config::EditorView
-    void ClearPathFields() override;
-    void ShowSectionBox() override;
-    void SetStatusText(const std::string& text) override;
+    // Empties the path fields edPathInt and edPathExt.
+    void ClearPathFields();
+    // Shows the section box CBSection and hides the name field edSection.
+    void ShowSectionBox();
+    // Sets panel 0 of the status bar.
+    void SetStatusText(const std::string& text);
 
     // Status panel 0 (status texts and reported errors) and panel 1 (elapsed run time).
     QString StatusText() const;
@@ -76,11 +78,13 @@ class TfmMain : public QMainWindow, public config::EditorView {
     };
     ActionStates UpdateActions();
 
-    // Requests of the section threads, queued to this window (EditorReporter).
+    // Requests of the section threads, queued to this window (EditorObserver).
     void ShowIcon(AppIcon icon);
     void SetStatusPanel(const QString& text);
     void ConfirmStopped();
     void StartElapsedDisplay();
+    // A run has ended: a wait for runs looks again whether it is over.
+    void RunEnded();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -109,6 +113,10 @@ class TfmMain : public QMainWindow, public config::EditorView {
     void SetUpControls();
     void ConnectSignals();
     void FormCreate();
+    // Loads the session's sections and shows what the load found; false when none were listed.
+    bool LoadSections();
+    // Logs "!!! Error: " + text and shows it in the status bar.
+    void ReportError(const std::string& text);
 
     // The grid: row 0 is the header, rows 1 .. RowCount() - 1 hold section names.
     int RowCount() const;
@@ -157,8 +165,13 @@ class TfmMain : public QMainWindow, public config::EditorView {
 
     void BtStartClick();
     void BtStopClick();
+    // Runs the event loop until done() holds; RunEnded makes it look again.
+    template <typename Done>
+    void WaitForRuns(Done done);
     void ElapsedTick();
 
+    Session& session_;
+    EditorObserver observer_{*this};
     std::unique_ptr<Ui::TfmMain> ui_;
     QLabel* statusPanel_;
     QLabel* timePanel_;
@@ -179,8 +192,9 @@ class TfmMain : public QMainWindow, public config::EditorView {
     bool canMoveUp_ = false;
     bool canMoveDown_ = false;
     BoxMode boxMode_ = BoxMode::None;
-    // The thread handles of the runs started here, by section.
-    std::map<const TSection*, std::shared_ptr<platform::ThreadHandle>> runs_;
+    // The event loop of the innermost wait for runs, or none.
+    QEventLoop* runWait_ = nullptr;
+    bool closing_ = false;
 
     Question question_;
     FileChooser fileChooser_;

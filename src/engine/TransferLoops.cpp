@@ -6,15 +6,12 @@
 #include <exception>
 #include <optional>
 
-#include "config/SectionList.h"
 #include "data/Errors.h"
 #include "data/ado/AdoConnection.h"
 #include "data/ado/AdoQuery.h"
 #include "data/ib/IbQuery.h"
 #include "data/ib/IbTransaction.h"
 #include "engine/EngineLog.h"
-#include "engine/Reporter.h"
-#include "engine/RunMode.h"
 #include "engine/Section.h"
 
 namespace quorvane {
@@ -139,7 +136,7 @@ class TransferLoop {
         }
         CloseSource();
         CloseConnections(rules_.atNormalEnd);
-        if (ProtocolEnabled) {
+        if (s_.ProtocolEnabled) {
             Log(name_ + " STOP  TargetSQL [" + std::to_string(Ticks() - t1) + "]");
             Log(name_ + " Обработано " + std::to_string(count_));
         }
@@ -149,8 +146,8 @@ class TransferLoop {
     int& Count() { return count_; }
     const std::string& BracketedName() const { return name_; }
 
-    void ReportFailure() { Report(ProgressMessage::SectionFailedCount, 112); }
-    void ReportDone() { Report(ProgressMessage::SectionDoneCount, 113); }
+    void ReportFailure() { s_.ReportRowCount(count_, true); }
+    void ReportDone() { s_.ReportRowCount(count_, false); }
 
     void CloseSource() { source_.Close(); }
 
@@ -189,14 +186,6 @@ class TransferLoop {
         return false;
     }
 
-    void Report(ProgressMessage message, int statusMessage) {
-        if (RunFromEditor) {
-            CurrentReporter().SetStatusText(Msg(statusMessage) + std::to_string(count_));
-        } else {
-            CurrentReporter().Post(message, s_.ListIndex, count_);
-        }
-    }
-
     TSection& s_;
     Source& source_;
     const LoopRules& rules_;
@@ -223,7 +212,7 @@ bool AdoTargetStep(TSection& s, TransferLoop<Source>& loop, Guard guard,
         }
         connection.CommitTrans();
         loop.Count() += static_cast<int>(rows);
-        if (ProtocolEnabled) {
+        if (s.ProtocolEnabled) {
             Log(name + " " + AdoItems(query));
         }
     });
@@ -252,7 +241,7 @@ bool AdoTargetStep(TSection& s, TransferLoop<Source>& loop, Guard guard,
 }
 
 void IbRowDump(TSection& s, const std::string& name) {
-    if (ProtocolEnabled) {
+    if (s.ProtocolEnabled) {
         Log(name + IbItems(*s.TargetIBQuery));
     }
 }

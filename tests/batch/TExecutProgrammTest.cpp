@@ -3,10 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "batch/BatchObserver.h"
 #include "batch/TExecutProgramm.h"
-#include "config/SectionList.h"
-#include "engine/RunMode.h"
 #include "i18n/MessageTable.h"
+#include "session/Session.h"
 #include "support/RecordingWindow.h"
 #include "support/TestHome.h"
 
@@ -21,14 +21,8 @@ class TExecutProgrammTest : public ::testing::TestWithParam<bool> {
         for (int n = 1; n <= kMessageCount; ++n) {
             MessageTable[static_cast<size_t>(n)] = "M" + std::to_string(n);
         }
-        RunFromEditor = false;
     }
-    void TearDown() override {
-        SetCurrentReporter(nullptr);
-        SectionList.clear();
-        ConfigIni.reset();
-        ResetMessageTable();
-    }
+    void TearDown() override { ResetMessageTable(); }
 
     // Sections S0..S(n-1), each copying people.csv of its own folder into out.csv; section
     // "Broken" (when asked) names a folder that does not exist.
@@ -55,16 +49,17 @@ class TExecutProgrammTest : public ::testing::TestWithParam<bool> {
     }
 
     TestHome home_;
+    Session session_;
 };
 
 TEST_P(TExecutProgrammTest, RunsEverySectionAndReportsEachRow) {
     const bool parallel = GetParam();
     WriteIni(3, true);
     RecordingWindow window(parallel);
-    BatchReporter reporter(window);
-    SetCurrentReporter(&reporter);
+    BatchObserver observer(window);
+    session_.SetObserver(&observer);
 
-    auto runner = std::make_unique<TExecutProgramm>(window);
+    auto runner = std::make_unique<TExecutProgramm>(window, session_);
     window.WaitFor(ProgressMessage::RunnerFinished);
     EXPECT_FALSE(runner->NothingRun());
     runner.reset();
@@ -87,13 +82,13 @@ TEST_P(TExecutProgrammTest, RunsEverySectionAndReportsEachRow) {
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[0], std::string(65, '-'));
     EXPECT_EQ(log[1], "M6");
-    EXPECT_TRUE(SectionList.empty());
+    EXPECT_TRUE(session_.SectionList.empty());
 }
 
 TEST_P(TExecutProgrammTest, AnIniWithoutSectionsRunsNothing) {
     WriteFile(home_.IniPath(), "; nothing here\r\n");
     RecordingWindow window(GetParam());
-    auto runner = std::make_unique<TExecutProgramm>(window);
+    auto runner = std::make_unique<TExecutProgramm>(window, session_);
     window.WaitFor(ProgressMessage::RunnerFinished);
     EXPECT_TRUE(runner->NothingRun());
     runner.reset();
@@ -114,10 +109,10 @@ TEST_P(TExecutProgrammTest, ASectionNamedAgainOrWithoutANameIsReportedAndNotRun)
         "TargetSQL1=INSERT INTO [out.csv] (ID, NAME) VALUES (:ID, :NAME)\r\n";
     WriteFile(home_.IniPath(), ReadFile(home_.IniPath()) + "[s0]\r\n" + again + "[]\r\n" + again);
     RecordingWindow window(GetParam());
-    BatchReporter reporter(window);
-    SetCurrentReporter(&reporter);
+    BatchObserver observer(window);
+    session_.SetObserver(&observer);
 
-    auto runner = std::make_unique<TExecutProgramm>(window);
+    auto runner = std::make_unique<TExecutProgramm>(window, session_);
     window.WaitFor(ProgressMessage::RunnerFinished);
     EXPECT_FALSE(runner->NothingRun());
     EXPECT_TRUE(runner->LeftOutUnnamedSections());
@@ -143,13 +138,14 @@ INSTANTIATE_TEST_SUITE_P(Modes, TExecutProgrammTest, ::testing::Values(false, tr
 
 TEST(TExecutProgrammLimitTest, RefusesAParallelBatchOverTheHandleTable) {
     TestHome home;
+    Session session;
     std::string ini;
     for (int i = 0; i < 257; ++i) {
         ini += "[S" + std::to_string(i) + "]\r\nSourceSQL1=SELECT 1\r\n";
     }
     WriteFile(home.IniPath(), ini);
     RecordingWindow window(true);
-    auto runner = std::make_unique<TExecutProgramm>(window);
+    auto runner = std::make_unique<TExecutProgramm>(window, session);
     window.WaitFor(ProgressMessage::RunnerFinished);
     EXPECT_TRUE(runner->NothingRun());
     runner.reset();
@@ -158,8 +154,6 @@ TEST(TExecutProgrammLimitTest, RefusesAParallelBatchOverTheHandleTable) {
         return line.find("at most 256 sections") != std::string::npos;
     }));
     EXPECT_TRUE(window.Rows().empty());
-    SectionList.clear();
-    ConfigIni.reset();
 }
 
 }  // namespace

@@ -17,11 +17,10 @@
 #include <memory>
 #include <string>
 
-#include "config/SectionList.h"
 #include "editor/TfmMain.h"
-#include "engine/RunMode.h"
 #include "i18n/LanguageFile.h"
 #include "i18n/MessageTable.h"
+#include "session/Session.h"
 #include "support/TestHome.h"
 #include "uisupport/QtTestApp.h"
 #include "uisupport/WorkingDirectory.h"
@@ -44,8 +43,6 @@ class EditorFixture : public ::testing::Test {
     }
     ~EditorFixture() override {
         window_.reset();
-        SectionList.clear();
-        ConfigIni.reset();
         ResetMessageTable();
         FreeLanguageFile();
     }
@@ -54,7 +51,7 @@ class EditorFixture : public ::testing::Test {
     std::string Ini() const { return ReadFile(home_.IniPath()); }
 
     TfmMain& Open() {
-        window_ = std::make_unique<TfmMain>();
+        window_ = std::make_unique<TfmMain>(session_);
         window_->show();
         QApplication::setActiveWindow(window_.get());
         EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
@@ -112,7 +109,7 @@ class EditorFixture : public ::testing::Test {
 
     std::vector<std::string> SectionNames() const {
         std::vector<std::string> names;
-        for (const auto& section : SectionList) {
+        for (const auto& section : session_.SectionList) {
             names.push_back(section->Name);
         }
         return names;
@@ -120,6 +117,7 @@ class EditorFixture : public ::testing::Test {
 
     TestHome home_;
     WorkingDirectory cwd_;
+    Session session_;
     std::unique_ptr<TfmMain> window_;
     bool answer_ = true;
     std::vector<std::string> questions_;

@@ -12,6 +12,7 @@
 #include "dialogs/TFormUdl.h"
 #include "editor/TfmMain.h"
 #include "log/Log.h"
+#include "session/Session.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ int main(int argc, char** argv) {
     const QDir out(QString::fromLocal8Bit(argv[1]));
     quorvane::CreateGlobalLog();
     {
-        quorvane::TfmMain editor;
+        quorvane::Session session;
+        quorvane::TfmMain editor(session);
         Save(editor, out, "editor.png");
         editor.resize(980, 720);
         Save(editor, out, "editor-resized.png");
