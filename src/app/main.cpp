@@ -27,7 +27,7 @@ int RunEditor(QApplication& app, std::unique_ptr<quorvane::TfmMain> editor) {
     return app.exec();
 }
 
-int RunBatch(QApplication& app, quorvane::Session& session, bool parallel) {
+int RunProgressWindow(QApplication& app, quorvane::Session& session, bool parallel) {
     // The window stays the main window while it is hidden; only the batch's end quits.
     app.setQuitOnLastWindowClosed(false);
     quorvane::TfmExe progressWindow(session);
@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
             exitStatus = RunEditor(app, std::move(editor));
         } else {
             editor.reset();
-            exitStatus = RunBatch(app, session, mode == quorvane::StartMode::ParallelBatch);
+            exitStatus =
+                RunProgressWindow(app, session, mode == quorvane::StartMode::ParallelBatch);
         }
     }
     quorvane::FreeLanguageFile();

@@ -19,4 +19,10 @@ void BatchObserver::StateChanged(const TSection& section, RunState state, const 
                  section.ListIndex, 0);
 }
 
+void BatchObserver::SectionFinished(const TSection&, const RunSummary& summary) {
+    if (summary.Outcome == RunOutcome::Failed) {
+        anyFailed_ = true;
+    }
+}
+
 }  // namespace quorvane

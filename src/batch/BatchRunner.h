@@ -3,8 +3,9 @@
 //
 // The window creates the runner on WM_START_BATCH through a BatchRunnerFactory; the runner
 // starts its own thread, and its last step there is to post WM_RUNNER_FINISHED. On that
-// message the window asks NothingRun() and destroys the runner, whose destructor (on the
-// user-interface thread) frees the sections, joins its thread and posts WM_RUNNER_DESTROYED.
+// message the window asks the runner's ExitStatus() and destroys the runner, whose destructor
+// (on the user-interface thread) joins its thread, frees the sections and posts
+// WM_RUNNER_DESTROYED.
 #pragma once
 
 #include <functional>
@@ -46,12 +47,8 @@ class BatchWindow {
 class BatchRunner {
   public:
     virtual ~BatchRunner() = default;
-    // True when the batch could not run: the configuration could not be loaded or held no
-    // section. The program then ends with exit status 2. Asked on WM_RUNNER_FINISHED.
-    virtual bool NothingRun() const = 0;
-    // True when the INI file holds a section without a name ("[]"), which cannot be run: the
-    // batch then ends as failed. Asked on WM_RUNNER_FINISHED.
-    virtual bool LeftOutUnnamedSections() const = 0;
+    // The batch's exit status (see RunBatch). Asked on WM_RUNNER_FINISHED.
+    virtual int ExitStatus() const = 0;
 };
 
 using BatchRunnerFactory =

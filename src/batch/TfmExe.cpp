@@ -16,6 +16,7 @@
 
 #include "batch/ImageList.h"
 #include "batch/ProgressEvent.h"
+#include "batch/RunBatch.h"
 #include "i18n/MessageTable.h"
 #include "i18n/TranslateForm.h"
 #include "log/Log.h"
@@ -63,15 +64,10 @@ TfmExe::TfmExe(Session& session, BatchRunnerFactory runnerFactory, QWidget* pare
     FormCreate();
 }
 
-TfmExe::~TfmExe() {
-    batchRunner_.reset();
-    session_.Runs.JoinAll();
-    session_.SetObserver(nullptr);
-}
+TfmExe::~TfmExe() = default;
 
 void TfmExe::FormCreate() {
     TranslateForm(this, QString());
-    session_.SetObserver(&observer_);
 }
 
 void TfmExe::Post(ProgressMessage message, long long wParam, long long lParam) {
@@ -110,10 +106,7 @@ int TfmExe::ExitStatus() const {
     if (stopSignal_ != 0) {
         return 128 + stopSignal_;
     }
-    if (nothingRun_) {
-        return 2;
-    }
-    return anyFailure_ ? 1 : 0;
+    return runnerStatus_;
 }
 
 void TfmExe::Open1Click() {
@@ -172,8 +165,7 @@ void TfmExe::HandleProgress(const ProgressEvent& event) {
             break;
         case ProgressMessage::RunnerFinished:
             if (batchRunner_) {
-                nothingRun_ = batchRunner_->NothingRun();
-                anyFailure_ = anyFailure_ || batchRunner_->LeftOutUnnamedSections();
+                runnerStatus_ = batchRunner_->ExitStatus();
                 batchRunner_.reset();
             }
             break;
@@ -188,11 +180,9 @@ void TfmExe::HandleProgress(const ProgressEvent& event) {
             ShowSectionState(row, QStringLiteral(":  Stop"), StateImage::Idle);
             break;
         case ProgressMessage::SectionFailed:
-            anyFailure_ = true;
             ShowSectionState(row, QStringLiteral(":  Error ..."), StateImage::Failed);
             break;
         case ProgressMessage::SectionFailedCount:
-            anyFailure_ = true;
             ShowSectionState(
                 row, QStringLiteral(":  Error !!! Обработано  ") + QString::number(event.LParam()),
                 StateImage::Failed);
@@ -214,7 +204,7 @@ void TfmExe::StartRunner() {
     } catch (const std::exception& error) {
         // Without a runner nothing would ever end the program: end the batch as failed.
         WriteLog(error.what());
-        anyFailure_ = true;
+        runnerStatus_ = kBatchSectionFailed;
         Post(ProgressMessage::RunnerDestroyed, 0, 0);
     }
 }

@@ -9,7 +9,6 @@
 #include <atomic>
 #include <memory>
 
-#include "batch/BatchObserver.h"
 #include "batch/BatchRunner.h"
 
 class QAction;
@@ -31,7 +30,6 @@ class TfmExe : public QWidget, public BatchWindow {
     Q_OBJECT
 
   public:
-    // The window reports the session's runs from its creation to its destruction.
     explicit TfmExe(Session& session, BatchRunnerFactory runnerFactory = MakeBatchRunner,
                     QWidget* parent = nullptr);
     ~TfmExe() override;
@@ -46,9 +44,8 @@ class TfmExe : public QWidget, public BatchWindow {
     void ClearRows() override;
     int AddRow(const std::string& caption, StateImage image) override;
 
-    // 0 when every section ended without error, 1 when one failed (or the runner could not be
-    // started, or a section without a name was left out), 2 when the configuration could not
-    // be loaded or held no section; 128 + the signal's number once a signal stopped the batch.
+    // The batch runner's exit status (see RunBatch); 1 when the runner could not be started;
+    // 128 + the signal's number once a signal stopped the batch.
     int ExitStatus() const;
 
     // Whether each change of a row's caption is also printed on standard output; on by
@@ -89,13 +86,11 @@ class TfmExe : public QWidget, public BatchWindow {
     QSystemTrayIcon* trayIcon_ = nullptr;
 
     Session& session_;
-    BatchObserver observer_{*this};
     BatchRunnerFactory runnerFactory_;
     std::unique_ptr<BatchRunner> batchRunner_;
     std::atomic<bool> parallel_{false};
-    bool nothingRun_ = false;
-    // A section failed, or the runner could not be started.
-    bool anyFailure_ = false;
+    // The runner's exit status once it has finished; 1 when it could not be started.
+    int runnerStatus_ = 0;
     // The signal that stopped the batch, 0 while none did.
     int stopSignal_ = 0;
     bool echoCaptions_;

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "batch/BatchObserver.h"
+#include "batch/RunBatch.h"
 #include "batch/TExecutProgramm.h"
 #include "i18n/MessageTable.h"
 #include "session/Session.h"
@@ -56,12 +56,10 @@ TEST_P(TExecutProgrammTest, RunsEverySectionAndReportsEachRow) {
     const bool parallel = GetParam();
     WriteIni(3, true);
     RecordingWindow window(parallel);
-    BatchObserver observer(window);
-    session_.SetObserver(&observer);
 
     auto runner = std::make_unique<TExecutProgramm>(window, session_);
     window.WaitFor(ProgressMessage::RunnerFinished);
-    EXPECT_FALSE(runner->NothingRun());
+    EXPECT_EQ(runner->ExitStatus(), kBatchSectionFailed);
     runner.reset();
     window.WaitFor(ProgressMessage::RunnerDestroyed);
 
@@ -85,12 +83,22 @@ TEST_P(TExecutProgrammTest, RunsEverySectionAndReportsEachRow) {
     EXPECT_TRUE(session_.SectionList.empty());
 }
 
+TEST_P(TExecutProgrammTest, ABatchWhoseSectionsAllEndWellEndsWithStatus0) {
+    WriteIni(2, false);
+    RecordingWindow window(GetParam());
+    auto runner = std::make_unique<TExecutProgramm>(window, session_);
+    window.WaitFor(ProgressMessage::RunnerFinished);
+    EXPECT_EQ(runner->ExitStatus(), kBatchOk);
+    runner.reset();
+    EXPECT_THAT(window.RowMessages(1), ElementsAre("Started", "DoneCount 3", "Stopped"));
+}
+
 TEST_P(TExecutProgrammTest, AnIniWithoutSectionsRunsNothing) {
     WriteFile(home_.IniPath(), "; nothing here\r\n");
     RecordingWindow window(GetParam());
     auto runner = std::make_unique<TExecutProgramm>(window, session_);
     window.WaitFor(ProgressMessage::RunnerFinished);
-    EXPECT_TRUE(runner->NothingRun());
+    EXPECT_EQ(runner->ExitStatus(), kBatchNothingToRun);
     runner.reset();
     EXPECT_THAT(home_.LogTexts(), ElementsAre(std::string(65, '-'), "M6", "M5"));
 }
@@ -109,13 +117,10 @@ TEST_P(TExecutProgrammTest, ASectionNamedAgainOrWithoutANameIsReportedAndNotRun)
         "TargetSQL1=INSERT INTO [out.csv] (ID, NAME) VALUES (:ID, :NAME)\r\n";
     WriteFile(home_.IniPath(), ReadFile(home_.IniPath()) + "[s0]\r\n" + again + "[]\r\n" + again);
     RecordingWindow window(GetParam());
-    BatchObserver observer(window);
-    session_.SetObserver(&observer);
 
     auto runner = std::make_unique<TExecutProgramm>(window, session_);
     window.WaitFor(ProgressMessage::RunnerFinished);
-    EXPECT_FALSE(runner->NothingRun());
-    EXPECT_TRUE(runner->LeftOutUnnamedSections());
+    EXPECT_EQ(runner->ExitStatus(), kBatchSectionFailed);
     runner.reset();
 
     ASSERT_EQ(window.Rows().size(), 3u);
@@ -147,7 +152,7 @@ TEST(TExecutProgrammLimitTest, RefusesAParallelBatchOverTheHandleTable) {
     RecordingWindow window(true);
     auto runner = std::make_unique<TExecutProgramm>(window, session);
     window.WaitFor(ProgressMessage::RunnerFinished);
-    EXPECT_TRUE(runner->NothingRun());
+    EXPECT_EQ(runner->ExitStatus(), kBatchNothingToRun);
     runner.reset();
     const auto log = home.LogTexts();
     EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {

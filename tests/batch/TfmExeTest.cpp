@@ -87,7 +87,6 @@ struct StateCase {
     long long lParam;
     const char16_t* caption;
     StateImage image;
-    int exitStatus;
 };
 
 class ProgressStateTest : public TfmExeTest, public ::testing::WithParamInterface<StateCase> {};
@@ -102,21 +101,22 @@ TEST_P(ProgressStateTest, SetsCaptionAndStateImageOfTheSectionsRow) {
     EXPECT_EQ(Row(1)->text(0), QString::fromUtf16(c.caption));
     EXPECT_EQ(RowPicture(Row(1)), StatePicture(c.image));
     EXPECT_EQ(Row(0)->text(0), QStringLiteral("First: Ожидание"));
-    EXPECT_EQ(window_->ExitStatus(), c.exitStatus);
+    // The runner, not the rows, decides the exit status.
+    EXPECT_EQ(window_->ExitStatus(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, ProgressStateTest,
     ::testing::Values(StateCase{"Started", ProgressMessage::SectionStarted, 0,
-                                u"S2:  Конвертация началась ...", StateImage::Running, 0},
+                                u"S2:  Конвертация началась ...", StateImage::Running},
                       StateCase{"Stopped", ProgressMessage::SectionStopped, 0, u"S2:  Stop",
-                                StateImage::Idle, 0},
+                                StateImage::Idle},
                       StateCase{"Failed", ProgressMessage::SectionFailed, 0, u"S2:  Error ...",
-                                StateImage::Failed, 1},
+                                StateImage::Failed},
                       StateCase{"FailedCount", ProgressMessage::SectionFailedCount, 42,
-                                u"S2:  Error !!! Обработано  42", StateImage::Failed, 1},
+                                u"S2:  Error !!! Обработано  42", StateImage::Failed},
                       StateCase{"DoneCount", ProgressMessage::SectionDoneCount, 1234567890123LL,
-                                u"S2:  Ok!!! Обработано  1234567890123", StateImage::Idle, 0}),
+                                u"S2:  Ok!!! Обработано  1234567890123", StateImage::Idle}),
     [](const ::testing::TestParamInfo<StateCase>& param) { return std::string(param.param.name); });
 
 TEST_F(TfmExeTest, FinalStateReplacesTheCountAndUnknownRowsAreIgnored) {
@@ -204,11 +204,10 @@ TEST_F(TfmExeTest, ASignalStopsEverySectionAndTheFirstOneGivesTheExitStatus) {
 class ScriptedRunner : public BatchRunner {
   public:
     ScriptedRunner(BatchWindow& window, Session& session, std::vector<ProgressMessage> script,
-                   bool noSections, bool unnamedSections, std::atomic<bool>& destroyed)
+                   bool noSections, int exitStatus, std::atomic<bool>& destroyed)
         : window_(window),
           session_(session),
-          noSections_(noSections),
-          unnamedSections_(unnamedSections),
+          exitStatus_(exitStatus),
           destroyed_(destroyed),
           thread_([&window, &session, script, noSections] {
               window.HideWindow();
@@ -228,14 +227,12 @@ class ScriptedRunner : public BatchRunner {
         destroyed_ = true;
         window_.Post(ProgressMessage::RunnerDestroyed, 0, 0);
     }
-    bool NothingRun() const override { return noSections_; }
-    bool LeftOutUnnamedSections() const override { return unnamedSections_; }
+    int ExitStatus() const override { return exitStatus_; }
 
   private:
     BatchWindow& window_;
     Session& session_;
-    bool noSections_;
-    bool unnamedSections_;
+    int exitStatus_;
     std::atomic<bool>& destroyed_;
     std::thread thread_;
 };
@@ -246,8 +243,7 @@ struct BatchCase {
     std::vector<ProgressMessage> script;
     bool noSections;
     bool parallel;
-    int exitStatus;
-    bool unnamedSections = false;
+    int exitStatus;  // the runner's, which the window ends with
 };
 
 class BatchEndTest : public ::testing::TestWithParam<BatchCase> {
@@ -266,7 +262,7 @@ TEST_P(BatchEndTest, FreesTheRunnerLogsTheEndAndQuitsWithTheStatus) {
     Session session;
     TfmExe window(session, [&](BatchWindow& w, Session& s) {
         parallel = w.Parallel();
-        return std::make_unique<ScriptedRunner>(w, s, c.script, c.noSections, c.unnamedSections,
+        return std::make_unique<ScriptedRunner>(w, s, c.script, c.noSections, c.exitStatus,
                                                 destroyed);
     });
     window.SetEchoCaptions(false);
@@ -313,8 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  ProgressMessage::SectionStopped},
                                 false,
                                 false,
-                                1,
-                                true}),
+                                1}),
     [](const ::testing::TestParamInfo<BatchCase>& param) { return std::string(param.param.name); });
 
 TEST_F(TfmExeTest, RunnerThatCannotStartEndsTheBatchAsFailed) {

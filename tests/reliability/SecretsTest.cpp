@@ -13,7 +13,6 @@
 #include "RecordingObserver.h"
 #include "StoreTest.h"
 #include "Stores.h"
-#include "batch/BatchObserver.h"
 #include "batch/TExecutProgramm.h"
 #include "config/IniFile.h"
 #include "data/ado/ConnectionString.h"
@@ -303,8 +302,6 @@ TEST_F(SecretsTest, NoPasswordReachesTheLogOrAReportedText) {
     WriteIni(sections);
 
     RecordingWindow window(true);
-    BatchObserver batchObserver(window);
-    session_.SetObserver(&batchObserver);
     auto runner = std::make_unique<TExecutProgramm>(window, session_);
     window.WaitFor(ProgressMessage::RunnerFinished);
     runner.reset();
