@@ -14,12 +14,11 @@ class Session;
 // The most sections a parallel batch runs at once.
 inline constexpr std::size_t kMaxParallelSections = 256;
 
-// Exit statuses of a batch.
-inline constexpr int kBatchOk = 0;  // every section ended without error
-inline constexpr int kBatchSectionFailed =
-    1;  // a section failed, or one without a name was left out
-inline constexpr int kBatchNothingToRun =
-    2;  // the configuration could not be loaded or held no section
+// Exit statuses of a batch: every section ended without error; a section failed, or one
+// without a name was left out; the configuration could not be loaded or held no section.
+inline constexpr int kBatchOk = 0;
+inline constexpr int kBatchSectionFailed = 1;
+inline constexpr int kBatchNothingToRun = 2;
 
 int RunBatch(Session& session, bool parallel, BatchWindow& window);
 
