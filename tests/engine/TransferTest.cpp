@@ -425,6 +425,9 @@ TEST_F(TransferTest, AStopRequestEndsTheLoopBetweenRowsAndKeepsWhatWasCommitted)
     while (ReadFirebird(target).size() < 20 && runs.IsRunning(*section)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    // The run works on the settings it started with: editing the section touches none of them.
+    section->Name = "Renamed";
+    section->TargetSQL = {"DELETE FROM PEOPLE"};
     runs.Stop(*section);
     runs.JoinAll();
 
@@ -438,6 +441,7 @@ TEST_F(TransferTest, AStopRequestEndsTheLoopBetweenRowsAndKeepsWhatWasCommitted)
     EXPECT_LT(stored, 200000u);
     const auto summaries = observer_.Summaries();
     ASSERT_EQ(summaries.size(), 1u);
+    EXPECT_EQ(summaries[0].SectionName, "S");
     EXPECT_EQ(summaries[0].Outcome, RunOutcome::Stopped);
     EXPECT_EQ(summaries[0].Rows, static_cast<long long>(stored));
 }
