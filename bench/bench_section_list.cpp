@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "config/IniFile.h"
-#include "config/SectionList.h"
 #include "config/SectionWriter.h"
+#include "session/Session.h"
 
 namespace {
 
@@ -57,13 +57,12 @@ class BenchHome {
 
 void BM_LoadSections(benchmark::State& state) {
     BenchHome home(SectionCount());
+    quorvane::Session session;
     for (auto _ : state) {
-        quorvane::LoadSections();
-        benchmark::DoNotOptimize(quorvane::SectionList.size());
+        session.LoadSections();
+        benchmark::DoNotOptimize(session.SectionList.size());
     }
-    state.counters["sections"] = static_cast<double>(quorvane::SectionList.size());
-    quorvane::SectionList.clear();
-    quorvane::ConfigIni.reset();
+    state.counters["sections"] = static_cast<double>(session.SectionList.size());
 }
 BENCHMARK(BM_LoadSections)->Unit(benchmark::kMillisecond);
 
@@ -79,9 +78,10 @@ BENCHMARK(BM_WriteOneKey)->Unit(benchmark::kMillisecond);
 
 void BM_SaveAllSections(benchmark::State& state) {
     BenchHome home(std::min(SectionCount(), 1000));
-    quorvane::LoadSections();
+    quorvane::Session session;
+    session.LoadSections();
     std::vector<const quorvane::TSection*> sections;
-    for (const auto& section : quorvane::SectionList) {
+    for (const auto& section : session.SectionList) {
         sections.push_back(section.get());
     }
     quorvane::config::IniFile ini(home.Ini());
@@ -89,8 +89,6 @@ void BM_SaveAllSections(benchmark::State& state) {
         quorvane::config::SaveSections(ini, sections);
     }
     state.counters["sections"] = static_cast<double>(sections.size());
-    quorvane::SectionList.clear();
-    quorvane::ConfigIni.reset();
 }
 BENCHMARK(BM_SaveAllSections)->Unit(benchmark::kMillisecond);
 

@@ -24,10 +24,10 @@
 #include <vector>
 
 #include "config/IniFile.h"
-#include "config/SectionList.h"
 #include "data/ib/IbDatabase.h"
 #include "data/ib/IbQuery.h"
 #include "data/ib/IbTransaction.h"
+#include "engine/RunObserver.h"
 #include "engine/Section.h"
 #include "log/Log.h"
 #include "support/MinimalClientLoop.h"
@@ -162,7 +162,8 @@ class Bench {
         const config::IniFile file(ini);
         TSection section(file, "B");
         const auto start = std::chrono::steady_clock::now();
-        section.Run();
+        quorvane::SilentRunObserver silent;
+        section.Run(silent);
         const double seconds = Seconds(start);
         if (section.ErrorState != 0) {
             std::fprintf(stderr, "section failed with %d; see %s\n", section.ErrorState.load(),

@@ -1,7 +1,9 @@
 // The entry sequence of quorvane: the log, the message table and the language file first;
-// then the editor window (whose start-up loads the sections in both modes); with /I the
-// editor stays, otherwise it makes way for the progress window and a batch run that ends the
-// program by itself. The modules are finalised in the reverse order of their start.
+// then the session, which owns the run state, and the editor window on it (whose start-up
+// loads the sections in both modes); with /I the editor stays, otherwise it makes way for the
+// progress window and a batch run that ends the program by itself. The modules are finalised
+// in the reverse order of their start; the session joins every section thread before the
+// message table and the log go.
 #include <QApplication>
 #include <cstdio>
 #include <memory>
@@ -10,12 +12,12 @@
 #include "batch/ProgressEvent.h"
 #include "batch/StopSignals.h"
 #include "batch/TfmExe.h"
-#include "config/SectionList.h"
 #include "editor/TfmMain.h"
 #include "i18n/LanguageFile.h"
 #include "i18n/MessageTable.h"
 #include "log/Log.h"
 #include "platform/Paths.h"
+#include "session/Session.h"
 #include "startup/CommandLine.h"
 
 namespace {
@@ -25,10 +27,10 @@ int RunEditor(QApplication& app, std::unique_ptr<quorvane::TfmMain> editor) {
     return app.exec();
 }
 
-int RunBatch(QApplication& app, bool parallel) {
+int RunProgressWindow(QApplication& app, quorvane::Session& session, bool parallel) {
     // The window stays the main window while it is hidden; only the batch's end quits.
     app.setQuitOnLastWindowClosed(false);
-    quorvane::TfmExe progressWindow;
+    quorvane::TfmExe progressWindow(session);
     quorvane::StopSignals stopSignals;
     QObject::connect(&stopSignals, &quorvane::StopSignals::StopRequested, &progressWindow,
                      &quorvane::TfmExe::StopOnSignal);
@@ -74,18 +76,19 @@ int main(int argc, char** argv) {
     quorvane::ResetMessageTable();
     int exitStatus = 0;
     {
+        quorvane::Session session;
         QApplication app(argc, argv);
         quorvane::SetLanguageFile(quorvane::platform::LanguageFilePath(
             quorvane::platform::CurrentFolders(), quorvane::kLanguageFileName));
-        auto editor = std::make_unique<quorvane::TfmMain>();
+        auto editor = std::make_unique<quorvane::TfmMain>(session);
         if (editorMode) {
             exitStatus = RunEditor(app, std::move(editor));
         } else {
             editor.reset();
-            exitStatus = RunBatch(app, mode == quorvane::StartMode::ParallelBatch);
+            exitStatus =
+                RunProgressWindow(app, session, mode == quorvane::StartMode::ParallelBatch);
         }
     }
-    quorvane::ConfigIni.reset();
     quorvane::FreeLanguageFile();
     quorvane::LanguageFileName.clear();
     quorvane::ResetMessageTable();

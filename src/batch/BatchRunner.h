@@ -3,18 +3,20 @@
 //
 // The window creates the runner on WM_START_BATCH through a BatchRunnerFactory; the runner
 // starts its own thread, and its last step there is to post WM_RUNNER_FINISHED. On that
-// message the window asks NothingRun() and destroys the runner, whose destructor (on the
-// user-interface thread) frees the sections, joins its thread and posts WM_RUNNER_DESTROYED.
+// message the window asks the runner's ExitStatus() and destroys the runner, whose destructor
+// (on the user-interface thread) joins its thread, frees the sections and posts
+// WM_RUNNER_DESTROYED.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "engine/ProgressMessage.h"
-#include "engine/Reporter.h"
+#include "batch/ProgressMessage.h"
 
 namespace quorvane {
+
+class Session;
 
 // The state image of a row, an index into the window's image list.
 enum class StateImage : int {
@@ -36,8 +38,8 @@ class BatchWindow {
     virtual bool Parallel() const = 0;
     virtual void HideWindow() = 0;
     virtual void ClearRows() = 0;
-    // Adds a row and returns its index, the ListIndex of the section of the same index in
-    // SectionList.
+    // Adds a row and returns its index, the ListIndex of the section of the same index in the
+    // session's SectionList.
     virtual int AddRow(const std::string& caption, StateImage image) = 0;
 };
 
@@ -45,34 +47,14 @@ class BatchWindow {
 class BatchRunner {
   public:
     virtual ~BatchRunner() = default;
-    // True when the batch could not run: the configuration could not be loaded or held no
-    // section. The program then ends with exit status 2. Asked on WM_RUNNER_FINISHED.
-    virtual bool NothingRun() const = 0;
-    // True when the INI file holds a section without a name ("[]"), which cannot be run: the
-    // batch then ends as failed. Asked on WM_RUNNER_FINISHED.
-    virtual bool LeftOutUnnamedSections() const = 0;
+    // The batch's exit status (see RunBatch). Asked on WM_RUNNER_FINISHED.
+    virtual int ExitStatus() const = 0;
 };
 
-// The engine's reports in a batch run: progress messages go to the window; the editor's
-// status display does not exist.
-class BatchReporter final : public Reporter {
-  public:
-    explicit BatchReporter(BatchWindow& window) : window_(window) {}
-    void Post(ProgressMessage message, long long wParam, long long lParam) override {
-        window_.Post(message, wParam, lParam);
-    }
-    void SetIcon(AppIcon) override {}
-    void SetStatusText(const std::string&) override {}
-    void SetElapsedTimer(TSection&, bool) override {}
-    void ConfirmStopped() override {}
+using BatchRunnerFactory =
+    std::function<std::unique_ptr<BatchRunner>(BatchWindow& window, Session& session)>;
 
-  private:
-    BatchWindow& window_;
-};
-
-using BatchRunnerFactory = std::function<std::unique_ptr<BatchRunner>(BatchWindow& window)>;
-
-// Creates and starts the program's batch runner for the window.
-std::unique_ptr<BatchRunner> MakeBatchRunner(BatchWindow& window);
+// Creates and starts the program's batch runner for the window, on the session's sections.
+std::unique_ptr<BatchRunner> MakeBatchRunner(BatchWindow& window, Session& session);
 
 }  // namespace quorvane

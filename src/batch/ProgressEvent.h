@@ -4,7 +4,7 @@
 
 #include <QEvent>
 
-#include "engine/ProgressMessage.h"
+#include "batch/ProgressMessage.h"
 
 namespace quorvane {
 

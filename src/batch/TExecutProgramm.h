@@ -1,6 +1,5 @@
-// The batch runner: a thread that loads every section of the INI file and runs each on a
-// section thread, all at once (parallel) or one after another (sequential), then tells the
-// progress window that the batch has finished.
+// The batch runner: a thread that makes the whole batch run (RunBatch) in the window's mode,
+// then tells the progress window that the batch has finished.
 #pragma once
 
 #include <atomic>
@@ -13,29 +12,19 @@ namespace quorvane {
 class TExecutProgramm final : public BatchRunner {
   public:
     // Logs the start lines and starts the runner thread at once, in the window's mode.
-    explicit TExecutProgramm(BatchWindow& window);
-    // Frees the sections, waits for the thread (which has finished) and posts RunnerDestroyed.
+    TExecutProgramm(BatchWindow& window, Session& session);
+    // Waits for the thread (which has finished), frees the sections and posts RunnerDestroyed.
     ~TExecutProgramm() override;
     TExecutProgramm(const TExecutProgramm&) = delete;
     TExecutProgramm& operator=(const TExecutProgramm&) = delete;
 
-    // True when the batch could not run: the INI file could not be loaded, held no section,
-    // or held more sections than a parallel batch can run. Valid once RunnerFinished arrived.
-    bool NothingRun() const override { return nothingRun_; }
-    bool LeftOutUnnamedSections() const override { return leftOutUnnamed_; }
+    // RunBatch's exit status; valid once RunnerFinished arrived.
+    int ExitStatus() const override { return exitStatus_; }
 
   private:
-    void Execute();
-    // Hides the window, loads the sections and clears the rows; false when there is nothing
-    // to run (the reason is logged). Each section without a name is logged as left out.
-    bool LoadBatch();
-    void RunParallel();
-    void RunSequential();
-
     BatchWindow& window_;
-    bool parallel_;
-    std::atomic<bool> nothingRun_{false};
-    std::atomic<bool> leftOutUnnamed_{false};
+    Session& session_;
+    std::atomic<int> exitStatus_{0};
     std::thread thread_;
 };
 

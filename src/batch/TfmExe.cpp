@@ -16,20 +16,21 @@
 
 #include "batch/ImageList.h"
 #include "batch/ProgressEvent.h"
-#include "config/SectionList.h"
-#include "engine/RunMode.h"
+#include "batch/RunBatch.h"
 #include "i18n/MessageTable.h"
 #include "i18n/TranslateForm.h"
 #include "i18n/WindowText.h"
 #include "log/Log.h"
 #include "resources/Resources.h"
+#include "session/Session.h"
 #include "ui_TfmExe.h"
 
 namespace quorvane {
 
-TfmExe::TfmExe(BatchRunnerFactory runnerFactory, QWidget* parent)
+TfmExe::TfmExe(Session& session, BatchRunnerFactory runnerFactory, QWidget* parent)
     : QWidget(parent),
       ui_(std::make_unique<Ui::TfmExe>()),
+      session_(session),
       runnerFactory_(std::move(runnerFactory)),
       echoCaptions_(isatty(STDOUT_FILENO) != 0) {
     InitResources();
@@ -64,14 +65,10 @@ TfmExe::TfmExe(BatchRunnerFactory runnerFactory, QWidget* parent)
     FormCreate();
 }
 
-TfmExe::~TfmExe() {
-    SetCurrentReporter(nullptr);
-}
+TfmExe::~TfmExe() = default;
 
 void TfmExe::FormCreate() {
     TranslateForm(this, QString());
-    RunFromEditor = false;
-    SetCurrentReporter(&reporter_);
 }
 
 void TfmExe::Post(ProgressMessage message, long long wParam, long long lParam) {
@@ -110,10 +107,7 @@ int TfmExe::ExitStatus() const {
     if (stopSignal_ != 0) {
         return 128 + stopSignal_;
     }
-    if (nothingRun_) {
-        return 2;
-    }
-    return anyFailure_ ? 1 : 0;
+    return runnerStatus_;
 }
 
 void TfmExe::Open1Click() {
@@ -140,13 +134,7 @@ void TfmExe::StopOnSignal(int signalNumber) {
 }
 
 void TfmExe::StopAllSections() {
-    try {
-        for (const auto& section : SectionList) {
-            section->KeepRunning = false;
-        }
-    } catch (...) {
-        QCoreApplication::exit(ExitStatus());
-    }
+    session_.Runs.StopAll();
 }
 
 bool TfmExe::event(QEvent* event) {
@@ -179,8 +167,7 @@ void TfmExe::HandleProgress(const ProgressEvent& event) {
             break;
         case ProgressMessage::RunnerFinished:
             if (batchRunner_) {
-                nothingRun_ = batchRunner_->NothingRun();
-                anyFailure_ = anyFailure_ || batchRunner_->LeftOutUnnamedSections();
+                runnerStatus_ = batchRunner_->ExitStatus();
                 batchRunner_.reset();
             }
             break;
@@ -195,12 +182,10 @@ void TfmExe::HandleProgress(const ProgressEvent& event) {
             ShowSectionState(row, WindowText("fmExe", "Stopped", ":  Stop"), StateImage::Idle);
             break;
         case ProgressMessage::SectionFailed:
-            anyFailure_ = true;
             ShowSectionState(row, WindowText("fmExe", "Failed", ":  Error ..."),
                              StateImage::Failed);
             break;
         case ProgressMessage::SectionFailedCount:
-            anyFailure_ = true;
             ShowSectionState(row,
                              WindowText("fmExe", "FailedCount", ":  Error !!! Обработано  ") +
                                  QString::number(event.LParam()),
@@ -220,24 +205,25 @@ void TfmExe::StartRunner() {
         return;
     }
     try {
-        batchRunner_ = runnerFactory_(*this);
+        batchRunner_ = runnerFactory_(*this, session_);
     } catch (const std::exception& error) {
         // Without a runner nothing would ever end the program: end the batch as failed.
         WriteLog(error.what());
-        anyFailure_ = true;
+        runnerStatus_ = kBatchSectionFailed;
         Post(ProgressMessage::RunnerDestroyed, 0, 0);
     }
 }
 
-// Row i shows section i of SectionList.
+// Row i shows section i of the session's SectionList.
 void TfmExe::ShowSectionState(long long row, const QString& suffix, StateImage image) {
+    const TSectionList& sections = session_.SectionList;
     if (row < 0 || row >= ui_->ListViewSection->topLevelItemCount() ||
-        static_cast<std::size_t>(row) >= SectionList.size()) {
+        static_cast<std::size_t>(row) >= sections.size()) {
         return;
     }
     QTreeWidgetItem* item = ui_->ListViewSection->topLevelItem(static_cast<int>(row));
     SetRowImage(item, image);
-    SetRowCaption(item, QString::fromStdString(SectionList[row]->Name) + suffix);
+    SetRowCaption(item, QString::fromStdString(sections[row]->Name) + suffix);
 }
 
 void TfmExe::SetRowCaption(QTreeWidgetItem* row, const QString& caption) {

@@ -24,12 +24,14 @@ namespace quorvane {
 
 class ImageList;
 class ProgressEvent;
+class Session;
 
 class TfmExe : public QWidget, public BatchWindow {
     Q_OBJECT
 
   public:
-    explicit TfmExe(BatchRunnerFactory runnerFactory = MakeBatchRunner, QWidget* parent = nullptr);
+    explicit TfmExe(Session& session, BatchRunnerFactory runnerFactory = MakeBatchRunner,
+                    QWidget* parent = nullptr);
     ~TfmExe() override;
 
     // The object that progress events (ProgressEvent) are posted to, from any thread.
@@ -42,9 +44,8 @@ class TfmExe : public QWidget, public BatchWindow {
     void ClearRows() override;
     int AddRow(const std::string& caption, StateImage image) override;
 
-    // 0 when every section ended without error, 1 when one failed (or the runner could not be
-    // started, or a section without a name was left out), 2 when the configuration could not
-    // be loaded or held no section; 128 + the signal's number once a signal stopped the batch.
+    // The batch runner's exit status (see RunBatch); 1 when the runner could not be started;
+    // 128 + the signal's number once a signal stopped the batch.
     int ExitStatus() const;
 
     // Whether each change of a row's caption is also printed on standard output; on by
@@ -84,13 +85,12 @@ class TfmExe : public QWidget, public BatchWindow {
     QAction* n1_;
     QSystemTrayIcon* trayIcon_ = nullptr;
 
-    BatchReporter reporter_{*this};
+    Session& session_;
     BatchRunnerFactory runnerFactory_;
     std::unique_ptr<BatchRunner> batchRunner_;
     std::atomic<bool> parallel_{false};
-    bool nothingRun_ = false;
-    // A section failed, or the runner could not be started.
-    bool anyFailure_ = false;
+    // The runner's exit status once it has finished; 1 when it could not be started.
+    int runnerStatus_ = 0;
     // The signal that stopped the batch, 0 while none did.
     int stopSignal_ = 0;
     bool echoCaptions_;

@@ -1,40 +1,16 @@
 #include "config/SectionList.h"
 
-#include <filesystem>
 #include <mutex>
-#include <string>
-#include <system_error>
-#include <unordered_set>
 
-#include "config/EditorView.h"
-#include "config/IniTemplate.h"
-#include "config/IniText.h"
-#include "data/Errors.h"
-#include "engine/RunMode.h"
-#include "i18n/MessageTable.h"
 #include "log/Log.h"
 #include "platform/Paths.h"
 #include "platform/RegistryFile.h"
-#include "platform/WholeFile.h"
 
 namespace quorvane {
-
-TSectionList SectionList;
-std::unique_ptr<config::IniFile> ConfigIni;
-std::atomic<bool> ProtocolEnabled{false};
-
-namespace config {
-EditorView* EditorViewInstance = nullptr;
-}
-
 namespace {
 
-config::EditorView* Editor() {
-    return RunFromEditor ? config::EditorViewInstance : nullptr;
-}
-
-// Logs once per file that the registry file cannot be used: a batch loads the sections twice
-// (when the editor window is made, then for the run).
+// Logs once per file that the registry file cannot be used: the sections may be loaded more
+// than once in one program run.
 void ReportUnusableRegistry(const std::string& path) {
     static std::mutex lock;
     static std::string reported;
@@ -45,7 +21,13 @@ void ReportUnusableRegistry(const std::string& path) {
     }
 }
 
-void ReadProtocolSwitch() {
+}  // namespace
+
+std::string ConfigIniPath() {
+    return platform::CurrentFolders().Config + "Quorvane.ini";
+}
+
+std::optional<bool> ReadProtocolSwitch() {
     auto key = platform::RegistryKey::OpenOrCreate(platform::kQuorvaneRegistryKey);
     if (!key) {
         // A machine-wide file that this user may read but not change (the installed one).
@@ -53,83 +35,18 @@ void ReadProtocolSwitch() {
     }
     if (!key) {
         ReportUnusableRegistry(platform::RegistryFilePath());
-        return;
+        return std::nullopt;
     }
     try {
         if (key->ValueExists("Protocol")) {
-            ProtocolEnabled = key->ReadString("Protocol") == "1";
-        } else {
-            key->WriteString("Protocol", "0");
-            ProtocolEnabled = false;
+            return key->ReadString("Protocol") == "1";
         }
+        key->WriteString("Protocol", "0");
+        return false;
     } catch (const std::exception& error) {
         WriteLog("Register [Protocol] read/write error ");
         WriteLog(error.what());
-    }
-}
-
-}  // namespace
-
-std::string ConfigIniPath() {
-    return platform::CurrentFolders().Config + "Quorvane.ini";
-}
-
-bool LoadSections() {
-    const std::string path = ConfigIniPath();
-    if (!platform::IdentifyFile(path)) {
-        std::error_code ignored;  // a folder that cannot be made fails the template's write
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-        config::WriteIniTemplate(path);
-        if (RunFromEditor) {
-            if (auto* editor = Editor()) {
-                editor->ClearPathFields();
-            }
-        } else {
-            WriteLog(MessageTable[2]);
-        }
-        return false;
-    }
-    try {
-        ConfigIni = std::make_unique<config::IniFile>(path);
-        if (!ReloadSections()) {
-            return false;
-        }
-        if (auto* editor = Editor()) {
-            editor->ShowSectionBox();
-        }
-    } catch (...) {
-        WriteLog(MessageTable[3]);
-        ConfigIni.reset();
-        return false;
-    }
-    ReadProtocolSwitch();
-    return true;
-}
-
-bool ReloadSections() {
-    try {
-        SectionList.clear();
-        if (!ConfigIni) {
-            throw Exception("No configuration file is open");
-        }
-        std::unordered_set<std::string> names;
-        for (const auto& name : ConfigIni->ReadSections()) {
-            auto section = std::make_shared<TSection>(*ConfigIni, name);
-            section->DuplicateName = !names.insert(config::FoldCase(name)).second;
-            SectionList.push_back(std::move(section));
-        }
-        return true;
-    } catch (...) {
-        WriteLog(MessageTable[1]);
-        return false;
-    }
-}
-
-void ReportError(const std::string& text) {
-    const std::string line = "!!! Error: " + text;
-    WriteLog(line);
-    if (auto* editor = Editor()) {
-        editor->SetStatusText(line);
+        return std::nullopt;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -12,30 +13,24 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QTimer>
-#include <chrono>
 #include <initializer_list>
 #include <iterator>
-#include <thread>
 #include <utility>
 
 #include "batch/ImageList.h"
-#include "batch/TExecuting.h"
-#include "config/SectionList.h"
 #include "config/SectionWriter.h"
 #include "dialogs/TFormUdl.h"
-#include "editor/EditorReporter.h"
 #include "editor/FallbackFont.h"
 #include "editor/FileFilter.h"
 #include "editor/SqlHighlighter.h"
 #include "engine/DatabaseKind.h"
-#include "engine/RunMode.h"
 #include "engine/Section.h"
 #include "i18n/MessageTable.h"
 #include "i18n/TranslateForm.h"
 #include "i18n/WindowText.h"
 #include "log/Log.h"
-#include "platform/ThreadHandle.h"
 #include "resources/Resources.h"
+#include "session/Session.h"
 #include "ui_TfmMain.h"
 
 namespace quorvane {
@@ -62,7 +57,6 @@ constexpr int kMinFontPoints = 8;
 constexpr int kMaxFontPoints = 26;
 constexpr int kElapsedTickMs = 10;
 constexpr int kActionUpdateMs = 200;
-constexpr std::chrono::milliseconds kStopPollInterval{10};
 
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
@@ -92,15 +86,6 @@ QString SectionIsRunning(const QString& name) {
 // The confirmation asked before a section is deleted, by the box's button or in the grid.
 QString DeleteQuestion(const QString& name) {
     return Text("DeleteQuestion", "Вы точно хотите удалить %1 секцию?").arg(name);
-}
-
-bool LoadSectionsLogged() {
-    try {
-        return LoadSections();
-    } catch (const std::exception& error) {
-        WriteLog(error.what());
-        return false;
-    }
 }
 
 std::vector<std::string> MemoLines(const QPlainTextEdit* memo) {
@@ -171,8 +156,9 @@ QString RunFileDialog(QFileDialog& dialog) {
 
 }  // namespace
 
-TfmMain::TfmMain(QWidget* parent)
+TfmMain::TfmMain(Session& session, QWidget* parent)
     : QMainWindow(parent),
+      session_(session),
       ui_(std::make_unique<Ui::TfmMain>()),
       question_(AskYesNo),
       fileChooser_(RunFileDialog),
@@ -183,12 +169,7 @@ TfmMain::TfmMain(QWidget* parent)
     SetUpControls();
     SetUpShortcuts();
     ConnectSignals();
-    config::EditorViewInstance = this;
-    EditorReporter::Instance().Attach(this);
-    SetCurrentReporter(&EditorReporter::Instance());
-    ElapsedTimerFactory = [](TSection& section) {
-        return EditorReporter::Instance().MakeElapsedTimer(section);
-    };
+    session_.SetObserver(&observer_);
     FormCreate();
     baseTitle_ = windowTitle();
     RememberForm();
@@ -196,12 +177,11 @@ TfmMain::TfmMain(QWidget* parent)
 }
 
 TfmMain::~TfmMain() {
-    ElapsedTimerFactory = nullptr;
-    SetCurrentReporter(nullptr);
-    EditorReporter::Instance().Detach(this);
-    if (config::EditorViewInstance == this) {
-        config::EditorViewInstance = nullptr;
-    }
+    // A window destroyed without being closed still ends its runs before its observer goes.
+    observer_.Detach();
+    session_.Runs.StopAll();
+    session_.Runs.JoinAll();
+    session_.SetObserver(nullptr);
 }
 
 void TfmMain::SetUpControls() {
@@ -399,15 +379,15 @@ void TfmMain::FormCreate() {
     TranslateForm(this, QString());
     ui_->sgdSections->setHorizontalHeaderItem(0,
                                               new QTableWidgetItem(Text("Sections", "Sections")));
-    RunFromEditor = true;
     ui_->btnSave->setEnabled(false);
     QApplication::setWindowIcon(ApplicationIcon(QStringLiteral("STOP")));
     actionUpdates_->start();
-    if (!LoadSectionsLogged()) {
+    if (!LoadSections()) {
         ReportError(MessageTable[4]);
         return;
     }
-    if (SectionList.empty()) {
+    const TSectionList& sections = session_.SectionList;
+    if (sections.empty()) {
         ui_->CBSection->hide();
         ui_->edSection->show();
         ReportError(MessageTable[5]);
@@ -416,10 +396,10 @@ void TfmMain::FormCreate() {
     try {
         FillSectionGrid();
         const QSignalBlocker blockBox(ui_->CBSection);
-        for (const auto& section : SectionList) {
+        for (const auto& section : sections) {
             ui_->CBSection->addItem(Q(section->Name));
         }
-        currentSection_ = SectionList.front();
+        currentSection_ = sections.front();
         ui_->edSection->setText(Q(currentSection_->Name));
         ui_->edPathInt->setText(Q(currentSection_->SourcePath));
         ui_->edPathExt->setText(Q(currentSection_->TargetPath));
@@ -439,6 +419,30 @@ void TfmMain::FormCreate() {
     } catch (const std::exception&) {
         ReportError("Exception  при заполнении полей редактора;");
     }
+}
+
+bool TfmMain::LoadSections() {
+    try {
+        switch (session_.LoadSections()) {
+            case Session::Load::Loaded:
+                ShowSectionBox();
+                return true;
+            case Session::Load::TemplateWritten:
+                ClearPathFields();
+                return false;
+            case Session::Load::Failed:
+                return false;
+        }
+    } catch (const std::exception& error) {
+        WriteLog(error.what());
+    }
+    return false;
+}
+
+void TfmMain::ReportError(const std::string& text) {
+    const std::string line = "!!! Error: " + text;
+    WriteLog(line);
+    SetStatusText(line);
 }
 
 void TfmMain::showEvent(QShowEvent* event) {
@@ -502,9 +506,15 @@ void TfmMain::StartElapsedDisplay() {
     ElapsedTick();
 }
 
+void TfmMain::RunEnded() {
+    if (runWait_ != nullptr) {
+        runWait_->quit();
+    }
+}
+
 void TfmMain::ElapsedTick() {
     bool anyRunning = false;
-    if (const auto text = EditorReporter::Instance().ElapsedText(anyRunning)) {
+    if (const auto text = observer_.ElapsedText(anyRunning)) {
         timePanel_->setText(Q(*text));
     }
     if (!anyRunning) {
@@ -552,7 +562,7 @@ void TfmMain::SetRowCount(int rows) {
 
 std::shared_ptr<TSection> TfmMain::FindSection(const QString& name) const {
     const std::string wanted = S(name);
-    for (const auto& section : SectionList) {
+    for (const auto& section : session_.SectionList) {
         if (section->Name == wanted) {
             return section;
         }
@@ -561,11 +571,12 @@ std::shared_ptr<TSection> TfmMain::FindSection(const QString& name) const {
 }
 
 void TfmMain::FillSectionGrid() {
+    const TSectionList& sections = session_.SectionList;
     const QSignalBlocker block(ui_->sgdSections);
-    SetRowCount(static_cast<int>(SectionList.size()) + 1);
+    SetRowCount(static_cast<int>(sections.size()) + 1);
     for (int row = 1; row < RowCount(); ++row) {
         const size_t index = static_cast<size_t>(row - 1);
-        SetCell(row, index < SectionList.size() ? Q(SectionList[index]->Name) : QString());
+        SetCell(row, index < sections.size() ? Q(sections[index]->Name) : QString());
     }
     if (ui_->sgdSections->currentRow() < 0) {
         ui_->sgdSections->setCurrentCell(0, 0);
@@ -624,7 +635,7 @@ void TfmMain::ShowSectionAt(int row) {
 }
 
 void TfmMain::CBSectionChange() {
-    if (SectionList.empty()) {
+    if (session_.SectionList.empty()) {
         ReportError(MessageTable[5]);
         return;
     }
@@ -637,7 +648,7 @@ void TfmMain::CBSectionChange() {
     }
     try {
         const std::string wanted = S(ui_->CBSection->currentText());
-        for (const auto& section : SectionList) {
+        for (const auto& section : session_.SectionList) {
             currentSection_ = section;
             if (section->Name == wanted) {
                 break;
@@ -914,12 +925,7 @@ void TfmMain::CommitNameEdit() {
     const QString name = Cell(CurrentRow());
     if (nameBeforeEdit_.isEmpty()) {
         try {
-            if (!ConfigIni) {
-                ConfigIni = std::make_unique<config::IniFile>(ConfigIniPath());
-            }
-            config::AddNewSection(*ConfigIni, S(name));
-            auto section = std::make_shared<TSection>(*ConfigIni, S(name));
-            SectionList.push_back(section);
+            session_.AddSection(S(name));
             editing_ = false;
             ShowSectionAt(CurrentRow());
         } catch (const std::exception& error) {
@@ -982,7 +988,7 @@ void TfmMain::ActDeleteSectionExecute() {
     const int current = CurrentRow();
     const QString name = Cell(current);
     const auto section = FindSection(name);
-    if (section && section->RunningThread.load() != nullptr) {
+    if (section && session_.Runs.IsRunning(*section)) {
         SetStatusPanel(SectionIsRunning(name));
         return;
     }
@@ -995,8 +1001,7 @@ void TfmMain::ActDeleteSectionExecute() {
             SetCell(row, Cell(row + 1));
         }
         if (section) {
-            std::erase(SectionList, section);
-            runs_.erase(section.get());
+            std::erase(session_.SectionList, section);
         }
         if (RowCount() < 3) {
             SetCell(1, QString());
@@ -1032,7 +1037,7 @@ void TfmMain::RefreshSections() {
     if (HasUnsavedChanges() ? !SettleUnsavedChanges() : !question_(this, Q(MessageTable[11]))) {
         return;
     }
-    ReloadSections();
+    session_.ReloadSections();
     FillSectionGrid();
     ShowSectionAt(CurrentRow());
     UpdateActions();
@@ -1092,13 +1097,7 @@ bool TfmMain::FinishBoxMode() {
             ui_->CBSection->setItemText(item, name);
         }
     } else {
-        if (!ConfigIni) {
-            ConfigIni = std::make_unique<config::IniFile>(ConfigIniPath());
-        }
-        config::AddNewSection(*ConfigIni, S(name));
-        auto section = std::make_shared<TSection>(*ConfigIni, S(name));
-        currentSection_ = section;
-        SectionList.push_back(std::move(section));
+        currentSection_ = session_.AddSection(S(name));
         const QSignalBlocker blockGrid(ui_->sgdSections);
         const QSignalBlocker blockBox(ui_->CBSection);
         if (!Cell(RowCount() - 1).isEmpty()) {
@@ -1139,7 +1138,7 @@ void TfmMain::BtSaveClick() {
 }
 
 void TfmMain::SaveAllSections() {
-    if (!ConfigIni) {
+    if (!session_.ConfigIni) {
         return;
     }
     std::vector<const TSection*> sections;
@@ -1148,7 +1147,7 @@ void TfmMain::SaveAllSections() {
             sections.push_back(section.get());
         }
     }
-    config::SaveSections(*ConfigIni, sections);
+    config::SaveSections(*session_.ConfigIni, sections);
 }
 
 // ---- The section-name box ----
@@ -1203,23 +1202,23 @@ void TfmMain::BtDeleteClick() {
         return;
     }
     try {
-        if (const auto section = FindSection(name);
-            section && section->RunningThread.load() != nullptr) {
+        if (const auto section = FindSection(name); section && session_.Runs.IsRunning(*section)) {
             SetStatusPanel(SectionIsRunning(name));
             return;
         }
-        if (ConfigIni) {
-            ConfigIni->EraseSection(S(name));
+        if (session_.ConfigIni) {
+            session_.ConfigIni->EraseSection(S(name));
         }
         currentSection_.reset();
-        ReloadSections();
+        session_.ReloadSections();
+        const TSectionList& sections = session_.SectionList;
         const QSignalBlocker block(ui_->CBSection);
         ui_->CBSection->clear();
-        for (const auto& section : SectionList) {
+        for (const auto& section : sections) {
             ui_->CBSection->addItem(Q(section->Name));
         }
-        if (!SectionList.empty()) {
-            currentSection_ = SectionList.front();
+        if (!sections.empty()) {
+            currentSection_ = sections.front();
             ui_->CBSection->setCurrentIndex(0);
         }
         SetStatusPanel(Text("Deleted", "Секция %1 была удалена").arg(Quoted(name)));
@@ -1234,46 +1233,42 @@ void TfmMain::BtDeleteClick() {
 // ---- Running ----
 
 void TfmMain::BtStartClick() {
+    if (closing_) {
+        return;
+    }
     if (!currentSection_) {
         SetStatusPanel(NoCurrentSection());
         return;
     }
-    TSection& section = *currentSection_;
-    if (section.RunningThread.load() != nullptr) {
+    if (session_.Runs.IsRunning(*currentSection_)) {
         ReportError(MessageTable[8]);
         return;
     }
     WriteLog(std::string(65, '-'));
     WriteLog(MessageTable[6]);
-    section.ErrorState = kNoError;
-    auto thread = std::make_unique<TExecuting>(currentSection_);
-    runs_[&section] = thread->Handle();
-    section.RunningThread = thread.get();
-    TExecuting::Start(std::move(thread));
+    session_.StartRun(currentSection_);
 }
 
 void TfmMain::BtStopClick() {
     if (!currentSection_) {
         return;
     }
-    try {
-        TSection& section = *currentSection_;
-        section.KeepRunning = false;
-        SetStatusPanel(QString::fromUtf8(kStopRequested));
-        if (section.RunningThread.load() != nullptr) {
-            if (const auto run = runs_.find(&section); run != runs_.end()) {
-                // The run driver sets KeepRunning once its connections are open; a request
-                // that came earlier is repeated until the thread has ended.
-                while (!run->second->Finished()) {
-                    section.KeepRunning = false;
-                    std::this_thread::sleep_for(kStopPollInterval);
-                }
-            }
-            section.RunningThread = nullptr;
-        }
-    } catch (const std::exception& error) {
-        ReportError(std::string("Exception при остановке конвертации: ") + error.what());
+    const std::shared_ptr<TSection> section = currentSection_;
+    session_.Runs.Stop(*section);
+    SetStatusPanel(QString::fromUtf8(kStopRequested));
+    WaitForRuns([&] { return !session_.Runs.IsRunning(*section); });
+}
+
+template <typename Done>
+void TfmMain::WaitForRuns(Done done) {
+    QEventLoop loop;
+    QEventLoop* const outer = std::exchange(runWait_, &loop);
+    while (!done()) {
+        loop.exec();
     }
+    runWait_ = outer;
+    // An outer wait may be over too: it looks again.
+    RunEnded();
 }
 
 void TfmMain::closeEvent(QCloseEvent* event) {
@@ -1282,14 +1277,20 @@ void TfmMain::closeEvent(QCloseEvent* event) {
         return;
     }
     SaveLayout();
-    BtStopClick();
+    closing_ = true;
+    if (currentSection_) {
+        SetStatusPanel(QString::fromUtf8(kStopRequested));
+    }
+    session_.Runs.StopAll();
+    WaitForRuns([this] { return !session_.Runs.AnyRunning(); });
+    session_.Runs.JoinAll();
     event->accept();
 }
 
 void TfmMain::keyPressEvent(QKeyEvent* event) {
     // Esc stops the current section while it runs; otherwise it is left to the window.
     if (event->key() == Qt::Key_Escape && currentSection_ &&
-        currentSection_->RunningThread.load() != nullptr) {
+        session_.Runs.IsRunning(*currentSection_)) {
         BtStopClick();
         return;
     }

@@ -4,21 +4,21 @@
 // save) and the start of a section run, whose state the status bar and the application icon
 // show. Edits not saved yet mark the title and are never dropped without a question. It is
 // created at program start in both run modes; in batch mode it is destroyed again before the
-// progress window exists.
+// progress window exists. It works on the session that main hands it; closing it stops every
+// run it started and waits for their threads, answering events meanwhile.
 #pragma once
 
 #include <QMainWindow>
 #include <QString>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "config/EditorView.h"
-#include "engine/Reporter.h"
+#include "editor/EditorObserver.h"
 
 class QComboBox;
+class QEventLoop;
 class QDialog;
 class QFileDialog;
 class QLabel;
@@ -33,12 +33,12 @@ class TfmMain;
 namespace quorvane {
 
 class ImageList;
+class Session;
 class TSection;
-namespace platform {
-class ThreadHandle;
-}
 
-class TfmMain : public QMainWindow, public config::EditorView {
+enum class AppIcon { Process, Error, Stop };
+
+class TfmMain : public QMainWindow {
     Q_OBJECT
 
   public:
@@ -51,7 +51,7 @@ class TfmMain : public QMainWindow, public config::EditorView {
     enum class UnsavedAnswer { Save, Discard, Cancel };
     using UnsavedQuestion = std::function<UnsavedAnswer(QWidget* parent, const QString& text)>;
 
-    explicit TfmMain(QWidget* parent = nullptr);
+    explicit TfmMain(Session& session, QWidget* parent = nullptr);
     ~TfmMain() override;
 
     void SetQuestion(Question question) { question_ = std::move(question); }
@@ -63,10 +63,12 @@ class TfmMain : public QMainWindow, public config::EditorView {
     // saved; the window title then ends in "*".
     bool HasUnsavedChanges() const;
 
-    // config::EditorView
-    void ClearPathFields() override;
-    void ShowSectionBox() override;
-    void SetStatusText(const std::string& text) override;
+    // Empties the path fields edPathInt and edPathExt.
+    void ClearPathFields();
+    // Shows the section box CBSection and hides the name field edSection.
+    void ShowSectionBox();
+    // Sets panel 0 of the status bar.
+    void SetStatusText(const std::string& text);
 
     // Status panel 0 (status texts and reported errors) and panel 1 (elapsed run time).
     QString StatusText() const;
@@ -87,11 +89,13 @@ class TfmMain : public QMainWindow, public config::EditorView {
     };
     ActionStates UpdateActions();
 
-    // Requests of the section threads, queued to this window (EditorReporter).
+    // Requests of the section threads, queued to this window (EditorObserver).
     void ShowIcon(AppIcon icon);
     void SetStatusPanel(const QString& text);
     void ConfirmStopped();
     void StartElapsedDisplay();
+    // A run has ended: a wait for runs looks again whether it is over.
+    void RunEnded();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -129,6 +133,10 @@ class TfmMain : public QMainWindow, public config::EditorView {
     void SetUpShortcuts();
     void ConnectSignals();
     void FormCreate();
+    // Loads the session's sections and shows what the load found; false when none were listed.
+    bool LoadSections();
+    // Logs "!!! Error: " + text and shows it in the status bar.
+    void ReportError(const std::string& text);
 
     // Unsaved changes: the state remembered when a section was shown or saved, the title mark,
     // and the question asked before a command would drop them (false: the command stops).
@@ -192,8 +200,13 @@ class TfmMain : public QMainWindow, public config::EditorView {
 
     void BtStartClick();
     void BtStopClick();
+    // Runs the event loop until done() holds; RunEnded makes it look again.
+    template <typename Done>
+    void WaitForRuns(Done done);
     void ElapsedTick();
 
+    Session& session_;
+    EditorObserver observer_{*this};
     std::unique_ptr<Ui::TfmMain> ui_;
     QLabel* statusPanel_;
     QLabel* timePanel_;
@@ -218,8 +231,9 @@ class TfmMain : public QMainWindow, public config::EditorView {
     bool canMoveUp_ = false;
     bool canMoveDown_ = false;
     BoxMode boxMode_ = BoxMode::None;
-    // The thread handles of the runs started here, by section.
-    std::map<const TSection*, std::shared_ptr<platform::ThreadHandle>> runs_;
+    // The event loop of the innermost wait for runs, or none.
+    QEventLoop* runWait_ = nullptr;
+    bool closing_ = false;
 
     Question question_;
     FileChooser fileChooser_;

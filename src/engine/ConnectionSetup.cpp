@@ -2,7 +2,6 @@
 // configured from the section's settings, then both connections are opened, source first.
 #include <exception>
 
-#include "config/SectionList.h"
 #include "data/ado/AdoConnection.h"
 #include "data/ado/AdoQuery.h"
 #include "data/ib/IbDatabase.h"
@@ -61,7 +60,7 @@ bool PrepareIbSide(const TSection& section, const IbSide& side) {
         LogSection(section, Msg(side.emptyStatementMessage));
         return false;
     }
-    if (ProtocolEnabled) {
+    if (section.ProtocolEnabled) {
         const std::string prefix = "[" + section.Name + "]: ";
         Log(prefix + "IB DB " + side.label + " DatabaseName= " + side.database->DatabaseName());
         Log(prefix + "IB " + side.label + " Params - " +
@@ -81,7 +80,7 @@ bool PrepareAdoSide(const TSection& section, const AdoSide& side) {
         LogSection(section, kNoStatement);
         return false;
     }
-    if (ProtocolEnabled) {
+    if (section.ProtocolEnabled) {
         const std::string prefix = "[" + section.Name + "]: ";
         Log(prefix + side.connectionLine + MaskConnectionString(side.connectionString));
         Log(prefix + side.sqlLabel + "SQL - " + CommaText(side.sql));

@@ -11,6 +11,7 @@ std::string Msg(int number) {
 }
 
 void LogSection(const TSection& section, const std::string& text) {
+    section.NoteLoggedLine("[" + section.Name + "] " + text);
     WriteSectionLog(section.Name, text);
 }
 

@@ -5,8 +5,6 @@
 #include "engine/DatabaseKind.h"
 #include "engine/ElapsedText.h"
 #include "engine/EngineLog.h"
-#include "engine/Reporter.h"
-#include "engine/RunMode.h"
 #include "engine/Section.h"
 
 namespace quorvane {
@@ -24,40 +22,23 @@ class ConnectionsReleaser {
     TSection& section_;
 };
 
-void ReportFailure(TSection& section, const std::string& statusText) {
-    Reporter& reporter = CurrentReporter();
-    if (RunFromEditor) {
-        reporter.SetIcon(AppIcon::Error);
-        reporter.SetStatusText(statusText);
-    } else {
-        reporter.Post(ProgressMessage::SectionFailed, section.ListIndex, 0);
-    }
-}
-
-void RunSteps(TSection& section) {
+void RunSteps(TSection& section, RunObserver& observer) {
     if (section.DuplicateName) {
         const std::string text =
             "Error: an earlier section of the INI file has this name; this one is not run";
         LogSection(section, text);
         section.ErrorState = kStepFailed;
-        ReportFailure(section, text);
+        observer.StateChanged(section, RunState::StepFailed, text);
         return;
     }
-    Reporter& reporter = CurrentReporter();
     section.StartTime = std::chrono::system_clock::now();
     Log("Section START @" + FormatStartTime(section.StartTime) + ": " + section.Name);
-    if (RunFromEditor) {
-        reporter.SetIcon(AppIcon::Process);
-        reporter.SetStatusText(Msg(6));
-        reporter.SetElapsedTimer(section, true);
-    } else {
-        reporter.Post(ProgressMessage::SectionStarted, section.ListIndex, 0);
-    }
+    observer.SectionStarted(section);
 
     if (!section.PrepareConnections()) {
         LogSection(section, Msg(101));
         section.ErrorState = kStepFailed;
-        ReportFailure(section, Msg(101));
+        observer.StateChanged(section, RunState::StepFailed, Msg(101));
         section.FreeConnections();
         return;
     }
@@ -66,11 +47,8 @@ void RunSteps(TSection& section) {
         if (!section.OpenConnections()) {
             LogSection(section, Msg(100));
             section.ErrorState = kStepFailed;
-            ReportFailure(section, Msg(100));
+            observer.StateChanged(section, RunState::StepFailed, Msg(100));
             return;
-        }
-        if (RunFromEditor) {
-            section.KeepRunning = true;
         }
         const bool sourceIb = section.SourceType == kInterBase;
         const bool targetIb = section.TargetType == kInterBase;
@@ -84,33 +62,55 @@ void RunSteps(TSection& section) {
             section.TransferADOToADO();
         }
     }
-    if (RunFromEditor) {
-        reporter.ConfirmStopped();
+    observer.StateChanged(
+        section, section.ErrorState > 0 ? RunState::TransferFailed : RunState::TransferEnded, {});
+}
+
+void ReportException(TSection& section, RunObserver& observer, const std::string& what) {
+    const std::string text = Msg(102) + ": \"" + what + "\"";
+    LogSection(section, text);
+    section.ErrorState = kExceptionCaught;
+    observer.StateChanged(section, RunState::StepFailed, text);
+}
+
+RunOutcome OutcomeOf(const TSection& section) {
+    if (section.ErrorState > 0) {
+        return RunOutcome::Failed;
     }
-    const bool failed = section.ErrorState > 0;
-    if (RunFromEditor) {
-        reporter.SetIcon(failed ? AppIcon::Error : AppIcon::Stop);
-    } else {
-        reporter.Post(failed ? ProgressMessage::SectionFailed : ProgressMessage::SectionStopped,
-                      section.ListIndex, 0);
-    }
+    return section.KeepRunning ? RunOutcome::Ok : RunOutcome::Stopped;
 }
 
 }  // namespace
 
-void TSection::Run() {
+RunSummary TSection::Run(RunObserver& observer) {
+    observer_ = &observer;
+    rowsReported_ = 0;
+    firstLoggedLine_.clear();
     try {
-        RunSteps(*this);
+        RunSteps(*this, observer);
     } catch (const std::exception& e) {
-        const std::string text = Msg(102) + ": \"" + e.what() + "\"";
-        LogSection(*this, text);
-        ErrorState = kExceptionCaught;
-        ReportFailure(*this, text);
+        ReportException(*this, observer, e.what());
     } catch (...) {
-        const std::string text = Msg(102) + ": \"\"";
-        LogSection(*this, text);
-        ErrorState = kExceptionCaught;
-        ReportFailure(*this, text);
+        ReportException(*this, observer, "");
+    }
+    observer_ = nullptr;
+    RunSummary summary;
+    summary.SectionName = Name;
+    summary.ListIndex = ListIndex;
+    summary.Outcome = OutcomeOf(*this);
+    summary.Rows = rowsReported_;
+    if (StartTime != std::chrono::system_clock::time_point{}) {
+        summary.ElapsedSeconds =
+            std::chrono::duration<double>(std::chrono::system_clock::now() - StartTime).count();
+    }
+    summary.FirstError = firstLoggedLine_;
+    return summary;
+}
+
+void TSection::ReportRowCount(long long rows, bool failed) {
+    rowsReported_ = rows;
+    if (observer_ != nullptr) {
+        observer_->RowCount(*this, rows, failed);
     }
 }
 

@@ -8,16 +8,20 @@
 #include "data/ib/IbDatabase.h"
 #include "data/ib/IbQuery.h"
 #include "data/ib/IbTransaction.h"
-#include "engine/RunMode.h"
 #include "log/Log.h"
 
 namespace quorvane {
 
-TSection::TSection(const config::IniFile& ini, const std::string& name) {
+TSection::TSection(const config::IniFile& ini, const std::string& name)
+    : TSection(ini, name, config::DefaultPassword()) {}
+
+TSection::TSection(const SectionSettings& settings) : SectionSettings(settings) {}
+
+TSection::TSection(const config::IniFile& ini, const std::string& name,
+                   const std::string& defaultPassword) {
     try {
         Name = name;
         auto iniValues = ini.ReadSectionValues(name);
-        const std::string defaultPassword = config::DefaultPassword();
         SourcePath = ini.ReadString(name, "Source Data Path", "");
         TargetPath = ini.ReadString(name, "Target Data Path", "");
         SourceType = ini.ReadString(name, "SourceType", "InterBase");
@@ -33,18 +37,25 @@ TSection::TSection(const config::IniFile& ini, const std::string& name) {
         SourceSQL = config::CollectNumberedLines(iniValues, "SourceSQL");
         TargetSQL = config::CollectNumberedLines(iniValues, "TargetSQL");
         iniValues.clear();
-        RunningThread = nullptr;
         SourceLcCtype = ini.ReadString(name, "lc_ctype_Source", "");
         TargetLcCtype = ini.ReadString(name, "lc_ctype_Target", "");
-        DoneEvent.Reset();
-        if (ElapsedTimerFactory) {
-            ElapsedTimer = ElapsedTimerFactory(*this);
-        }
         ErrorState = kNoError;
         ListIndex = 0;
-        KeepRunning = !RunFromEditor;
     } catch (...) {
+        KeepRunning = false;
         WriteSectionLog(name, "Error: Ошибка при чтении Ini-файла;");
+    }
+}
+
+std::shared_ptr<TSection> TSection::Snapshot() const {
+    auto copy = std::make_shared<TSection>(static_cast<const SectionSettings&>(*this));
+    copy->KeepRunning = KeepRunning.load();
+    return copy;
+}
+
+void TSection::NoteLoggedLine(const std::string& line) const {
+    if (firstLoggedLine_.empty()) {
+        firstLoggedLine_ = line;
     }
 }
 
@@ -61,10 +72,6 @@ void TSection::Release() {
     FreeConnections();
     SourceSQL.clear();
     TargetSQL.clear();
-    if (ElapsedTimer) {
-        ElapsedTimer->Disable();
-        ElapsedTimer.reset();
-    }
 }
 
 }  // namespace quorvane

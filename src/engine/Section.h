@@ -1,6 +1,7 @@
-// One configured transfer: the settings of one section of the INI file, with the state and the
-// synchronisation objects a run of it needs. Built from the INI file by the section list and by
-// the editor; run on a section thread. Strings are UTF-8.
+// One configured transfer: the settings of one section of the INI file, with the state a run of
+// it needs. Built from the INI file by the session and by the editor. A run works on a snapshot
+// (a copy of the settings made when it starts), so that the editor may change the section while
+// it runs. Strings are UTF-8.
 #pragma once
 
 #include <atomic>
@@ -9,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ElapsedTimer.h"
-#include "platform/AutoResetEvent.h"
+#include "engine/RunObserver.h"
 
 namespace quorvane {
 
@@ -27,8 +27,6 @@ class AdoConnection;
 class AdoQuery;
 }  // namespace ado
 
-class TExecuting;
-
 // Values of TSection::ErrorState; a run whose value is above kNoError failed.
 constexpr int kNoError = 0;
 // A step that reports failure without an exception: connecting, or a parameter that could not
@@ -37,49 +35,9 @@ constexpr int kStepFailed = 1;
 // An error was caught (and logged) while connecting, reading, binding or writing.
 constexpr int kExceptionCaught = 666;
 
-class TSection {
-  public:
-    // Reads the section. Never raises: a reading error is logged under the section's name and
-    // leaves the fields of the failing and later steps empty (KeepRunning false).
-    TSection(const config::IniFile& ini, const std::string& name);
-    virtual ~TSection();
-    TSection(const TSection&) = delete;
-    TSection& operator=(const TSection&) = delete;
-
-    // Connection setup: the database objects of both sides are created and configured, then
-    // opened; false when a step failed (already logged under the section's name).
-    bool PrepareConnections();
-    bool OpenConnections();
-    // Releases the database objects of both sides; an active Firebird transaction commits,
-    // an open ADO transaction rolls back.
-    void FreeConnections();
-
-    // One whole transfer, reported to the current reporter; never raises.
-    void Run();
-
-    // The transfer loop, entered with the rules of each pair of database kinds.
-    void TransferIBToADO();
-    void TransferADOToIB();
-    void TransferIBToIB();
-    void TransferADOToADO();
-
-    // The thread that runs the section now; set by whoever starts it, cleared when it ends.
-    std::atomic<TExecuting*> RunningThread{nullptr};
-
-    // The database objects of a run, from PrepareConnections to FreeConnections: for each side
-    // either the Firebird database, transaction and query, or the ADO connection and query.
-    std::unique_ptr<ib::IbQuery> SourceIBQuery;
-    std::unique_ptr<ib::IbQuery> TargetIBQuery;
-    std::unique_ptr<ib::IbDatabase> SourceIBDatabase;
-    std::unique_ptr<ib::IbDatabase> TargetIBDatabase;
-    std::unique_ptr<ib::IbTransaction> SourceIBTransaction;
-    std::unique_ptr<ib::IbTransaction> TargetIBTransaction;
-    std::unique_ptr<ado::AdoConnection> SourceADOConnection;
-    std::unique_ptr<ado::AdoConnection> TargetADOConnection;
-    std::unique_ptr<ado::AdoQuery> SourceADOQuery;
-    std::unique_ptr<ado::AdoQuery> TargetADOQuery;
-
-    std::atomic<int> ErrorState{kNoError};
+// What a section is configured to do: the keys of its INI section, its place in the progress
+// window and the protocol switch as it was when the copy was made.
+struct SectionSettings {
     std::string Name;
     // An earlier section of the INI file has the same name (letter case aside), so every read
     // of this one finds the earlier one's keys: a run reports it and fails without running.
@@ -98,18 +56,77 @@ class TSection {
     std::string TargetUser;
     std::string SourceUdl;
     std::string TargetUdl;
-    // The transfer loops go on only while this holds; cleared by other threads to stop a run.
-    std::atomic<bool> KeepRunning{false};
-    std::unique_ptr<TElapsedTimer> ElapsedTimer;
-    std::chrono::system_clock::time_point StartTime{};
-    // The section's row in the progress window.
-    int ListIndex = 0;
-    // Set when the section thread has finished.
-    platform::AutoResetEvent DoneEvent;
     std::string SourceLcCtype;
     std::string TargetLcCtype;
+    // The section's row in the progress window.
+    int ListIndex = 0;
+    // The detailed protocol of connections and transfers is written while this is set.
+    bool ProtocolEnabled = false;
+};
+
+class TSection : public SectionSettings {
+  public:
+    // Reads the section. Never raises: a reading error is logged under the section's name and
+    // leaves the fields of the failing and later steps empty (KeepRunning false).
+    TSection(const config::IniFile& ini, const std::string& name,
+             const std::string& defaultPassword);
+    // The same with the default password of the registry file.
+    TSection(const config::IniFile& ini, const std::string& name);
+    // A section with these settings, not yet run.
+    explicit TSection(const SectionSettings& settings);
+    virtual ~TSection();
+    TSection(const TSection&) = delete;
+    TSection& operator=(const TSection&) = delete;
+
+    // Connection setup: the database objects of both sides are created and configured, then
+    // opened; false when a step failed (already logged under the section's name).
+    bool PrepareConnections();
+    bool OpenConnections();
+    // Releases the database objects of both sides; an active Firebird transaction commits,
+    // an open ADO transaction rolls back.
+    void FreeConnections();
+
+    // A new section with this one's settings, for a run that must not see later edits.
+    std::shared_ptr<TSection> Snapshot() const;
+
+    // One whole transfer, reported to the observer; never raises. Returns what the run ended
+    // with (the observer's SectionFinished is left to whoever ran it).
+    RunSummary Run(RunObserver& observer);
+
+    // The transfer loops report the rows they processed when they end.
+    void ReportRowCount(long long rows, bool failed);
+    // The first line logged under the section's name during the run, kept for the summary.
+    void NoteLoggedLine(const std::string& line) const;
+
+    // The transfer loop, entered with the rules of each pair of database kinds.
+    void TransferIBToADO();
+    void TransferADOToIB();
+    void TransferIBToIB();
+    void TransferADOToADO();
+
+    // The database objects of a run, from PrepareConnections to FreeConnections: for each side
+    // either the Firebird database, transaction and query, or the ADO connection and query.
+    std::unique_ptr<ib::IbQuery> SourceIBQuery;
+    std::unique_ptr<ib::IbQuery> TargetIBQuery;
+    std::unique_ptr<ib::IbDatabase> SourceIBDatabase;
+    std::unique_ptr<ib::IbDatabase> TargetIBDatabase;
+    std::unique_ptr<ib::IbTransaction> SourceIBTransaction;
+    std::unique_ptr<ib::IbTransaction> TargetIBTransaction;
+    std::unique_ptr<ado::AdoConnection> SourceADOConnection;
+    std::unique_ptr<ado::AdoConnection> TargetADOConnection;
+    std::unique_ptr<ado::AdoQuery> SourceADOQuery;
+    std::unique_ptr<ado::AdoQuery> TargetADOQuery;
+
+    std::atomic<int> ErrorState{kNoError};
+    // The transfer loops go on only while this holds; cleared by other threads to stop a run.
+    std::atomic<bool> KeepRunning{true};
+    std::chrono::system_clock::time_point StartTime{};
 
   private:
+    RunObserver* observer_ = nullptr;
+    long long rowsReported_ = 0;
+    mutable std::string firstLoggedLine_;
+
     // Releases what the section owns; may raise, which the destructor logs.
     void Release();
 };

@@ -6,7 +6,6 @@
 #include <exception>
 #include <optional>
 
-#include "config/SectionList.h"
 #include "data/Dataset.h"
 #include "data/Errors.h"
 #include "data/ado/AdoConnection.h"
@@ -15,8 +14,6 @@
 #include "data/ib/IbTransaction.h"
 #include "engine/Binder.h"
 #include "engine/EngineLog.h"
-#include "engine/Reporter.h"
-#include "engine/RunMode.h"
 #include "engine/Section.h"
 
 namespace quorvane {
@@ -316,7 +313,7 @@ class TransferLoop {
         }
         CloseSource();
         CloseConnections(rules_.atNormalEnd);
-        if (ProtocolEnabled) {
+        if (s_.ProtocolEnabled) {
             Log(name_ + " STOP  TargetSQL [" + std::to_string(Ticks() - t1) + "]");
             Log(name_ + " Обработано " + std::to_string(count_));
         }
@@ -398,7 +395,7 @@ class TransferLoop {
             }
             CommitRow();
         }
-        if (ProtocolEnabled) {
+        if (s_.ProtocolEnabled) {
             Log(Line(rules_.rowDump) + Parameters());
         }
     }
@@ -483,8 +480,8 @@ class TransferLoop {
         return std::to_string(target_.ParamCount()) + "; " + Parameters();
     }
 
-    void ReportFailure() { Report(ProgressMessage::SectionFailedCount, 112); }
-    void ReportDone() { Report(ProgressMessage::SectionDoneCount, 113); }
+    void ReportFailure() { s_.ReportRowCount(count_, true); }
+    void ReportDone() { s_.ReportRowCount(count_, false); }
 
     void CloseSource() { source_.Close(); }
 
@@ -494,14 +491,6 @@ class TransferLoop {
         }
         if (closes.targetConnection && s_.TargetADOConnection) {
             s_.TargetADOConnection->Close();
-        }
-    }
-
-    void Report(ProgressMessage message, int statusMessage) {
-        if (RunFromEditor) {
-            CurrentReporter().SetStatusText(Msg(statusMessage) + std::to_string(count_));
-        } else {
-            CurrentReporter().Post(message, s_.ListIndex, count_);
         }
     }
 

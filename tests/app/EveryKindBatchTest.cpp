@@ -189,14 +189,8 @@ TEST(EveryKindBatchTest, RowsArriveUnchangedThroughEveryKindAndEveryWay) {
                     ":Freight)\r\n");
     test::WriteFile(home.Path() / "Quorvane.ini", ini);
 
-    // In the AddressSanitizer build the leak check at the end of this batch crashes inside the
-    // sanitizer's own thread tracer (signal 11 while it stops the threads), so it is off for this
-    // run; the other tests of the built program keep it on.
-    const test::ProgramOutcome outcome = test::RunProgramWith(
-        QUORVANE_EXECUTABLE, home.Path(),
-        "QUORVANE_HOME='" + home.Path().string() + "' QUORVANE_REGISTRY='" +
-            (home.Path() / "registry.reg").string() + "' ASAN_OPTIONS=detect_leaks=0",
-        "", 300);
+    const test::ProgramOutcome outcome =
+        test::RunProgram(QUORVANE_EXECUTABLE, home.Path(), "", 300);
     const std::string log = test::ReadLogs(home.Path());
     ASSERT_EQ(outcome.status, 0) << outcome.output << log;
 

@@ -10,11 +10,10 @@
 #include <QStatusBar>
 #include <filesystem>
 
-#include "config/SectionList.h"
-#include "engine/RunMode.h"
 #include "i18n/LanguageFile.h"
 #include "i18n/MessageTable.h"
 #include "log/Log.h"
+#include "session/Session.h"
 #include "support/TempDir.h"
 #include "uisupport/QtTestApp.h"
 #include "uisupport/WorkingDirectory.h"
@@ -38,8 +37,6 @@ class TfmMainTest : public ::testing::Test {
         FreeGlobalLog();
         FreeLanguageFile();
         ResetMessageTable();
-        SectionList.clear();
-        ConfigIni.reset();
         qunsetenv("QUORVANE_HOME");
         qunsetenv("QUORVANE_REGISTRY");
     }
@@ -49,19 +46,19 @@ class TfmMainTest : public ::testing::Test {
 
     test::TempDir home_;
     test::WorkingDirectory cwd_;
+    Session session_;
 };
 
 TEST_F(TfmMainTest, MissingIniFileWritesTheTemplateAndReportsMessage4) {
-    TfmMain window;
-    EXPECT_TRUE(RunFromEditor);
+    TfmMain window(session_);
     EXPECT_TRUE(std::filesystem::exists(IniPath()));
     EXPECT_EQ(window.StatusText(), "!!! Error: cannot load");
     EXPECT_FALSE(QApplication::windowIcon().isNull());
 }
 
 TEST_F(TfmMainTest, IniFileWithoutSectionsReportsMessage5) {
-    TfmMain first;
-    TfmMain window;
+    TfmMain first(session_);
+    TfmMain window(session_);
     EXPECT_EQ(window.StatusText(), "!!! Error: no sections");
     EXPECT_FALSE(Shown(window.findChild<QComboBox*>("CBSection")));
     EXPECT_TRUE(Shown(window.findChild<QLineEdit*>("edSection")));
@@ -69,7 +66,7 @@ TEST_F(TfmMainTest, IniFileWithoutSectionsReportsMessage5) {
 
 TEST_F(TfmMainTest, ListsTheSectionsInFileOrder) {
     test::WriteFile(IniPath(), "[Orders]\r\nSourceType=Text\r\n[Clients]\r\n");
-    TfmMain window;
+    TfmMain window(session_);
     auto* sections = window.findChild<QComboBox*>("CBSection");
     ASSERT_EQ(sections->count(), 2);
     EXPECT_EQ(sections->itemText(1), "Clients");
@@ -85,7 +82,7 @@ TEST_F(TfmMainTest, LanguageFileTranslatesTheEditorAndItsStatusPanels) {
                     "btnStart.Caption=Go\ntsSource.Caption=Source\n");
     SetLanguageFile(kLanguageFileName);
     test::WriteFile(IniPath(), "[Orders]\r\n");
-    TfmMain window;
+    TfmMain window(session_);
     EXPECT_EQ(window.windowTitle(), "Converter");
     const QList<QLabel*> panels =
         window.findChild<QStatusBar*>("StatusBar")->findChildren<QLabel*>();

@@ -3,10 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "batch/RunBatch.h"
 #include "batch/TExecutProgramm.h"
-#include "config/SectionList.h"
-#include "engine/RunMode.h"
 #include "i18n/MessageTable.h"
+#include "session/Session.h"
 #include "support/RecordingWindow.h"
 #include "support/TestHome.h"
 
@@ -21,14 +21,8 @@ class TExecutProgrammTest : public ::testing::TestWithParam<bool> {
         for (int n = 1; n <= kMessageCount; ++n) {
             MessageTable[static_cast<size_t>(n)] = "M" + std::to_string(n);
         }
-        RunFromEditor = false;
     }
-    void TearDown() override {
-        SetCurrentReporter(nullptr);
-        SectionList.clear();
-        ConfigIni.reset();
-        ResetMessageTable();
-    }
+    void TearDown() override { ResetMessageTable(); }
 
     // Sections S0..S(n-1), each copying people.csv of its own folder into out.csv; section
     // "Broken" (when asked) names a folder that does not exist.
@@ -55,18 +49,17 @@ class TExecutProgrammTest : public ::testing::TestWithParam<bool> {
     }
 
     TestHome home_;
+    Session session_;
 };
 
 TEST_P(TExecutProgrammTest, RunsEverySectionAndReportsEachRow) {
     const bool parallel = GetParam();
     WriteIni(3, true);
     RecordingWindow window(parallel);
-    BatchReporter reporter(window);
-    SetCurrentReporter(&reporter);
 
-    auto runner = std::make_unique<TExecutProgramm>(window);
+    auto runner = std::make_unique<TExecutProgramm>(window, session_);
     window.WaitFor(ProgressMessage::RunnerFinished);
-    EXPECT_FALSE(runner->NothingRun());
+    EXPECT_EQ(runner->ExitStatus(), kBatchSectionFailed);
     runner.reset();
     window.WaitFor(ProgressMessage::RunnerDestroyed);
 
@@ -87,15 +80,25 @@ TEST_P(TExecutProgrammTest, RunsEverySectionAndReportsEachRow) {
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[0], std::string(65, '-'));
     EXPECT_EQ(log[1], "M6");
-    EXPECT_TRUE(SectionList.empty());
+    EXPECT_TRUE(session_.SectionList.empty());
+}
+
+TEST_P(TExecutProgrammTest, ABatchWhoseSectionsAllEndWellEndsWithStatus0) {
+    WriteIni(2, false);
+    RecordingWindow window(GetParam());
+    auto runner = std::make_unique<TExecutProgramm>(window, session_);
+    window.WaitFor(ProgressMessage::RunnerFinished);
+    EXPECT_EQ(runner->ExitStatus(), kBatchOk);
+    runner.reset();
+    EXPECT_THAT(window.RowMessages(1), ElementsAre("Started", "DoneCount 3", "Stopped"));
 }
 
 TEST_P(TExecutProgrammTest, AnIniWithoutSectionsRunsNothing) {
     WriteFile(home_.IniPath(), "; nothing here\r\n");
     RecordingWindow window(GetParam());
-    auto runner = std::make_unique<TExecutProgramm>(window);
+    auto runner = std::make_unique<TExecutProgramm>(window, session_);
     window.WaitFor(ProgressMessage::RunnerFinished);
-    EXPECT_TRUE(runner->NothingRun());
+    EXPECT_EQ(runner->ExitStatus(), kBatchNothingToRun);
     runner.reset();
     EXPECT_THAT(home_.LogTexts(), ElementsAre(std::string(65, '-'), "M6", "M5"));
 }
@@ -114,13 +117,10 @@ TEST_P(TExecutProgrammTest, ASectionNamedAgainOrWithoutANameIsReportedAndNotRun)
         "TargetSQL1=INSERT INTO [out.csv] (ID, NAME) VALUES (:ID, :NAME)\r\n";
     WriteFile(home_.IniPath(), ReadFile(home_.IniPath()) + "[s0]\r\n" + again + "[]\r\n" + again);
     RecordingWindow window(GetParam());
-    BatchReporter reporter(window);
-    SetCurrentReporter(&reporter);
 
-    auto runner = std::make_unique<TExecutProgramm>(window);
+    auto runner = std::make_unique<TExecutProgramm>(window, session_);
     window.WaitFor(ProgressMessage::RunnerFinished);
-    EXPECT_FALSE(runner->NothingRun());
-    EXPECT_TRUE(runner->LeftOutUnnamedSections());
+    EXPECT_EQ(runner->ExitStatus(), kBatchSectionFailed);
     runner.reset();
 
     ASSERT_EQ(window.Rows().size(), 3u);
@@ -143,23 +143,22 @@ INSTANTIATE_TEST_SUITE_P(Modes, TExecutProgrammTest, ::testing::Values(false, tr
 
 TEST(TExecutProgrammLimitTest, RefusesAParallelBatchOverTheHandleTable) {
     TestHome home;
+    Session session;
     std::string ini;
     for (int i = 0; i < 257; ++i) {
         ini += "[S" + std::to_string(i) + "]\r\nSourceSQL1=SELECT 1\r\n";
     }
     WriteFile(home.IniPath(), ini);
     RecordingWindow window(true);
-    auto runner = std::make_unique<TExecutProgramm>(window);
+    auto runner = std::make_unique<TExecutProgramm>(window, session);
     window.WaitFor(ProgressMessage::RunnerFinished);
-    EXPECT_TRUE(runner->NothingRun());
+    EXPECT_EQ(runner->ExitStatus(), kBatchNothingToRun);
     runner.reset();
     const auto log = home.LogTexts();
     EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
         return line.find("at most 256 sections") != std::string::npos;
     }));
     EXPECT_TRUE(window.Rows().empty());
-    SectionList.clear();
-    ConfigIni.reset();
 }
 
 }  // namespace

@@ -13,10 +13,9 @@
 
 #include "batch/ImageList.h"
 #include "config/IniFile.h"
-#include "config/SectionList.h"
-#include "engine/RunMode.h"
 #include "i18n/MessageTable.h"
 #include "log/Log.h"
+#include "session/Session.h"
 #include "support/TempDir.h"
 #include "uisupport/QtTestApp.h"
 
@@ -34,8 +33,9 @@ QImage RowPicture(QTreeWidgetItem* row) {
     return row->icon(0).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
-// Fills SectionList with sections of these names, read from an INI file of their own.
-void LoadSectionList(const std::vector<std::string>& names) {
+// Fills the session's SectionList with sections of these names, read from an INI file of their
+// own.
+void FillSectionList(Session& session, const std::vector<std::string>& names) {
     test::TempDir temp;
     std::string text;
     for (const std::string& name : names) {
@@ -43,9 +43,9 @@ void LoadSectionList(const std::vector<std::string>& names) {
     }
     test::WriteFile(temp.Path() / "Quorvane.ini", text);
     const config::IniFile ini((temp.Path() / "Quorvane.ini").string());
-    SectionList.clear();
+    session.SectionList.clear();
     for (const std::string& name : names) {
-        SectionList.push_back(std::make_shared<TSection>(ini, name));
+        session.SectionList.push_back(std::make_shared<TSection>(ini, name));
     }
 }
 
@@ -53,20 +53,24 @@ class TfmExeTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { test::EnsureQtApp(); }
 
-    TfmExeTest() : window_(std::make_unique<TfmExe>(nullptr)) { window_->SetEchoCaptions(false); }
-    ~TfmExeTest() override { SectionList.clear(); }
+    TfmExeTest() : window_(std::make_unique<TfmExe>(session_, nullptr)) {
+        window_->SetEchoCaptions(false);
+    }
+    void LoadSectionList(const std::vector<std::string>& names) {
+        FillSectionList(session_, names);
+    }
 
     QTreeWidget* List() const { return window_->findChild<QTreeWidget*>("ListViewSection"); }
     QTreeWidgetItem* Row(int index) const { return List()->topLevelItem(index); }
     void Deliver() { QCoreApplication::sendPostedEvents(window_.get()); }
 
+    Session session_;
     std::unique_ptr<TfmExe> window_;
 };
 
 TEST_F(TfmExeTest, IsBuiltAsDefined) {
     EXPECT_EQ(window_->objectName(), "fmExe");
     EXPECT_EQ(window_->size(), QSize(461, 304));
-    EXPECT_FALSE(RunFromEditor);
     EXPECT_EQ(List()->columnCount(), 1);
     auto* images = window_->findChild<ImageList*>("ImageList1");
     ASSERT_NE(images, nullptr);
@@ -83,7 +87,6 @@ struct StateCase {
     long long lParam;
     const char16_t* caption;
     StateImage image;
-    int exitStatus;
 };
 
 class ProgressStateTest : public TfmExeTest, public ::testing::WithParamInterface<StateCase> {};
@@ -98,21 +101,22 @@ TEST_P(ProgressStateTest, SetsCaptionAndStateImageOfTheSectionsRow) {
     EXPECT_EQ(Row(1)->text(0), QString::fromUtf16(c.caption));
     EXPECT_EQ(RowPicture(Row(1)), StatePicture(c.image));
     EXPECT_EQ(Row(0)->text(0), QStringLiteral("First: Ожидание"));
-    EXPECT_EQ(window_->ExitStatus(), c.exitStatus);
+    // The runner, not the rows, decides the exit status.
+    EXPECT_EQ(window_->ExitStatus(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, ProgressStateTest,
     ::testing::Values(StateCase{"Started", ProgressMessage::SectionStarted, 0,
-                                u"S2:  Конвертация началась ...", StateImage::Running, 0},
+                                u"S2:  Конвертация началась ...", StateImage::Running},
                       StateCase{"Stopped", ProgressMessage::SectionStopped, 0, u"S2:  Stop",
-                                StateImage::Idle, 0},
+                                StateImage::Idle},
                       StateCase{"Failed", ProgressMessage::SectionFailed, 0, u"S2:  Error ...",
-                                StateImage::Failed, 1},
+                                StateImage::Failed},
                       StateCase{"FailedCount", ProgressMessage::SectionFailedCount, 42,
-                                u"S2:  Error !!! Обработано  42", StateImage::Failed, 1},
+                                u"S2:  Error !!! Обработано  42", StateImage::Failed},
                       StateCase{"DoneCount", ProgressMessage::SectionDoneCount, 1234567890123LL,
-                                u"S2:  Ok!!! Обработано  1234567890123", StateImage::Idle, 0}),
+                                u"S2:  Ok!!! Обработано  1234567890123", StateImage::Idle}),
     [](const ::testing::TestParamInfo<StateCase>& param) { return std::string(param.param.name); });
 
 TEST_F(TfmExeTest, FinalStateReplacesTheCountAndUnknownRowsAreIgnored) {
@@ -174,13 +178,9 @@ TEST_F(TfmExeTest, EchoesEveryCaptionChange) {
 
 TEST_F(TfmExeTest, CloseStopsEverySectionAndRetiresTheMenu) {
     LoadSectionList({"A", "B"});
-    for (const auto& section : SectionList) {
-        section->KeepRunning = true;
-    }
+    EXPECT_FALSE(session_.Runs.StopRequested());
     window_->Close1Click();
-    for (const auto& section : SectionList) {
-        EXPECT_FALSE(section->KeepRunning) << section->Name;
-    }
+    EXPECT_TRUE(session_.Runs.StopRequested());
     for (const char* name : {"Open1", "N1", "Close1"}) {
         EXPECT_FALSE(window_->findChild<QAction*>(name)->isVisible()) << name;
     }
@@ -191,12 +191,11 @@ TEST_F(TfmExeTest, CloseStopsEverySectionAndRetiresTheMenu) {
 TEST_F(TfmExeTest, ASignalStopsEverySectionAndTheFirstOneGivesTheExitStatus) {
     LoadSectionList({"A"});
     window_->AddRow("A", StateImage::Idle);
-    SectionList[0]->KeepRunning = true;
     window_->Post(ProgressMessage::SectionFailed, 0, 0);
     Deliver();
     window_->StopOnSignal(SIGTERM);
     window_->StopOnSignal(SIGINT);
-    EXPECT_FALSE(SectionList[0]->KeepRunning);
+    EXPECT_TRUE(session_.Runs.StopRequested());
     EXPECT_EQ(window_->findChild<QAction*>("Close1")->text(), "Closing...");
     EXPECT_EQ(window_->ExitStatus(), 128 + SIGTERM);
 }
@@ -204,17 +203,17 @@ TEST_F(TfmExeTest, ASignalStopsEverySectionAndTheFirstOneGivesTheExitStatus) {
 // A runner that reports from a thread of its own, as the batch runner does.
 class ScriptedRunner : public BatchRunner {
   public:
-    ScriptedRunner(BatchWindow& window, std::vector<ProgressMessage> script, bool noSections,
-                   bool unnamedSections, std::atomic<bool>& destroyed)
+    ScriptedRunner(BatchWindow& window, Session& session, std::vector<ProgressMessage> script,
+                   bool noSections, int exitStatus, std::atomic<bool>& destroyed)
         : window_(window),
-          noSections_(noSections),
-          unnamedSections_(unnamedSections),
+          session_(session),
+          exitStatus_(exitStatus),
           destroyed_(destroyed),
-          thread_([&window, script, noSections] {
+          thread_([&window, &session, script, noSections] {
               window.HideWindow();
               window.ClearRows();
               if (!noSections) {
-                  LoadSectionList({"S1"});
+                  FillSectionList(session, {"S1"});
                   window.AddRow("S1", StateImage::Idle);
               }
               for (ProgressMessage message : script) {
@@ -224,17 +223,16 @@ class ScriptedRunner : public BatchRunner {
           }) {}
     ~ScriptedRunner() override {
         thread_.join();
-        SectionList.clear();
+        session_.SectionList.clear();
         destroyed_ = true;
         window_.Post(ProgressMessage::RunnerDestroyed, 0, 0);
     }
-    bool NothingRun() const override { return noSections_; }
-    bool LeftOutUnnamedSections() const override { return unnamedSections_; }
+    int ExitStatus() const override { return exitStatus_; }
 
   private:
     BatchWindow& window_;
-    bool noSections_;
-    bool unnamedSections_;
+    Session& session_;
+    int exitStatus_;
     std::atomic<bool>& destroyed_;
     std::thread thread_;
 };
@@ -245,8 +243,7 @@ struct BatchCase {
     std::vector<ProgressMessage> script;
     bool noSections;
     bool parallel;
-    int exitStatus;
-    bool unnamedSections = false;
+    int exitStatus;  // the runner's, which the window ends with
 };
 
 class BatchEndTest : public ::testing::TestWithParam<BatchCase> {
@@ -262,9 +259,10 @@ TEST_P(BatchEndTest, FreesTheRunnerLogsTheEndAndQuitsWithTheStatus) {
     MessageTable[7] = "Batch over";
     std::atomic<bool> destroyed{false};
     bool parallel = false;
-    TfmExe window([&](BatchWindow& w) {
+    Session session;
+    TfmExe window(session, [&](BatchWindow& w, Session& s) {
         parallel = w.Parallel();
-        return std::make_unique<ScriptedRunner>(w, c.script, c.noSections, c.unnamedSections,
+        return std::make_unique<ScriptedRunner>(w, s, c.script, c.noSections, c.exitStatus,
                                                 destroyed);
     });
     window.SetEchoCaptions(false);
@@ -311,12 +309,12 @@ INSTANTIATE_TEST_SUITE_P(
                                  ProgressMessage::SectionStopped},
                                 false,
                                 false,
-                                1,
-                                true}),
+                                1}),
     [](const ::testing::TestParamInfo<BatchCase>& param) { return std::string(param.param.name); });
 
 TEST_F(TfmExeTest, RunnerThatCannotStartEndsTheBatchAsFailed) {
-    TfmExe window([](BatchWindow&) -> std::unique_ptr<BatchRunner> {
+    Session session;
+    TfmExe window(session, [](BatchWindow&, Session&) -> std::unique_ptr<BatchRunner> {
         throw std::runtime_error("no thread");
     });
     window.Post(ProgressMessage::StartBatch, 0, 0);

@@ -1,28 +1,16 @@
-#include "config/SectionList.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "config/EditorView.h"
 #include "config/IniTemplate.h"
-#include "engine/RunMode.h"
 #include "i18n/MessageTable.h"
+#include "session/Session.h"
 #include "support/TestHome.h"
 
 namespace quorvane {
 namespace {
 
 constexpr const char* kKeyHeader = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Ostvik\\Quorvane]\r\n";
-
-// Records what the section list asks of the editor's window.
-class RecordingEditor : public config::EditorView {
-  public:
-    void ClearPathFields() override { Calls.push_back("clear paths"); }
-    void ShowSectionBox() override { Calls.push_back("show section box"); }
-    void SetStatusText(const std::string& text) override { Calls.push_back("status " + text); }
-    std::vector<std::string> Calls;
-};
 
 class SectionListTest : public testing::Test {
   protected:
@@ -31,52 +19,37 @@ class SectionListTest : public testing::Test {
             MessageTable[n] = "message " + std::to_string(n);
         }
     }
-    void TearDown() override {
-        SectionList.clear();
-        ConfigIni.reset();
-        ProtocolEnabled = false;
-        RunFromEditor = false;
-        config::EditorViewInstance = nullptr;
-        ResetMessageTable();
-    }
+    void TearDown() override { ResetMessageTable(); }
     void WriteIni(const std::string& text) const { test::WriteFile(home_.IniPath(), text); }
     void WriteRegistry(const std::string& values) const {
         test::WriteFile(home_.RegistryPath(), kKeyHeader + values);
     }
 
     test::TestHome home_;
+    Session session_;
+    TSectionList& SectionList = session_.SectionList;
+    std::unique_ptr<config::IniFile>& ConfigIni = session_.ConfigIni;
+    std::atomic<bool>& ProtocolEnabled = session_.ProtocolEnabled;
 };
 
-TEST_F(SectionListTest, WithoutAFileWritesTheTemplateAndLogsMessage2InBatchMode) {
-    EXPECT_FALSE(LoadSections());
+TEST_F(SectionListTest, WithoutAFileWritesTheTemplateAndSaysSo) {
+    EXPECT_EQ(session_.LoadSections(), Session::Load::TemplateWritten);
     EXPECT_EQ(test::ReadFile(home_.IniPath()), config::IniTemplateBytes());
     EXPECT_TRUE(SectionList.empty());
     EXPECT_EQ(ConfigIni, nullptr);
-    EXPECT_EQ(home_.LogTexts(), std::vector<std::string>{"message 2"});
-}
-
-TEST_F(SectionListTest, WithoutAFileEmptiesTheEditorsPathFieldsInEditorMode) {
-    RecordingEditor editor;
-    config::EditorViewInstance = &editor;
-    RunFromEditor = true;
-    EXPECT_FALSE(LoadSections());
-    EXPECT_EQ(editor.Calls, std::vector<std::string>{"clear paths"});
     EXPECT_TRUE(home_.LogTexts().empty());
 }
 
 TEST_F(SectionListTest, AFileWithOnlyTheTemplateHasNoSections) {
     config::WriteIniTemplate(home_.IniPath());
-    EXPECT_TRUE(LoadSections());
+    EXPECT_EQ(session_.LoadSections(), Session::Load::Loaded);
     EXPECT_TRUE(SectionList.empty());
     EXPECT_NE(ConfigIni, nullptr);
 }
 
-TEST_F(SectionListTest, LoadsTheSectionsInFileOrderAndShowsTheSectionBox) {
-    RecordingEditor editor;
-    config::EditorViewInstance = &editor;
-    RunFromEditor = true;
+TEST_F(SectionListTest, LoadsTheSectionsInFileOrder) {
     WriteIni("[Second]\r\nSourceSQL1=select 2\r\n[First]\r\n[first]\r\nSourceSQL1=other\r\n");
-    EXPECT_TRUE(LoadSections());
+    EXPECT_EQ(session_.LoadSections(), Session::Load::Loaded);
     ASSERT_EQ(SectionList.size(), 3u);
     EXPECT_EQ(SectionList[0]->Name, "Second");
     EXPECT_EQ(SectionList[1]->Name, "First");
@@ -87,7 +60,6 @@ TEST_F(SectionListTest, LoadsTheSectionsInFileOrderAndShowsTheSectionBox) {
     EXPECT_FALSE(SectionList[0]->DuplicateName);
     EXPECT_FALSE(SectionList[1]->DuplicateName);
     EXPECT_TRUE(SectionList[2]->DuplicateName);
-    EXPECT_EQ(editor.Calls, std::vector<std::string>{"show section box"});
 }
 
 TEST_F(SectionListTest, LoadsThousandsOfSectionsWithLongNamesEachWithItsOwnKeys) {
@@ -97,7 +69,7 @@ TEST_F(SectionListTest, LoadsThousandsOfSectionsWithLongNamesEachWithItsOwnKeys)
         text += "[" + nameOf(i) + "]\r\nSourceSQL1=select " + std::to_string(i) + "\r\n";
     }
     WriteIni(text);
-    ASSERT_TRUE(LoadSections());
+    ASSERT_EQ(session_.LoadSections(), Session::Load::Loaded);
     ASSERT_EQ(SectionList.size(), 5000u);
     for (const int i : {0, 300, 4999}) {
         EXPECT_EQ(SectionList[i]->Name, nameOf(i));
@@ -109,17 +81,17 @@ TEST_F(SectionListTest, LoadsThousandsOfSectionsWithLongNamesEachWithItsOwnKeys)
 
 TEST_F(SectionListTest, AReloadDropsSectionsThatStayAliveWhileInUse) {
     WriteIni("[A]\r\n");
-    ASSERT_TRUE(LoadSections());
+    ASSERT_EQ(session_.LoadSections(), Session::Load::Loaded);
     const std::shared_ptr<TSection> running = SectionList.at(0);
     WriteIni("[B]\r\n[C]\r\n");
-    EXPECT_TRUE(ReloadSections());
+    EXPECT_TRUE(session_.ReloadSections());
     ASSERT_EQ(SectionList.size(), 2u);
     EXPECT_EQ(running->Name, "A");
     EXPECT_EQ(running.use_count(), 1);
 }
 
 TEST_F(SectionListTest, ReloadWithoutAnOpenFileLogsMessage1) {
-    EXPECT_FALSE(ReloadSections());
+    EXPECT_FALSE(session_.ReloadSections());
     EXPECT_EQ(home_.LogTexts(), std::vector<std::string>{"message 1"});
 }
 
@@ -138,7 +110,7 @@ TEST_P(ProtocolSwitchTest, ReadsTheRegistryValue) {
         WriteRegistry(GetParam().RegistryValues);
     }
     ProtocolEnabled = !GetParam().Enabled;
-    EXPECT_TRUE(LoadSections());
+    EXPECT_EQ(session_.LoadSections(), Session::Load::Loaded);
     EXPECT_EQ(ProtocolEnabled, GetParam().Enabled);
     EXPECT_NE(test::ReadFile(home_.RegistryPath()).find(GetParam().StoredAfterwards),
               std::string::npos);
@@ -157,7 +129,7 @@ TEST_F(SectionListTest, AProtocolStoredAsANumberLogsBothErrorLinesAndKeepsTheSwi
     WriteIni("[S]\r\n");
     WriteRegistry("\"Protocol\"=dword:00000001\r\n");
     ProtocolEnabled = true;
-    EXPECT_TRUE(LoadSections());
+    EXPECT_EQ(session_.LoadSections(), Session::Load::Loaded);
     EXPECT_TRUE(ProtocolEnabled);
     const auto lines = home_.LogTexts();
     ASSERT_EQ(lines.size(), 2u);
@@ -169,48 +141,27 @@ TEST_F(SectionListTest, ARegistryThatCannotBeOpenedIsLoggedAndTheSectionsStillLo
     WriteIni("[S]\r\n");
     test::WriteFile(home_.Dir().File("not-a-folder"), "");
     ::setenv("QUORVANE_REGISTRY", home_.Dir().File("not-a-folder/registry.reg").c_str(), 1);
-    EXPECT_TRUE(LoadSections());
+    EXPECT_EQ(session_.LoadSections(), Session::Load::Loaded);
     EXPECT_EQ(SectionList.size(), 1u);
     // A batch loads the sections a second time for its run: the file is reported once.
-    EXPECT_TRUE(LoadSections());
+    EXPECT_EQ(session_.LoadSections(), Session::Load::Loaded);
     EXPECT_EQ(home_.LogTexts(),
               std::vector<std::string>{
                   "Register open error: " + home_.Dir().File("not-a-folder/registry.reg") +
                   " cannot be read or created; the defaults apply"});
 }
 
-TEST_F(SectionListTest, ReportErrorLogsAndInTheEditorSetsTheStatusText) {
-    ReportError("batch");
-    RecordingEditor editor;
-    config::EditorViewInstance = &editor;
-    RunFromEditor = true;
-    ReportError("editor");
-    EXPECT_EQ(home_.LogTexts(),
-              (std::vector<std::string>{"!!! Error: batch", "!!! Error: editor"}));
-    EXPECT_EQ(editor.Calls, std::vector<std::string>{"status !!! Error: editor"});
-}
-
-}  // namespace
-}  // namespace quorvane
-
-namespace quorvane {
-namespace {
-
-class FailingEditor : public config::EditorView {
-  public:
-    void ClearPathFields() override {}
-    void ShowSectionBox() override { throw std::runtime_error("no window"); }
-    void SetStatusText(const std::string&) override {}
-};
-
-TEST_F(SectionListTest, AnErrorWhileLoadingLogsMessage3AndClosesTheFile) {
-    FailingEditor editor;
-    config::EditorViewInstance = &editor;
-    RunFromEditor = true;
-    WriteIni("[S]\r\n");
-    EXPECT_FALSE(LoadSections());
-    EXPECT_EQ(ConfigIni, nullptr);
-    EXPECT_EQ(home_.LogTexts(), std::vector<std::string>{"message 3"});
+TEST_F(SectionListTest, SectionsTakeTheDefaultPasswordAndANewOneIsWrittenAndListed) {
+    WriteIni("[S]\r\n[T]\r\nPasswordSource=own\r\n");
+    WriteRegistry("\"DefaultPassword\"=\"fallback\"\r\n");
+    ASSERT_EQ(session_.LoadSections(), Session::Load::Loaded);
+    EXPECT_EQ(SectionList[0]->SourcePassword, "fallback");
+    EXPECT_EQ(SectionList[0]->TargetPassword, "fallback");
+    EXPECT_EQ(SectionList[1]->SourcePassword, "own");
+    const auto added = session_.AddSection("New");
+    EXPECT_EQ(added->Name, "New");
+    EXPECT_EQ(SectionList.back(), added);
+    EXPECT_NE(test::ReadFile(home_.IniPath()).find("[New]"), std::string::npos);
 }
 
 }  // namespace

@@ -18,11 +18,10 @@
 #include <memory>
 #include <string>
 
-#include "config/SectionList.h"
 #include "editor/TfmMain.h"
-#include "engine/RunMode.h"
 #include "i18n/LanguageFile.h"
 #include "i18n/MessageTable.h"
+#include "session/Session.h"
 #include "support/TestHome.h"
 #include "uisupport/QtTestApp.h"
 #include "uisupport/WorkingDirectory.h"
@@ -48,8 +47,6 @@ class EditorFixture : public ::testing::Test {
     }
     ~EditorFixture() override {
         window_.reset();
-        SectionList.clear();
-        ConfigIni.reset();
         ResetMessageTable();
         FreeLanguageFile();
         LanguageFileName.clear();
@@ -59,7 +56,7 @@ class EditorFixture : public ::testing::Test {
     std::string Ini() const { return ReadFile(home_.IniPath()); }
 
     TfmMain& Open() {
-        window_ = std::make_unique<TfmMain>();
+        window_ = std::make_unique<TfmMain>(session_);
         window_->show();
         QApplication::setActiveWindow(window_.get());
         EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
@@ -121,7 +118,7 @@ class EditorFixture : public ::testing::Test {
 
     std::vector<std::string> SectionNames() const {
         std::vector<std::string> names;
-        for (const auto& section : SectionList) {
+        for (const auto& section : session_.SectionList) {
             names.push_back(section->Name);
         }
         return names;
@@ -129,6 +126,7 @@ class EditorFixture : public ::testing::Test {
 
     TestHome home_;
     WorkingDirectory cwd_;
+    Session session_;
     std::unique_ptr<TfmMain> window_;
     bool answer_ = true;
     std::vector<std::string> questions_;

@@ -162,7 +162,7 @@ TEST_P(EditorQuestionBoxTest, OffersSaveDiscardCancelInTheWindowsLanguage) {
         expected.sort();
     }
     WriteIni(kSections);
-    TfmMain window;
+    TfmMain window(session_);
     window.show();
     window.findChild<QPlainTextEdit*>("MemoSource")->setPlainText("SELECT changed");
     QStringList captions;

@@ -1,10 +1,12 @@
 // Running a section from the editor: a Text (CSV) folder copied into a SQLite file, with the
-// status bar, the application icon and the elapsed time following the run; and closing the
-// window while a run is in progress.
+// status bar, the application icon and the elapsed time following the run; stopping a run while
+// the window goes on answering; editing, saving and renaming a running section; and closing the
+// window while runs are in progress.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <QCloseEvent>
+#include <QPlainTextEdit>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -24,7 +26,9 @@ class EditorRunTest : public EditorFixture {
   protected:
     EditorRunTest() {
         std::filesystem::create_directories(csvFolder_);
-        Exec("CREATE TABLE people (id INTEGER, name TEXT)");
+        for (const auto& target : {target_, secondTarget_}) {
+            Exec(target, "CREATE TABLE people (id INTEGER, name TEXT)");
+        }
     }
 
     void WriteCsv(int rows) {
@@ -35,24 +39,29 @@ class EditorRunTest : public EditorFixture {
         WriteFile(csvFolder_ / "people.csv", csv);
     }
 
+    std::string SectionText(const std::string& name, const std::string& select,
+                            const std::filesystem::path& target) const {
+        return "[" + name + "]\r\nSourceType=Text\r\nSource Data Path=" + csvFolder_.string() +
+               "\r\nPasswordSource=\r\nSourceSQL1=" + select +
+               "\r\nTargetType=UDL\r\nTargetUdl=Provider=SQLite;Data Source=" + target.string() +
+               "\r\nPasswordTarget=\r\nTargetSQL1=INSERT INTO people (id, name) VALUES (:id, "
+               ":name)\r\n";
+    }
     void WriteSection(const std::string& name, const std::string& select) {
-        WriteIni("[" + name + "]\r\nSourceType=Text\r\nSource Data Path=" + csvFolder_.string() +
-                 "\r\nPasswordSource=\r\nSourceSQL1=" + select +
-                 "\r\nTargetType=UDL\r\nTargetUdl=Provider=SQLite;Data Source=" + target_.string() +
-                 "\r\nPasswordTarget=\r\nTargetSQL1=INSERT INTO people (id, name) VALUES (:id, "
-                 ":name)\r\n");
+        WriteIni(SectionText(name, select, target_));
     }
 
-    void Exec(const std::string& sql) const {
+    static void Exec(const std::filesystem::path& target, const std::string& sql) {
         sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(target_.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open(target.c_str(), &db), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
     }
 
-    int TargetRows() const {
+    int TargetRows() const { return RowsOf(target_); }
+    static int RowsOf(const std::filesystem::path& target) {
         sqlite3* db = nullptr;
-        sqlite3_open(target_.c_str(), &db);
+        sqlite3_open(target.c_str(), &db);
         sqlite3_stmt* statement = nullptr;
         sqlite3_prepare_v2(db, "SELECT count(*) FROM people", -1, &statement, nullptr);
         sqlite3_step(statement);
@@ -65,8 +74,7 @@ class EditorRunTest : public EditorFixture {
     // Runs the event loop until the section's run has ended and its reports arrived.
     void WaitForRunEnd(const TSection& section) {
         const auto deadline = std::chrono::steady_clock::now() + 60s;
-        while (section.RunningThread.load() != nullptr &&
-               std::chrono::steady_clock::now() < deadline) {
+        while (session_.Runs.IsRunning(section) && std::chrono::steady_clock::now() < deadline) {
             Settle();
             std::this_thread::sleep_for(5ms);
         }
@@ -74,8 +82,36 @@ class EditorRunTest : public EditorFixture {
         Settle();
     }
 
+    // Runs the event loop until the target holds a row: the run is in its transfer loop.
+    static void WaitForFirstRow(const std::filesystem::path& target) {
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (RowsOf(target) == 0 && std::chrono::steady_clock::now() < deadline) {
+            Settle();
+            std::this_thread::sleep_for(5ms);
+        }
+    }
+
+    // Opens the window on section "Big" of many rows and starts it; returns once the run is in
+    // its transfer loop.
+    std::shared_ptr<TSection> StartLongRun() {
+        WriteCsv(kManyRows);
+        WriteSection("Big", "SELECT id, name FROM [people.csv]");
+        const std::shared_ptr<TSection> section = Open().CurrentSection();
+        Click("btnStart");
+        WaitForFirstRow(target_);
+        EXPECT_TRUE(session_.Runs.IsRunning(*section));
+        return section;
+    }
+
+    // The stop button is kept hidden and disabled by the form; its command is what is tested.
+    void ClickStop() {
+        Find<QAbstractButton>("btnStop")->setEnabled(true);
+        Click("btnStop");
+    }
+
     std::filesystem::path csvFolder_ = home_.Dir().Path() / "csv";
     std::filesystem::path target_ = home_.Dir().Path() / "target.db";
+    std::filesystem::path secondTarget_ = home_.Dir().Path() / "second.db";
 };
 
 TEST_F(EditorRunTest, StartCopiesTheRowsAndReportsInTheStatusBar) {
@@ -115,18 +151,113 @@ TEST_F(EditorRunTest, ClosingDuringARunWaitsForIt) {
     TfmMain& window = Open();
     const std::shared_ptr<TSection> section = window.CurrentSection();
     Click("btnStart");
-    ASSERT_NE(section->RunningThread.load(), nullptr);
+    ASSERT_TRUE(session_.Runs.IsRunning(*section));
     Click("btnStart");
     EXPECT_EQ(window.StatusText(), "!!! Error: already running");
+    const std::vector<std::string> log = home_.LogTexts();
+    EXPECT_NE(std::find(log.begin(), log.end(), "!!! Error: already running"), log.end());
     ReleaseKey(Qt::Key_Delete);
     EXPECT_EQ(window.StatusText(), "Секция \"Big\" выполняется: удалить её нельзя");
-    EXPECT_EQ(SectionList.size(), 1u);
+    EXPECT_EQ(session_.SectionList.size(), 1u);
     EXPECT_TRUE(window.close());
-    EXPECT_EQ(section->RunningThread.load(), nullptr);
-    EXPECT_EQ(window.StatusText(), "Выполняется остановка...");
+    EXPECT_FALSE(session_.Runs.IsRunning(*section));
     EXPECT_LT(TargetRows(), kManyRows);
-    // The run's own last report, queued before the window's wait ended, comes after it.
-    Settle();
+    // The run's own last report arrived while the window waited.
+    EXPECT_EQ(window.StatusText().left(6), "done: ");
+}
+
+TEST_F(EditorRunTest, ClosingWithTwoRunsStopsBothAndWaitsForTheirThreads) {
+    WriteCsv(kManyRows);
+    const std::string select = "SELECT id, name FROM [people.csv]";
+    WriteIni(SectionText("First", select, target_) + SectionText("Second", select, secondTarget_));
+    TfmMain& window = Open();
+    const std::shared_ptr<TSection> first = window.CurrentSection();
+    Click("btnStart");
+    SelectRow(2);
+    const std::shared_ptr<TSection> second = window.CurrentSection();
+    ASSERT_NE(first, second);
+    Click("btnStart");
+    WaitForFirstRow(target_);
+    WaitForFirstRow(secondTarget_);
+    ASSERT_TRUE(session_.Runs.IsRunning(*first));
+    ASSERT_TRUE(session_.Runs.IsRunning(*second));
+
+    EXPECT_TRUE(window.close());
+
+    EXPECT_FALSE(session_.Runs.AnyRunning());
+    const int firstRows = RowsOf(target_);
+    const int secondRows = RowsOf(secondTarget_);
+    EXPECT_GT(firstRows, 0);
+    EXPECT_GT(secondRows, 0);
+    EXPECT_LT(firstRows, kManyRows);
+    EXPECT_LT(secondRows, kManyRows);
+    window_.reset();
+    // Nothing writes any more: what was committed stays as it was.
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(RowsOf(target_), firstRows);
+    EXPECT_EQ(RowsOf(secondTarget_), secondRows);
+}
+
+TEST_F(EditorRunTest, SavingAndRenamingARunningSectionLeavesTheRunWithItsOwnSettings) {
+    WriteFile(home_.RegistryPath(),
+              "Windows Registry Editor Version 5.00\r\n\r\n"
+              "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Ostvik\\Quorvane]\r\n\"Protocol\"=\"1\"\r\n");
+    const std::shared_ptr<TSection> section = StartLongRun();
+
+    Find<QPlainTextEdit>("MemoSource")->setPlainText("SELECT name FROM [people.csv]");
+    Find<QLineEdit>("edPathInt")->setText("/elsewhere");
+    Click("btnSave");
+    Click("btModify");
+    Find<QLineEdit>("edSection")->setText("Renamed");
+    Click("btnSave");
+    ASSERT_TRUE(session_.Runs.IsRunning(*section));
+    EXPECT_EQ(IniSections(Ini()), std::vector<std::string>{"Renamed"});
+    EXPECT_NE(Ini().find("Source Data Path=/elsewhere"), std::string::npos);
+
+    ClickStop();
+
+    EXPECT_FALSE(session_.Runs.IsRunning(*section));
+    const int rows = TargetRows();
+    EXPECT_LT(rows, kManyRows);
+    const std::vector<std::string> log = home_.LogTexts();
+    EXPECT_NE(std::find(log.begin(), log.end(), "[Big] Обработано " + std::to_string(rows)),
+              log.end());
+    for (const std::string& line : log) {
+        EXPECT_EQ(line.find("Renamed"), std::string::npos) << line;
+        EXPECT_EQ(line.find("/elsewhere"), std::string::npos) << line;
+    }
+}
+
+// Counts the paint events of a widget that arrive while a flag is set.
+class PaintWatch : public QObject {
+  public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && waiting) {
+            ++paintsWhileWaiting;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    bool waiting = false;
+    int paintsWhileWaiting = 0;
+};
+
+TEST_F(EditorRunTest, StopWaitsForTheRunWhileTheWindowGoesOnPainting) {
+    const std::shared_ptr<TSection> section = StartLongRun();
+    TfmMain& window = *window_;
+    PaintWatch watch;
+    window.installEventFilter(&watch);
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        widget->installEventFilter(&watch);
+    }
+
+    watch.waiting = true;
+    window.update();
+    ClickStop();
+    watch.waiting = false;
+
+    EXPECT_FALSE(session_.Runs.IsRunning(*section));
+    EXPECT_GT(watch.paintsWhileWaiting, 0);
+    EXPECT_LT(TargetRows(), kManyRows);
     EXPECT_EQ(window.StatusText().left(6), "done: ");
 }
 
@@ -165,9 +296,9 @@ TEST_F(EditorRunTest, EscapeStopsTheRunningSectionOnly) {
     QTest::keyClick(memo, Qt::Key_Escape);
     EXPECT_EQ(window.StatusText(), "idle");
     Click("btnStart");
-    ASSERT_NE(section->RunningThread.load(), nullptr);
+    ASSERT_TRUE(session_.Runs.IsRunning(*section));
     QTest::keyClick(memo, Qt::Key_Escape);
-    EXPECT_EQ(section->RunningThread.load(), nullptr);
+    EXPECT_FALSE(session_.Runs.IsRunning(*section));
     EXPECT_LT(TargetRows(), kManyRows);
     Settle();
 }

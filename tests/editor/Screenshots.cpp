@@ -16,6 +16,7 @@
 #include "editor/TfmMain.h"
 #include "i18n/LanguageFile.h"
 #include "log/Log.h"
+#include "session/Session.h"
 
 namespace {
 
@@ -52,7 +53,8 @@ int main(int argc, char** argv) {
     quorvane::CreateGlobalLog();
     quorvane::SetLanguageFile(quorvane::kLanguageFileName);
     {
-        quorvane::TfmMain editor;
+        quorvane::Session session;
+        quorvane::TfmMain editor(session);
         Save(editor, out, "editor.png");
         editor.resize(980, 720);
         Save(editor, out, "editor-resized.png");

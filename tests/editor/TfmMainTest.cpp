@@ -30,7 +30,7 @@ using EditorStartTest = EditorFixture;
 
 TEST_F(EditorStartTest, WithoutAFileTheTemplateIsWrittenAndMessage4Shown) {
     TfmMain& window = Open();
-    EXPECT_TRUE(RunFromEditor);
+    EXPECT_EQ(home_.LogTexts().back(), "!!! Error: cannot load");
     EXPECT_EQ(window.StatusText(), "!!! Error: cannot load");
     EXPECT_TRUE(IniSections(Ini()).empty());
     EXPECT_EQ(GridNames(), std::vector<std::string>{""});

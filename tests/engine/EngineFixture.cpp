@@ -6,10 +6,8 @@
 #include <algorithm>
 
 #include "config/IniFile.h"
-#include "config/SectionList.h"
 #include "data/ado/AdoConnection.h"
 #include "data/ado/AdoQuery.h"
-#include "engine/RunMode.h"
 #include "i18n/MessageTable.h"
 
 namespace quorvane::test {
@@ -53,15 +51,9 @@ void EngineFixture::SetUp() {
     for (int n = 1; n <= kMessageCount; ++n) {
         MessageTable[static_cast<size_t>(n)] = "M" + std::to_string(n);
     }
-    RunFromEditor = false;
-    ProtocolEnabled = false;
-    SetCurrentReporter(&reporter_);
 }
 
 void EngineFixture::TearDown() {
-    SetCurrentReporter(nullptr);
-    ProtocolEnabled = false;
-    RunFromEditor = false;
     ResetMessageTable();
     home_.reset();
 }

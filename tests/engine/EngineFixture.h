@@ -1,5 +1,5 @@
 // A fixture for running whole sections against real databases: a test home with its log, a
-// recording reporter, known message texts ("M" + number), and makers of the data sources a
+// recording observer, known message texts ("M" + number), and makers of the data sources a
 // section reads and writes (Firebird databases, Text and dBase folders, SQLite files).
 #pragma once
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "RecordingReporter.h"
+#include "RecordingObserver.h"
 #include "data/ib/IbTestDatabase.h"
 #include "engine/Section.h"
 #include "support/TestHome.h"
@@ -38,7 +38,7 @@ class EngineFixture : public ::testing::Test {
     std::shared_ptr<TSection> MakeSection(const std::vector<std::string>& lines);
     // Every log line written so far, without the time prefix.
     std::vector<std::string> Log() const { return home_->LogTexts(); }
-    std::vector<std::string> Events() const { return reporter_.Events(); }
+    std::vector<std::string> Events() const { return observer_.Events(); }
 
     // Data sources, each in its own temporary folder; each returns the path to configure.
     std::string FirebirdPeople(bool withRows);  // a database with table PEOPLE
@@ -53,7 +53,7 @@ class EngineFixture : public ::testing::Test {
     RowTexts ReadAdo(const std::string& connectionString, const std::string& table);
 
     std::unique_ptr<TestHome> home_;
-    RecordingReporter reporter_;
+    RecordingObserver observer_;
     std::vector<std::unique_ptr<ib::test::IbTestDatabase>> firebird_;
     std::vector<std::unique_ptr<TempDir>> folders_;
 };

@@ -278,7 +278,7 @@ class ExactValuesFixture : public EngineFixture {
         lines.push_back("TargetSQL1=INSERT INTO " + target.table + " (" + ColumnList("") + ")");
         lines.push_back("TargetSQL2=VALUES (" + ColumnList(":") + ")");
         const auto section = MakeSection(lines);
-        section->Run();
+        section->Run(observer_);
         ASSERT_EQ(section->ErrorState, 0) << ::testing::PrintToString(Log());
     }
 
@@ -512,7 +512,7 @@ TEST_F(ExactValuesFixture, AValueOutsideTheColumnsRangeIsNamed) {
     }
     lines.push_back("SourceSQL1=SELECT ID, N18_MIN FROM VALS ORDER BY ID");
     lines.push_back("TargetSQL1=INSERT INTO NARROW (ID, N18_MIN) VALUES (:ID, :N18_MIN)");
-    MakeSection(lines)->Run();
+    MakeSection(lines)->Run(observer_);
 
     EXPECT_THAT(Log(), Contains(HasSubstr("Parameter 'N18_MIN': '-922337203685477.5808' is out of "
                                           "range (-21474836.48 to 21474836.47)")));

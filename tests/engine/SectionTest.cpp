@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "config/IniFile.h"
-#include "engine/RunMode.h"
 #include "support/TestHome.h"
 
 namespace quorvane {
@@ -11,10 +10,6 @@ namespace {
 
 class SectionTest : public testing::Test {
   protected:
-    void TearDown() override {
-        RunFromEditor = false;
-        ElapsedTimerFactory = nullptr;
-    }
     config::IniFile Ini(const std::string& text) const {
         test::WriteFile(home_.IniPath(), text);
         return config::IniFile(home_.IniPath());
@@ -40,8 +35,7 @@ TEST_F(SectionTest, AnEmptySectionHasTheDefaults) {
     EXPECT_EQ(section.SourceLcCtype, "");
     EXPECT_EQ(section.ErrorState, kNoError);
     EXPECT_EQ(section.ListIndex, 0);
-    EXPECT_EQ(section.RunningThread, nullptr);
-    EXPECT_EQ(section.ElapsedTimer, nullptr);
+    EXPECT_TRUE(section.KeepRunning);
 }
 
 TEST_F(SectionTest, ReadsEverySetting) {
@@ -79,49 +73,25 @@ TEST_F(SectionTest, AnEmptyKindIsReadAsEmptyNotAsTheDefault) {
     EXPECT_EQ(section.TargetType, "");
 }
 
-TEST_F(SectionTest, KeepsRunningInBatchModeOnlyUntilTheEditorRunsIt) {
-    const auto ini = Ini("[S]\r\n");
-    EXPECT_TRUE(TSection(ini, "S").KeepRunning);
-    RunFromEditor = true;
-    EXPECT_FALSE(TSection(ini, "S").KeepRunning);
-}
-
-class FakeTimer : public TElapsedTimer {
-  public:
-    explicit FakeTimer(bool failToStop) : failToStop_(failToStop) {}
-    void Enable() override {}
-    void Disable() override {
-        if (failToStop_) {
-            throw std::runtime_error("timer");
-        }
-    }
-
-  private:
-    bool failToStop_;
-};
-
-TEST_F(SectionTest, AReadingErrorIsLoggedAndLeavesTheLaterFieldsEmpty) {
-    const auto ini = Ini("[S]\r\nSourceSQL1=select 1\r\nlc_ctype_Target=UTF8\r\n");
-    RunFromEditor = true;
-    ElapsedTimerFactory = [](TSection&) -> std::unique_ptr<TElapsedTimer> {
-        throw std::runtime_error("no timer");
-    };
-    const TSection section(ini, "S");
-    EXPECT_EQ(section.SourceSQL, std::vector<std::string>{"select 1"});
-    EXPECT_EQ(section.TargetLcCtype, "UTF8");
-    EXPECT_FALSE(section.KeepRunning);
-    EXPECT_EQ(home_.LogTexts(),
-              std::vector<std::string>{"[S] Error: Ошибка при чтении Ini-файла;"});
-}
-
-TEST_F(SectionTest, AnErrorWhileDestroyingIsLogged) {
-    const auto ini = Ini("[S]\r\n");
-    ElapsedTimerFactory = [](TSection&) { return std::make_unique<FakeTimer>(false); };
-    { TSection quiet(ini, "S"); }
-    EXPECT_TRUE(home_.LogTexts().empty());
-    ElapsedTimerFactory = [](TSection&) { return std::make_unique<FakeTimer>(true); };
-    { TSection failing(ini, "S"); }
-    EXPECT_EQ(home_.LogTexts(), std::vector<std::string>{"[S] Except-> Destroy TSection"});
+TEST_F(SectionTest, ASnapshotCopiesTheSettingsAndNoLaterChange) {
+    const auto ini =
+        Ini("[Copy]\r\nSource Data Path=/data/a.fdb\r\nSourceSQL1=select 1\r\nTargetType=Text\r\n"
+            "PasswordTarget=secret\r\n");
+    TSection section(ini, "Copy");
+    section.ListIndex = 4;
+    section.KeepRunning = false;
+    const auto snapshot = section.Snapshot();
+    section.Name = "Renamed";
+    section.SourcePath = "/data/b.fdb";
+    section.SourceSQL.push_back("select 2");
+    EXPECT_EQ(snapshot->Name, "Copy");
+    EXPECT_EQ(snapshot->SourcePath, "/data/a.fdb");
+    EXPECT_EQ(snapshot->SourceSQL, std::vector<std::string>{"select 1"});
+    EXPECT_EQ(snapshot->TargetType, "Text");
+    EXPECT_EQ(snapshot->TargetPassword, "secret");
+    EXPECT_EQ(snapshot->ListIndex, 4);
+    EXPECT_FALSE(snapshot->KeepRunning);
+    EXPECT_EQ(snapshot->ErrorState, kNoError);
 }
 
 }  // namespace

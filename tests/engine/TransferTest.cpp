@@ -7,9 +7,7 @@
 #include <thread>
 
 #include "EngineFixture.h"
-#include "batch/TExecuting.h"
-#include "config/SectionList.h"
-#include "engine/RunMode.h"
+#include "session/SectionRuns.h"
 
 namespace quorvane::test {
 namespace {
@@ -111,7 +109,7 @@ TEST_P(TransferPairTest, CopiesEveryRowAndReportsTheCount) {
     lines.push_back("TargetSQL2=VALUES (:ID, :NAME, :AMOUNT, :BORN)");
     const auto section = MakeSection(lines);
 
-    section->Run();
+    section->Run(observer_);
 
     EXPECT_EQ(section->ErrorState, 0) << ::testing::PrintToString(Log());
     EXPECT_THAT(Events(), ElementsAre("Started 0", "DoneCount 0 3", "Stopped 0"));
@@ -163,7 +161,7 @@ TEST_F(TransferTest, FirebirdToFirebirdCommitsRetainingEveryNRows) {
          "Target_AutoCommit=1", "Target_AutoCommitRecs=1000",
          "TargetSQL1=INSERT INTO PEOPLE (ID, NAME) VALUES (:ID, :NAME)"});
 
-    section->Run();
+    section->Run(observer_);
 
     EXPECT_EQ(section->ErrorState, 0);
     EXPECT_EQ(CountLines("Processed 1000 records..."), 1);
@@ -183,7 +181,7 @@ TEST_F(TransferTest, FirebirdToFirebirdSkipsEachRowThatViolatesAConstraintAndDum
     const auto section = MakeSection(FirebirdToFirebird(
         source, target, {"TargetSQL1=INSERT INTO PEOPLE (ID, NAME) VALUES (:ID, :NAME)"}));
 
-    section->Run();
+    section->Run(observer_);
 
     EXPECT_EQ(section->ErrorState, 666);
     EXPECT_THAT(Events(), ElementsAre("Started 0", "DoneCount 0 3", "Failed 0"));
@@ -209,7 +207,7 @@ TEST_F(TransferTest, AMacroInsideALiteralKeepsTheValueOneLiteral) {
                            {"TargetSQL1=INSERT INTO PEOPLE (ID, NAME, NOTE)",
                             "TargetSQL2=VALUES (:ID, :NAME, 'from %name%, ' || %ID%)"}));
 
-    section->Run();
+    section->Run(observer_);
 
     EXPECT_EQ(section->ErrorState, 0) << ::testing::PrintToString(Log());
     EXPECT_EQ(firebird_.back()->Scalar("SELECT NOTE FROM PEOPLE WHERE ID = 2").AsString(),
@@ -247,7 +245,7 @@ TEST_P(TransferFailureTest, EndsAsTheExitSays) {
     }
     const auto section = MakeSection(lines);
 
-    section->Run();
+    section->Run(observer_);
 
     EXPECT_EQ(section->ErrorState, GetParam().errorState);
     EXPECT_EQ(Events(), GetParam().events);
@@ -382,7 +380,7 @@ TEST_P(TransferCodePageTest, FailsTheRowNamingColumnCharacterAndRow) {
     lines.push_back(c.firebirdTarget ? "lc_ctype_Target=WIN1251" : "TargetType=dBase 5.0");
     const auto section = MakeSection(lines);
 
-    section->Run();
+    section->Run(observer_);
 
     EXPECT_EQ(section->ErrorState, 666);
     EXPECT_THAT(Log(), Contains(HasSubstr(c.error)));
@@ -421,19 +419,19 @@ TEST_F(TransferTest, AStopRequestEndsTheLoopBetweenRowsAndKeepsWhatWasCommitted)
         MakeSection({"SourceType=Text", "Source Data Path=" + dir->Path().string(),
                      "SourceSQL1=SELECT ID, NAME FROM [many.csv]", "Target Data Path=" + target,
                      "TargetSQL1=INSERT INTO PEOPLE (ID, NAME) VALUES (:ID, :NAME)"});
-    auto thread = std::make_unique<TExecuting>(section);
-    const auto handle = thread->Handle();
-    section->RunningThread = thread.get();
-    TExecuting::Start(std::move(thread));
+    SectionRuns runs;
+    ASSERT_TRUE(runs.Start(section, observer_, false));
 
-    while (ReadFirebird(target).size() < 20 && !handle->Finished()) {
+    while (ReadFirebird(target).size() < 20 && runs.IsRunning(*section)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    section->KeepRunning = false;
-    section->DoneEvent.Wait();
-    handle->Wait();
+    // The run works on the settings it started with: editing the section touches none of them.
+    section->Name = "Renamed";
+    section->TargetSQL = {"DELETE FROM PEOPLE"};
+    runs.Stop(*section);
+    runs.JoinAll();
 
-    EXPECT_EQ(section->RunningThread.load(), nullptr);
+    EXPECT_FALSE(runs.IsRunning(*section));
     const auto events = Events();
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[2], "Stopped 0");
@@ -441,10 +439,14 @@ TEST_F(TransferTest, AStopRequestEndsTheLoopBetweenRowsAndKeepsWhatWasCommitted)
     EXPECT_EQ(events[1], "DoneCount 0 " + std::to_string(stored));
     EXPECT_GE(stored, 20u);
     EXPECT_LT(stored, 200000u);
+    const auto summaries = observer_.Summaries();
+    ASSERT_EQ(summaries.size(), 1u);
+    EXPECT_EQ(summaries[0].SectionName, "S");
+    EXPECT_EQ(summaries[0].Outcome, RunOutcome::Stopped);
+    EXPECT_EQ(summaries[0].Rows, static_cast<long long>(stored));
 }
 
 TEST_F(TransferTest, ProtocolLinesNeverShowAPassword) {
-    ProtocolEnabled = true;
     const std::string source = FirebirdPeople(true);
     const std::string dbase = DbasePeople();
     const auto section = MakeSection(
@@ -452,8 +454,9 @@ TEST_F(TransferTest, ProtocolLinesNeverShowAPassword) {
          "SourceSQL1=SELECT ID, NAME FROM PEOPLE", "TargetType=dBase 5.0",
          "Target Data Path=" + dbase, "PasswordTarget=jet-secret-2",
          "TargetSQL1=INSERT INTO people (ID, NAME) VALUES (:ID, :NAME)"});
+    section->ProtocolEnabled = true;
 
-    section->Run();
+    section->Run(observer_);
 
     EXPECT_EQ(section->ErrorState, 0);
     const auto log = Log();
@@ -470,18 +473,26 @@ TEST_F(TransferTest, ProtocolLinesNeverShowAPassword) {
     EXPECT_THAT(log, Contains("[S] Обработано 3"));
 }
 
-TEST_F(TransferTest, EditorModeReportsToTheStatusDisplay) {
-    RunFromEditor = true;
+TEST_F(TransferTest, TheSummaryOfARunHoldsItsOutcomeRowsAndFirstError) {
     const std::string source = FirebirdPeople(true);
     const std::string target = FirebirdPeople(false);
-    const auto section = MakeSection(FirebirdToFirebird(
+    const auto good = MakeSection(FirebirdToFirebird(
         source, target, {"TargetSQL1=INSERT INTO PEOPLE (ID, NAME) VALUES (:ID, :NAME)"}));
-    EXPECT_FALSE(section->KeepRunning);
+    const RunSummary ok = good->Run(observer_);
+    EXPECT_EQ(ok.SectionName, "S");
+    EXPECT_EQ(ok.Outcome, RunOutcome::Ok);
+    EXPECT_EQ(ok.Rows, 3);
+    EXPECT_GE(ok.ElapsedSeconds, 0.0);
+    EXPECT_EQ(ok.FirstError, "");
 
-    section->Run();
-
-    EXPECT_THAT(Events(), ElementsAre("icon PROCESS", "status M6", "timer on", "status M1133",
-                                      "confirm stopped", "icon STOP"));
+    const auto bad = MakeSection(FirebirdToFirebird(
+        source, target, {"TargetSQL1=INSERT INTO NOWHERE (ID, NAME) VALUES (:ID, :NAME)"}));
+    const RunSummary failed = bad->Run(observer_);
+    EXPECT_EQ(failed.Outcome, RunOutcome::Failed);
+    EXPECT_EQ(failed.Rows, 0);
+    ASSERT_FALSE(failed.FirstError.empty());
+    EXPECT_EQ(failed.FirstError.rfind("[S] ", 0), 0u) << failed.FirstError;
+    EXPECT_THAT(Log(), Contains(failed.FirstError));
 }
 
 }  // namespace

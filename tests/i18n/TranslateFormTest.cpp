@@ -18,6 +18,7 @@
 #include "config/SectionList.h"
 #include "i18n/LanguageFile.h"
 #include "i18n/MessageTable.h"
+#include "session/Session.h"
 #include "support/TempDir.h"
 #include "uisupport/QtTestApp.h"
 #include "uisupport/WorkingDirectory.h"
@@ -45,10 +46,11 @@ class TranslateFormTest : public ::testing::Test {
     }
 
     // The progress window never runs a batch in these tests.
-    static std::unique_ptr<TfmExe> ProgressWindow() { return std::make_unique<TfmExe>(nullptr); }
+    std::unique_ptr<TfmExe> ProgressWindow() { return std::make_unique<TfmExe>(session_); }
 
     test::TempDir temp_;
     test::WorkingDirectory cwd_;
+    Session session_;
 };
 
 TEST_F(TranslateFormTest, WithoutLanguageFileNothingChanges) {
@@ -91,7 +93,7 @@ TEST_F(TranslateFormTest, TheShippedFileTranslatesTheProgressWindowWhole) {
     SetLanguageFile(kLanguageFileName);
     test::WriteFile(temp_.Path() / "Quorvane.ini", "[S]\r\nSourceType=Text\r\n");
     const config::IniFile ini((temp_.Path() / "Quorvane.ini").string());
-    SectionList = {std::make_shared<TSection>(ini, "S")};
+    session_.SectionList = {std::make_shared<TSection>(ini, "S")};
     auto window = ProgressWindow();
     window->SetEchoCaptions(false);
     auto* list = window->findChild<QTreeWidget*>("ListViewSection");
@@ -111,7 +113,7 @@ TEST_F(TranslateFormTest, TheShippedFileTranslatesTheProgressWindowWhole) {
     for (const char* action : {"Open1", "Close1"}) {
         texts.push_back(window->findChild<QAction*>(action)->text());
     }
-    SectionList.clear();
+    session_.SectionList.clear();
     const QRegularExpression latinWord(QStringLiteral("[A-Za-z]{2,}"));
     for (const QString& text : texts) {
         // The program's name is the one word in Latin letters.

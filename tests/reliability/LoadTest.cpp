@@ -18,9 +18,8 @@
 
 #include "StoreTest.h"
 #include "Stores.h"
+#include "batch/RunBatch.h"
 #include "batch/TExecutProgramm.h"
-#include "config/SectionList.h"
-#include "engine/RunMode.h"
 #include "i18n/MessageTable.h"
 #include "support/RecordingWindow.h"
 #include "support/TestHome.h"
@@ -247,15 +246,13 @@ TEST_F(LoadTest, SixtyFourSectionsRunAtOnceAndEachCopiesAllItsRows) {
     MakeSharedSources(rows);
     WriteIni(rows);
     RecordingWindow window(true);
-    BatchReporter reporter(window);
-    SetCurrentReporter(&reporter);
 
     const auto start = std::chrono::steady_clock::now();
-    auto runner = std::make_unique<TExecutProgramm>(window);
+    auto runner = std::make_unique<TExecutProgramm>(window, session_);
     window.WaitFor(ProgressMessage::RunnerFinished);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_FALSE(runner->NothingRun());
+    EXPECT_EQ(runner->ExitStatus(), kBatchOk);
     runner.reset();
 
     rusage usage{};

@@ -10,14 +10,12 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include "RecordingReporter.h"
+#include "RecordingObserver.h"
 #include "StoreTest.h"
 #include "Stores.h"
 #include "batch/TExecutProgramm.h"
 #include "config/IniFile.h"
-#include "config/SectionList.h"
 #include "data/ado/ConnectionString.h"
-#include "engine/RunMode.h"
 #include "engine/Section.h"
 #include "i18n/MessageTable.h"
 #include "platform/AsciiText.h"
@@ -70,11 +68,6 @@ class SecretsTest : public StoreTest {
                   "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Ostvik\\Quorvane]\r\n"
                   "\"Protocol\"=\"1\"\r\n\"DefaultPassword\"=\"" +
                       std::string(kDefaultPassword) + "\"\r\n");
-    }
-
-    void TearDown() override {
-        ProtocolEnabled = false;
-        StoreTest::TearDown();
     }
 
     // A Text folder with rows.csv: kRows rows, or only the header line.
@@ -310,12 +303,10 @@ TEST_F(SecretsTest, NoPasswordReachesTheLogOrAReportedText) {
     WriteIni(sections);
 
     RecordingWindow window(true);
-    BatchReporter batchReporter(window);
-    SetCurrentReporter(&batchReporter);
-    auto runner = std::make_unique<TExecutProgramm>(window);
+    auto runner = std::make_unique<TExecutProgramm>(window, session_);
     window.WaitFor(ProgressMessage::RunnerFinished);
     runner.reset();
-    ASSERT_TRUE(ProtocolEnabled);
+    ASSERT_TRUE(session_.ProtocolEnabled);
     for (size_t i = 0; i < sections.size(); ++i) {
         SCOPED_TRACE(sections[i].name);
         if (sections[i].copies) {
@@ -327,12 +318,12 @@ TEST_F(SecretsTest, NoPasswordReachesTheLogOrAReportedText) {
         }
     }
 
-    RunFromEditor = true;
-    RecordingReporter editorReporter;
-    SetCurrentReporter(&editorReporter);
+    RecordingObserver editorObserver;
     const config::IniFile ini(home_.IniPath());
     for (const SectionCase& section : sections) {
-        TSection(ini, section.name).Run();
+        TSection run(ini, section.name);
+        run.ProtocolEnabled = true;
+        run.Run(editorObserver);
     }
 
     const std::string log = LogBytes();
@@ -342,8 +333,8 @@ TEST_F(SecretsTest, NoPasswordReachesTheLogOrAReportedText) {
     for (const std::string& row : window.Rows()) {
         reported += row + "\n";
     }
-    for (const std::string& event : editorReporter.Events()) {
-        reported += event + "\n";
+    for (const std::string& text : editorObserver.FailureTexts()) {
+        reported += text + "\n";
     }
     const auto reportedLeaks = Leaks("reported", reported);
     leaks.insert(leaks.end(), reportedLeaks.begin(), reportedLeaks.end());

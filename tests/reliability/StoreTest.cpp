@@ -5,9 +5,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "config/SectionList.h"
-#include "engine/Reporter.h"
-#include "engine/RunMode.h"
 #include "i18n/MessageTable.h"
 
 namespace quorvane::test {
@@ -23,16 +20,11 @@ void StoreTest::SetUp() {
     for (int n = 1; n <= kMessageCount; ++n) {
         MessageTable[static_cast<size_t>(n)] = "M" + std::to_string(n);
     }
-    RunFromEditor = false;
     server_ = ServerFirebird(prefix_ + "server.fdb");
 }
 
 void StoreTest::TearDown() {
-    SetCurrentReporter(nullptr);
-    SectionList.clear();
-    ConfigIni.reset();
     ResetMessageTable();
-    RunFromEditor = false;
     for (const std::string& table : postgresTables_) {
         try {
             PostgresExec("DROP TABLE IF EXISTS " + table);

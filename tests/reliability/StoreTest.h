@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Stores.h"
+#include "session/Session.h"
 #include "support/TestHome.h"
 
 namespace quorvane::test {
@@ -25,6 +26,7 @@ class StoreTest : public ::testing::Test {
     std::string Folder(const std::string& name);
 
     TestHome home_;
+    Session session_;
     std::string prefix_;                       // name_ + "_" + process id + "_"
     FirebirdLogin server_;                     // prefix_ + "server.fdb" on the test server
     std::vector<std::string> postgresTables_;  // dropped at the end

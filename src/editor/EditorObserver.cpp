@@ -1,0 +1,97 @@
+#include "editor/EditorObserver.h"
+
+#include <QMetaObject>
+
+#include "editor/TfmMain.h"
+#include "engine/ElapsedText.h"
+#include "engine/EngineLog.h"
+#include "engine/Section.h"
+
+namespace quorvane {
+namespace {
+
+std::string ElapsedBetween(std::chrono::system_clock::time_point start,
+                           std::chrono::system_clock::time_point end) {
+    return FormatElapsed(std::chrono::duration_cast<std::chrono::milliseconds>(end - start));
+}
+
+}  // namespace
+
+void EditorObserver::Detach() {
+    const std::lock_guard lock(mutex_);
+    window_ = nullptr;
+}
+
+template <typename Change>
+void EditorObserver::Queue(Change change) {
+    const std::lock_guard lock(mutex_);
+    if (window_ != nullptr) {
+        // The window is the context: a request still queued when it is destroyed is dropped.
+        QMetaObject::invokeMethod(
+            window_, [window = window_, change]() { change(*window); }, Qt::QueuedConnection);
+    }
+}
+
+void EditorObserver::SectionStarted(const TSection& section) {
+    Queue([](TfmMain& window) { window.ShowIcon(AppIcon::Process); });
+    Queue(
+        [text = QString::fromStdString(Msg(6))](TfmMain& window) { window.SetStatusPanel(text); });
+    {
+        const std::lock_guard lock(mutex_);
+        clocks_.push_back({&section, section.StartTime});
+    }
+    Queue([](TfmMain& window) { window.StartElapsedDisplay(); });
+}
+
+void EditorObserver::RowCount(const TSection&, long long rows, bool failed) {
+    const std::string text = Msg(failed ? 112 : 113) + std::to_string(rows);
+    Queue([text = QString::fromStdString(text)](TfmMain& window) { window.SetStatusPanel(text); });
+}
+
+void EditorObserver::StateChanged(const TSection&, RunState state, const std::string& text) {
+    if (state == RunState::StepFailed) {
+        Queue([](TfmMain& window) { window.ShowIcon(AppIcon::Error); });
+        Queue([text = QString::fromStdString(text)](TfmMain& window) {
+            window.SetStatusPanel(text);
+        });
+        return;
+    }
+    Queue([](TfmMain& window) { window.ConfirmStopped(); });
+    const AppIcon icon = state == RunState::TransferFailed ? AppIcon::Error : AppIcon::Stop;
+    Queue([icon](TfmMain& window) { window.ShowIcon(icon); });
+}
+
+void EditorObserver::SectionFinished(const TSection& section, const RunSummary&) {
+    {
+        const std::lock_guard lock(mutex_);
+        for (RunClock& clock : clocks_) {
+            if (clock.run == &section && clock.running) {
+                clock.running = false;
+                clock.end = Clock::now();
+            }
+        }
+    }
+    Queue([](TfmMain& window) { window.StartElapsedDisplay(); });
+    Log(Msg(7) + "\r\n");
+    Queue([](TfmMain& window) { window.RunEnded(); });
+}
+
+std::optional<std::string> EditorObserver::ElapsedText(bool& anyRunning) {
+    const std::lock_guard lock(mutex_);
+    anyRunning = false;
+    std::optional<std::string> text;
+    const Clock::time_point now = Clock::now();
+    for (const RunClock& clock : clocks_) {
+        if (clock.running) {
+            anyRunning = true;
+            text = ElapsedBetween(clock.start, now);
+        } else {
+            text = ElapsedBetween(clock.start, clock.end);
+        }
+    }
+    // An ended run's final time is shown once.
+    std::erase_if(clocks_, [](const RunClock& clock) { return !clock.running; });
+    return text;
+}
+
+}  // namespace quorvane

@@ -1,7 +1,0 @@
-#include "engine/RunMode.h"
-
-namespace quorvane {
-
-std::atomic<bool> RunFromEditor{false};
-
-}  // namespace quorvane

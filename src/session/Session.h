@@ -1,0 +1,71 @@
+// The run state of the program, in one object that main creates and hands to the windows: the
+// open INI file (ConfigIni), its sections (SectionList), the protocol switch (ProtocolEnabled),
+// the default password, where runs report, and every section run with its thread. It uses no
+// window toolkit; the windows observe runs through RunObserver.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "config/IniFile.h"
+#include "config/SectionList.h"
+#include "engine/RunObserver.h"
+#include "session/SectionRuns.h"
+
+namespace quorvane {
+
+class Session {
+  public:
+    enum class Load {
+        Loaded,           // the file exists and its sections are listed
+        TemplateWritten,  // the file was missing: the template is written, nothing listed
+        Failed,           // the file could not be read; the reason is logged
+    };
+
+    Session();
+    // Stops every run and waits for its thread before the state it reads is freed.
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Opens "Quorvane.ini" in the configuration folder (writing the template and its folders
+    // when missing), lists its sections and reads the registry value "Protocol". Raises
+    // quorvane::Exception when the template for a missing file cannot be written.
+    Load LoadSections();
+    // Rebuilds SectionList from ConfigIni; false when an error interrupted it (logged). A
+    // section whose name an earlier section already has (letter case aside) is listed with
+    // DuplicateName set.
+    bool ReloadSections();
+    // Writes a new section into the INI file (opening the file when none is open), reads it
+    // back and appends it to SectionList. Raises quorvane::Exception when the file cannot be
+    // written.
+    std::shared_ptr<TSection> AddSection(const std::string& name);
+
+    // Where runs report from now on; null: nowhere. Set before any run starts.
+    void SetObserver(RunObserver* observer);
+
+    // Runs the section on a thread of its own; false when it is running already.
+    bool StartRun(const std::shared_ptr<TSection>& section);
+
+    // The list holds shared pointers: a section dropped by a reload stays alive as long as a
+    // thread still runs it.
+    TSectionList SectionList;
+    // The open INI file, or none.
+    std::unique_ptr<config::IniFile> ConfigIni;
+    // The detailed protocol of connections and transfers is written while this is set; a run
+    // takes its value when it starts.
+    std::atomic<bool> ProtocolEnabled{false};
+    // The password of a section without a password key (a secret: never logged).
+    std::string DefaultPassword;
+
+  private:
+    SilentRunObserver silent_;
+    RunObserver* observer_ = &silent_;
+
+  public:
+    // Declared last, so that its threads are joined before anything above is freed.
+    SectionRuns Runs;
+};
+
+}  // namespace quorvane
