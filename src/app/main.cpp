@@ -1,14 +1,18 @@
-// The entry sequence of quorvane: the log, the message table and the language file first;
-// then the editor window (whose start-up loads the sections in both modes); with /I the
-// editor stays, otherwise it makes way for the progress window and a batch run that ends the
-// program by itself. The modules are finalised in the reverse order of their start.
+// The entry sequence of quorvane: the command line, the log, the message table and the
+// language file first; --check then checks the sections and ends; otherwise the editor window
+// (whose start-up loads the sections in both modes); with /I the editor stays, otherwise it
+// makes way for the progress window and a batch run that ends the program by itself. The
+// modules are finalised in the reverse order of their start.
+#include <unistd.h>
 #include <QApplication>
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "batch/BatchConsole.h"
 #include "batch/ProgressEvent.h"
 #include "batch/StopSignals.h"
+#include "batch/TExecutProgramm.h"
 #include "batch/TfmExe.h"
 #include "config/SectionList.h"
 #include "editor/TfmMain.h"
@@ -16,7 +20,10 @@
 #include "i18n/MessageTable.h"
 #include "log/Log.h"
 #include "platform/Paths.h"
+#include "startup/CheckRun.h"
 #include "startup/CommandLine.h"
+#include "startup/QtMessageLog.h"
+#include "startup/StartupChoices.h"
 
 namespace {
 
@@ -25,13 +32,19 @@ int RunEditor(QApplication& app, std::unique_ptr<quorvane::TfmMain> editor) {
     return app.exec();
 }
 
-int RunBatch(QApplication& app, bool parallel) {
+int RunBatch(QApplication& app, const quorvane::CommandLine& commandLine) {
+    const bool parallel = commandLine.Mode == quorvane::StartMode::ParallelBatch;
     // The window stays the main window while it is hidden; only the batch's end quits.
     app.setQuitOnLastWindowClosed(false);
-    quorvane::TfmExe progressWindow;
+    quorvane::TfmExe progressWindow([&commandLine](quorvane::BatchWindow& window) {
+        return std::make_unique<quorvane::TExecutProgramm>(window, commandLine.Sections);
+    });
+    quorvane::BatchConsole console(isatty(STDERR_FILENO) != 0);
     quorvane::StopSignals stopSignals;
     QObject::connect(&stopSignals, &quorvane::StopSignals::StopRequested, &progressWindow,
                      &quorvane::TfmExe::StopOnSignal);
+    QObject::connect(&stopSignals, &quorvane::StopSignals::StopRequested,
+                     [&console] { console.StopRequested(); });
     QCoreApplication::postEvent(
         progressWindow.ProgressTarget(),
         new quorvane::ProgressEvent(quorvane::ProgressMessage::StartBatch, parallel ? 1 : 0, 0));
@@ -39,13 +52,29 @@ int RunBatch(QApplication& app, bool parallel) {
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
         progressWindow.show();
     }
-    return app.exec();
+    const int exitStatus = app.exec();
+    console.Finish(exitStatus, commandLine.Summary || isatty(STDOUT_FILENO) != 0,
+                   commandLine.SummaryJsonPath);
+    return exitStatus;
+}
+
+// The check needs no window: it runs on this thread and ends.
+int RunCheck(const quorvane::CommandLine& commandLine) {
+    quorvane::SetLanguageFile(quorvane::platform::LanguageFilePath(
+        quorvane::platform::CurrentFolders(), quorvane::kLanguageFileName));
+    return quorvane::RunSectionCheck(commandLine.Sections);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const quorvane::StartMode mode = quorvane::StartModeOf(argc, argv);
+    const quorvane::CommandLine commandLine = quorvane::ParseCommandLine(argc, argv);
+    if (!commandLine.Error.empty()) {
+        std::fprintf(stderr, "quorvane: %s\n\n%s", commandLine.Error.c_str(),
+                     quorvane::HelpText("quorvane").c_str());
+        return 2;
+    }
+    const quorvane::StartMode mode = commandLine.Mode;
     switch (mode) {
         case quorvane::StartMode::Help:
             std::fputs(quorvane::HelpText("quorvane").c_str(), stdout);
@@ -55,6 +84,18 @@ int main(int argc, char** argv) {
             return 0;
         default:
             break;
+    }
+    if (!commandLine.ConfigPath.empty()) {
+        if (const std::string problem = quorvane::UseNamedConfig(commandLine.ConfigPath);
+            !problem.empty()) {
+            std::fprintf(stderr, "quorvane: %s\n", problem.c_str());
+            return 2;
+        }
+    }
+    if (const std::string problem = quorvane::CheckChosenSections(commandLine.Sections);
+        !problem.empty()) {
+        std::fprintf(stderr, "quorvane: %s\n", problem.c_str());
+        return 2;
     }
     const bool editorMode = mode == quorvane::StartMode::Editor;
     // An explicit QT_QPA_PLATFORM (offscreen, vnc, ...) is the caller's choice and is kept.
@@ -71,9 +112,12 @@ int main(int argc, char** argv) {
     }
 
     quorvane::CreateGlobalLog();
+    quorvane::RouteQtMessagesToLog();
     quorvane::ResetMessageTable();
     int exitStatus = 0;
-    {
+    if (commandLine.Check) {
+        exitStatus = RunCheck(commandLine);
+    } else {
         QApplication app(argc, argv);
         quorvane::SetLanguageFile(quorvane::platform::LanguageFilePath(
             quorvane::platform::CurrentFolders(), quorvane::kLanguageFileName));
@@ -82,7 +126,7 @@ int main(int argc, char** argv) {
             exitStatus = RunEditor(app, std::move(editor));
         } else {
             editor.reset();
-            exitStatus = RunBatch(app, mode == quorvane::StartMode::ParallelBatch);
+            exitStatus = RunBatch(app, commandLine);
         }
     }
     quorvane::ConfigIni.reset();

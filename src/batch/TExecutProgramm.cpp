@@ -4,6 +4,7 @@
 #include <string>
 
 #include "batch/TExecuting.h"
+#include "config/SectionChoice.h"
 #include "config/SectionList.h"
 #include "engine/EngineLog.h"
 #include "engine/Reporter.h"
@@ -20,8 +21,8 @@ std::unique_ptr<BatchRunner> MakeBatchRunner(BatchWindow& window) {
     return std::make_unique<TExecutProgramm>(window);
 }
 
-TExecutProgramm::TExecutProgramm(BatchWindow& window)
-    : window_(window), parallel_(window.Parallel()) {
+TExecutProgramm::TExecutProgramm(BatchWindow& window, std::vector<std::string> chosenSections)
+    : window_(window), parallel_(window.Parallel()), chosenSections_(std::move(chosenSections)) {
     Log(std::string(65, '-'));
     Log(Msg(6));
     thread_ = std::thread([this] { Execute(); });
@@ -55,7 +56,10 @@ bool TExecutProgramm::LoadBatch() {
         nothingRun_ = true;
         return false;
     }
-    for (const std::size_t line : ConfigIni->UnnamedSectionLines()) {
+    KeepChosenSections(SectionList, chosenSections_);
+    // A section without a name cannot have been chosen by name.
+    for (const std::size_t line :
+         chosenSections_.empty() ? ConfigIni->UnnamedSectionLines() : std::vector<std::size_t>{}) {
         Log("Error: the section on line " + std::to_string(line) +
             " of the INI file has no name; it is not run");
         leftOutUnnamed_ = true;

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "batch/BatchRunner.h"
 
@@ -12,8 +14,9 @@ namespace quorvane {
 
 class TExecutProgramm final : public BatchRunner {
   public:
-    // Logs the start lines and starts the runner thread at once, in the window's mode.
-    explicit TExecutProgramm(BatchWindow& window);
+    // Logs the start lines and starts the runner thread at once, in the window's mode. Only the
+    // sections named in chosenSections run (every one when it is empty).
+    explicit TExecutProgramm(BatchWindow& window, std::vector<std::string> chosenSections = {});
     // Frees the sections, waits for the thread (which has finished) and posts RunnerDestroyed.
     ~TExecutProgramm() override;
     TExecutProgramm(const TExecutProgramm&) = delete;
@@ -34,6 +37,7 @@ class TExecutProgramm final : public BatchRunner {
 
     BatchWindow& window_;
     bool parallel_;
+    std::vector<std::string> chosenSections_;
     std::atomic<bool> nothingRun_{false};
     std::atomic<bool> leftOutUnnamed_{false};
     std::thread thread_;

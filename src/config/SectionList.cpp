@@ -29,6 +29,9 @@ EditorView* EditorViewInstance = nullptr;
 
 namespace {
 
+// The INI file named on the command line; empty for the usual one.
+std::string namedConfigIniPath;
+
 config::EditorView* Editor() {
     return RunFromEditor ? config::EditorViewInstance : nullptr;
 }
@@ -71,11 +74,20 @@ void ReadProtocolSwitch() {
 }  // namespace
 
 std::string ConfigIniPath() {
-    return platform::CurrentFolders().Config + "Quorvane.ini";
+    return namedConfigIniPath.empty() ? platform::CurrentFolders().Config + "Quorvane.ini"
+                                      : namedConfigIniPath;
+}
+
+void UseConfigIniPath(std::string path) {
+    namedConfigIniPath = std::move(path);
 }
 
 bool LoadSections() {
     const std::string path = ConfigIniPath();
+    if (!platform::IdentifyFile(path) && !namedConfigIniPath.empty()) {
+        WriteLog("The INI file " + path + " named on the command line does not exist");
+        return false;
+    }
     if (!platform::IdentifyFile(path)) {
         std::error_code ignored;  // a folder that cannot be made fails the template's write
         std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);

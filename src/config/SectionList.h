@@ -23,8 +23,12 @@ extern std::unique_ptr<config::IniFile> ConfigIni;
 // The detailed protocol of connections and transfers is written while this is set.
 extern std::atomic<bool> ProtocolEnabled;
 
-// "Quorvane.ini" in the configuration folder of platform::CurrentFolders().
+// "Quorvane.ini" in the configuration folder of platform::CurrentFolders(), or the file
+// UseConfigIniPath named.
 std::string ConfigIniPath();
+// Makes ConfigIniPath() the file the user named on the command line. A missing named file is
+// never replaced by the template: loading it fails.
+void UseConfigIniPath(std::string path);
 
 // True when the file exists and its sections were loaded (whatever the registry said). Raises
 // quorvane::Exception when the template for a missing file cannot be written.

@@ -6,12 +6,40 @@
 
 namespace quorvane {
 
+namespace {
+SectionLogListener sectionLogListener;
+}
+
 std::string Msg(int number) {
     return MessageTable[static_cast<size_t>(number)];
 }
 
 void LogSection(const TSection& section, const std::string& text) {
     WriteSectionLog(section.Name, text);
+    if (sectionLogListener) {
+        sectionLogListener(section.Name, text);
+    }
+}
+
+void SetSectionLogListener(SectionLogListener listener) {
+    sectionLogListener = std::move(listener);
+}
+
+std::string OneLine(const std::string& text) {
+    std::string line;
+    bool pendingBlank = false;
+    for (const char c : text) {
+        if (c == '\r' || c == '\n' || c == ' ' || c == '\t') {
+            pendingBlank = true;
+            continue;
+        }
+        if (pendingBlank && !line.empty()) {
+            line += ' ';
+        }
+        pendingBlank = false;
+        line += c;
+    }
+    return line;
 }
 
 void Log(const std::string& text) {

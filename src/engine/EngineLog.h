@@ -1,6 +1,7 @@
 // The log and message-table calls of the transfer engine, in one place.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace quorvane {
@@ -12,6 +13,15 @@ std::string Msg(int number);
 
 // "[" + the section's name + "] " + text, through the log.
 void LogSection(const TSection& section, const std::string& text);
+
+// Receives, from any thread, every line LogSection writes: the section's name and the text.
+// Set or cleared only while no section runs; an empty listener receives nothing.
+using SectionLogListener = std::function<void(const std::string& section, const std::string& text)>;
+void SetSectionLogListener(SectionLogListener listener);
+
+// A database's message on one line, as a summary shows it: each run of blanks, tabs and line
+// breaks becomes one blank, and none is left at either end.
+std::string OneLine(const std::string& text);
 
 // One log line as it stands.
 void Log(const std::string& text);

@@ -108,6 +108,8 @@ class TSection {
     std::chrono::system_clock::time_point StartTime{};
     // The section's row in the progress window.
     int ListIndex = 0;
+    // Rows the running transfer has processed so far, for a progress display on another thread.
+    std::atomic<long long> RowsProcessed{0};
     // Set when the section thread has finished.
     platform::AutoResetEvent DoneEvent;
     std::string SourceLcCtype;

@@ -110,6 +110,7 @@ class TransferLoop {
         }
         const long long t1 = Ticks();
         count_ = 0;
+        s_.RowsProcessed = 0;
         prepareTarget();
         while (!source_.Eof() && s_.KeepRunning) {
             if (!bind()) {
@@ -123,6 +124,7 @@ class TransferLoop {
                 return;
             }
             afterRow();
+            s_.RowsProcessed.store(count_, std::memory_order_relaxed);
             if (const auto error = Guarded(rules_.readGuard, [&] { source_.Next(); })) {
                 LogSection(s_, rules_.readPrefix + *error);
                 s_.ErrorState = 666;

@@ -172,6 +172,16 @@ Parameter& AdoQuery::Parameters(int index) {
     return impl_->parameters[static_cast<size_t>(index)];
 }
 
+void AdoQuery::Prepare() {
+    if (impl_->active) {
+        return;  // its open result's statement is prepared already
+    }
+    impl_->Statement();
+    if (!impl_->prepared) {
+        impl_->statement.reset();
+    }
+}
+
 std::int64_t AdoQuery::ExecSQL() {
     if (impl_->active) {
         throw EDatabaseError("Cannot execute a query whose result is open");

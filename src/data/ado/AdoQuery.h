@@ -33,6 +33,10 @@ class AdoQuery {
     int ParameterCount() const;
     Parameter& Parameters(int index);
 
+    // Prepares the statement on the connection (where the database finds its faults) without
+    // executing it; a prepared query keeps it for its executions.
+    void Prepare();
+
     std::int64_t ExecSQL();  // rows affected; 0 or less when none or unknown
 
     void Open();  // executes a SELECT and stands on its first row
