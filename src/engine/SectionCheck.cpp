@@ -4,6 +4,7 @@
 #include <exception>
 #include <optional>
 
+#include "data/Errors.h"
 #include "data/NamedParameters.h"
 #include "data/ado/AdoQuery.h"
 #include "data/ib/IbQuery.h"
@@ -108,6 +109,58 @@ std::string MaskedFor(const TSection& section, const std::string& text) {
     return OneLine(MaskPasswords(text, {section.SourcePassword, section.TargetPassword}));
 }
 
+// Converts as binding to a parameter of that kind does; raises EConvertError when it cannot.
+void ConvertTo(const Variant& value, VariantKind kind) {
+    switch (kind) {
+        case VariantKind::Integer:
+            (void)value.AsInt64();
+            break;
+        case VariantKind::Decimal:
+            (void)value.AsDecimal(0);
+            break;
+        case VariantKind::Double:
+            (void)value.AsDouble();
+            break;
+        case VariantKind::Date:
+            (void)value.AsDate();
+            break;
+        case VariantKind::Time:
+            (void)value.AsTime();
+            break;
+        case VariantKind::Timestamp:
+            (void)value.AsTimestamp();
+            break;
+        case VariantKind::Boolean:
+            (void)value.AsBoolean();
+            break;
+        default:
+            break;  // every value has a text form
+    }
+}
+
+const char* KindName(VariantKind kind) {
+    switch (kind) {
+        case VariantKind::Integer:
+            return "an integer";
+        case VariantKind::Decimal:
+            return "a decimal";
+        case VariantKind::Double:
+            return "a floating-point number";
+        case VariantKind::Date:
+            return "a date";
+        case VariantKind::Time:
+            return "a time";
+        case VariantKind::Timestamp:
+            return "a timestamp";
+        case VariantKind::Boolean:
+            return "a boolean";
+        case VariantKind::Binary:
+            return "binary data";
+        default:
+            return "text";
+    }
+}
+
 class Checker {
   public:
     explicit Checker(TSection& section) : s_(section) { result_.Name = section.Name; }
@@ -160,6 +213,9 @@ class Checker {
             return "target statement: " + std::string(error.what());
         }
         WarnForSqliteOdbc(fields, target.Names);
+        if (targetIb) {
+            WarnForConversions(fields);
+        }
         return std::nullopt;
     }
 
@@ -211,6 +267,27 @@ class Checker {
                     warned.push_back(Lower(name));
                     Warn("target parameter :" + name + ": " + loss);
                 }
+            }
+        }
+    }
+
+    // Firebird describes the type of each parameter: the first row's value of its field must
+    // convert to it, as binding will convert it.
+    void WarnForConversions(const std::vector<SourceField>& fields) {
+        ib::IbQuery& query = *s_.TargetIBQuery;
+        for (int i = 0; i < query.ParamCount(); ++i) {
+            const std::string& name = query.Params(i).Name();
+            const SourceField* field = FindField(fields, name);
+            const VariantKind kind = query.ParamKind(i);
+            if (field == nullptr || field->FirstValue.IsNull()) {
+                continue;
+            }
+            try {
+                ConvertTo(field->FirstValue, kind);
+            } catch (const EConvertError& error) {
+                Warn("target parameter :" + name + " takes " + KindName(kind) +
+                     ", which the first row's value of source field " + field->Name +
+                     " cannot convert to: " + error.what());
             }
         }
     }

@@ -112,6 +112,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CheckCase{"Good", FirebirdTarget("FDB", "INSERT INTO P (ID, NAME) VALUES (:ID, '%NAME%')"),
                   0, "Case: ok\n"},
+        CheckCase{"ValueThatCannotConvert",
+                  FirebirdTarget("FDB", "INSERT INTO P (ID, NAME) VALUES (:NAME, :ID)"), 0,
+                  "Case: ok\n  warning: target parameter :NAME takes an integer, which the first "
+                  "row's value of source field NAME cannot convert to: 'a' is not a valid "
+                  "integer\n"},
         CheckCase{"GoodText", TextTarget("FOLDER", "INSERT INTO [out.csv] VALUES (:ID, :NAME)"), 0,
                   "Case: ok\n"},
         CheckCase{"MissingParameter",

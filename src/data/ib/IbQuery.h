@@ -40,6 +40,10 @@ class IbQuery {
     int ParamCount() const;
     Parameter& Params(int index);
     Parameter& ParamByName(const std::string& name);  // EDatabaseError when missing
+    // The kind of value the prepared statement takes for parameter `index`, as the server
+    // describes it: Text for text and text BLOBs, Binary for other BLOBs. EDatabaseError when
+    // the statement is not prepared.
+    VariantKind ParamKind(int index) const;
 
     void ExecSQL();
     std::int64_t RowsAffected() const;  // of the last ExecSQL; -1 when unknown
