@@ -109,56 +109,31 @@ std::string MaskedFor(const TSection& section, const std::string& text) {
     return OneLine(MaskPasswords(text, {section.SourcePassword, section.TargetPassword}));
 }
 
-// Converts as binding to a parameter of that kind does; raises EConvertError when it cannot.
-void ConvertTo(const Variant& value, VariantKind kind) {
-    switch (kind) {
-        case VariantKind::Integer:
-            (void)value.AsInt64();
-            break;
-        case VariantKind::Decimal:
-            (void)value.AsDecimal(0);
-            break;
-        case VariantKind::Double:
-            (void)value.AsDouble();
-            break;
-        case VariantKind::Date:
-            (void)value.AsDate();
-            break;
-        case VariantKind::Time:
-            (void)value.AsTime();
-            break;
-        case VariantKind::Timestamp:
-            (void)value.AsTimestamp();
-            break;
-        case VariantKind::Boolean:
-            (void)value.AsBoolean();
-            break;
-        default:
-            break;  // every value has a text form
-    }
-}
+// The kinds a value must convert to before it can be bound, with the conversion binding uses
+// (it raises EConvertError); every value has a text form, so text and binary need none.
+struct Conversion {
+    VariantKind kind;
+    const char* name;
+    void (*convert)(const Variant& value);
+};
 
-const char* KindName(VariantKind kind) {
-    switch (kind) {
-        case VariantKind::Integer:
-            return "an integer";
-        case VariantKind::Decimal:
-            return "a decimal";
-        case VariantKind::Double:
-            return "a floating-point number";
-        case VariantKind::Date:
-            return "a date";
-        case VariantKind::Time:
-            return "a time";
-        case VariantKind::Timestamp:
-            return "a timestamp";
-        case VariantKind::Boolean:
-            return "a boolean";
-        case VariantKind::Binary:
-            return "binary data";
-        default:
-            return "text";
+constexpr Conversion kConversions[] = {
+    {VariantKind::Integer, "an integer", [](const Variant& v) { (void)v.AsInt64(); }},
+    {VariantKind::Decimal, "a decimal", [](const Variant& v) { (void)v.AsDecimal(0); }},
+    {VariantKind::Double, "a floating-point number", [](const Variant& v) { (void)v.AsDouble(); }},
+    {VariantKind::Date, "a date", [](const Variant& v) { (void)v.AsDate(); }},
+    {VariantKind::Time, "a time", [](const Variant& v) { (void)v.AsTime(); }},
+    {VariantKind::Timestamp, "a timestamp", [](const Variant& v) { (void)v.AsTimestamp(); }},
+    {VariantKind::Boolean, "a boolean", [](const Variant& v) { (void)v.AsBoolean(); }},
+};
+
+const Conversion* ConversionTo(VariantKind kind) {
+    for (const Conversion& conversion : kConversions) {
+        if (conversion.kind == kind) {
+            return &conversion;
+        }
     }
+    return nullptr;
 }
 
 class Checker {
@@ -278,14 +253,14 @@ class Checker {
         for (int i = 0; i < query.ParamCount(); ++i) {
             const std::string& name = query.Params(i).Name();
             const SourceField* field = FindField(fields, name);
-            const VariantKind kind = query.ParamKind(i);
-            if (field == nullptr || field->FirstValue.IsNull()) {
+            const Conversion* conversion = ConversionTo(query.ParamKind(i));
+            if (field == nullptr || field->FirstValue.IsNull() || conversion == nullptr) {
                 continue;
             }
             try {
-                ConvertTo(field->FirstValue, kind);
+                conversion->convert(field->FirstValue);
             } catch (const EConvertError& error) {
-                Warn("target parameter :" + name + " takes " + KindName(kind) +
+                Warn("target parameter :" + name + " takes " + conversion->name +
                      ", which the first row's value of source field " + field->Name +
                      " cannot convert to: " + error.what());
             }
