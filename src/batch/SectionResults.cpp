@@ -40,7 +40,7 @@ SectionResults::Entry& SectionResults::EntryFor(long long row) {
 }
 
 void SectionResults::Post(ProgressMessage message, long long wParam, long long lParam) {
-    {
+    if (message >= ProgressMessage::SectionStarted) {  // a section's report, not the runner's
         const std::lock_guard guard(lock_);
         const Clock::time_point now = Clock::now();
         Entry& entry = EntryFor(wParam);
@@ -75,7 +75,6 @@ void SectionResults::Post(ProgressMessage message, long long wParam, long long l
                 lastEnd_ = now;
                 break;
             default:
-                entries_.erase(wParam);  // not a section's report
                 break;
         }
     }

@@ -40,7 +40,7 @@ std::string StatusLineText(const std::vector<RunningSection>& running, std::size
 }
 
 std::string StatusLineRedraw(const std::string& text) {
-    return "\r" + text + "\x1b[K";
+    return "\r" + text + "\x1b[K\r";
 }
 
 }  // namespace quorvane

@@ -14,7 +14,9 @@ namespace quorvane {
 // (cut with "..." at its end); empty when none runs.
 std::string StatusLineText(const std::vector<RunningSection>& running, std::size_t width);
 
-// What redraws the line in place: back to the line's start, the text, the rest cleared.
+// What redraws the line in place: back to the line's start, the text, the rest cleared, and
+// back to the start again, so that a line printed meanwhile (which clears what it does not
+// cover) takes the status line's place.
 std::string StatusLineRedraw(const std::string& text);
 
 }  // namespace quorvane

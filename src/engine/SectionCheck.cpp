@@ -150,7 +150,12 @@ class Checker {
             return Failed(logged.Line().empty() ? "its databases could not be opened"
                                                 : logged.Line());
         }
-        const std::optional<std::string> fault = CheckStatements();
+        std::optional<std::string> fault;
+        try {
+            fault = CheckStatements();
+        } catch (const std::exception& error) {
+            fault = error.what();
+        }
         RollBack();
         s_.FreeConnections();
         if (fault) {
@@ -267,16 +272,26 @@ class Checker {
         }
     }
 
-    // Neither side's transaction is committed: whatever the check started is rolled back.
+    // Neither side's transaction is committed: whatever the check started is rolled back, once
+    // the source's cursor is closed. A connection that broke refuses these steps; nothing of
+    // the check was written on it.
     void RollBack() {
+        try {
+            if (s_.SourceIBQuery) {
+                s_.SourceIBQuery->Close();
+            }
+            if (s_.SourceADOQuery) {
+                s_.SourceADOQuery->Close();
+            }
+        } catch (const std::exception&) {
+        }
         for (ib::IbTransaction* transaction :
              {s_.SourceIBTransaction.get(), s_.TargetIBTransaction.get()}) {
-            if (transaction != nullptr && transaction->InTransaction()) {
-                try {
+            try {
+                if (transaction != nullptr && transaction->InTransaction()) {
                     transaction->Rollback();
-                } catch (const std::exception&) {
-                    // The connection broke; nothing of the check was written.
                 }
+            } catch (const std::exception&) {
             }
         }
     }
