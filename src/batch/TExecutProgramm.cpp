@@ -57,12 +57,13 @@ bool TExecutProgramm::LoadBatch() {
         return false;
     }
     KeepChosenSections(SectionList, chosenSections_);
-    // A section without a name cannot have been chosen by name.
-    for (const std::size_t line :
-         chosenSections_.empty() ? ConfigIni->UnnamedSectionLines() : std::vector<std::size_t>{}) {
-        Log("Error: the section on line " + std::to_string(line) +
-            " of the INI file has no name; it is not run");
-        leftOutUnnamed_ = true;
+    // A section without a name cannot be chosen by name: only a batch of all leaves it out.
+    if (chosenSections_.empty()) {
+        for (const std::size_t line : ConfigIni->UnnamedSectionLines()) {
+            Log("Error: the section on line " + std::to_string(line) +
+                " of the INI file has no name; it is not run");
+            leftOutUnnamed_ = true;
+        }
     }
     window_.ClearRows();
     if (SectionList.empty()) {

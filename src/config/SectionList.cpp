@@ -84,11 +84,11 @@ void UseConfigIniPath(std::string path) {
 
 bool LoadSections() {
     const std::string path = ConfigIniPath();
-    if (!platform::IdentifyFile(path) && !namedConfigIniPath.empty()) {
-        WriteLog("The INI file " + path + " named on the command line does not exist");
-        return false;
-    }
     if (!platform::IdentifyFile(path)) {
+        if (!namedConfigIniPath.empty()) {
+            WriteLog("The INI file " + path + " named on the command line does not exist");
+            return false;
+        }
         std::error_code ignored;  // a folder that cannot be made fails the template's write
         std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
         config::WriteIniTemplate(path);
