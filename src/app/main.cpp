@@ -1,16 +1,19 @@
-// The entry sequence of quorvane: the log, the message table and the language file first;
-// then the session, which owns the run state, and the editor window on it (whose start-up
-// loads the sections in both modes); with /I the editor stays, otherwise it makes way for the
-// progress window and a batch run that ends the program by itself. The modules are finalised
-// in the reverse order of their start; the session joins every section thread before the
-// message table and the log go.
+// The entry sequence of quorvane: the command line, the log, the message table and the
+// language file first, then the session that owns the run state; --check then checks the
+// sections and ends; otherwise the editor window (whose start-up loads the sections in both
+// modes); with /I the editor stays, otherwise it makes way for the progress window and a batch
+// run that ends the program by itself. The modules are finalised in the reverse order of their
+// start.
+#include <unistd.h>
 #include <QApplication>
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "batch/BatchConsole.h"
 #include "batch/ProgressEvent.h"
 #include "batch/StopSignals.h"
+#include "batch/TExecutProgramm.h"
 #include "batch/TfmExe.h"
 #include "editor/TfmMain.h"
 #include "i18n/LanguageFile.h"
@@ -18,19 +21,34 @@
 #include "log/Log.h"
 #include "platform/Paths.h"
 #include "session/Session.h"
+#include "startup/CheckRun.h"
 #include "startup/CommandLine.h"
+#include "startup/QtMessageLog.h"
+#include "startup/StartupChoices.h"
 
 namespace {
+
+void OpenLanguageFile() {
+    quorvane::SetLanguageFile(quorvane::platform::LanguageFilePath(
+        quorvane::platform::CurrentFolders(), quorvane::kLanguageFileName));
+}
 
 int RunEditor(QApplication& app, std::unique_ptr<quorvane::TfmMain> editor) {
     editor->show();
     return app.exec();
 }
 
-int RunProgressWindow(QApplication& app, quorvane::Session& session, bool parallel) {
+int RunProgressWindow(QApplication& app, quorvane::Session& session,
+                      const quorvane::CommandLine& commandLine) {
+    const bool parallel = commandLine.Mode == quorvane::StartMode::ParallelBatch;
     // The window stays the main window while it is hidden; only the batch's end quits.
     app.setQuitOnLastWindowClosed(false);
-    quorvane::TfmExe progressWindow(session);
+    quorvane::BatchConsole console(isatty(STDERR_FILENO) != 0);
+    const quorvane::BatchChoice choice{commandLine.Sections, &console.Results()};
+    quorvane::TfmExe progressWindow(
+        session, [&choice](quorvane::BatchWindow& window, quorvane::Session& runSession) {
+            return std::make_unique<quorvane::TExecutProgramm>(window, runSession, choice);
+        });
     quorvane::StopSignals stopSignals;
     QObject::connect(&stopSignals, &quorvane::StopSignals::StopRequested, &progressWindow,
                      &quorvane::TfmExe::StopOnSignal);
@@ -41,14 +59,53 @@ int RunProgressWindow(QApplication& app, quorvane::Session& session, bool parall
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
         progressWindow.show();
     }
-    return app.exec();
+    const int exitStatus = app.exec();
+    console.Finish(exitStatus, commandLine.Summary || isatty(STDOUT_FILENO) != 0,
+                   commandLine.SummaryJsonPath);
+    return exitStatus;
+}
+
+// After the log and the message table exist: the command line's choices of INI file and
+// sections (status 2 when one cannot be kept), then the check or a window.
+int Run(int argc, char** argv, const quorvane::CommandLine& commandLine) {
+    quorvane::Session session;
+    if (!commandLine.ConfigPath.empty()) {
+        if (const std::string problem = quorvane::UseNamedConfig(session, commandLine.ConfigPath);
+            !problem.empty()) {
+            std::fprintf(stderr, "quorvane: %s\n", problem.c_str());
+            return 2;
+        }
+    }
+    if (const std::string problem = quorvane::CheckChosenSections(session, commandLine.Sections);
+        !problem.empty()) {
+        std::fprintf(stderr, "quorvane: %s\n", problem.c_str());
+        return 2;
+    }
+    if (commandLine.Check) {
+        // The check needs no window: it runs on this thread and ends.
+        OpenLanguageFile();
+        return quorvane::RunSectionCheck(session, commandLine.Sections);
+    }
+    QApplication app(argc, argv);
+    OpenLanguageFile();
+    auto editor = std::make_unique<quorvane::TfmMain>(session);
+    if (commandLine.Mode == quorvane::StartMode::Editor) {
+        return RunEditor(app, std::move(editor));
+    }
+    editor.reset();
+    return RunProgressWindow(app, session, commandLine);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const quorvane::StartMode mode = quorvane::StartModeOf(argc, argv);
-    switch (mode) {
+    const quorvane::CommandLine commandLine = quorvane::ParseCommandLine(argc, argv);
+    if (!commandLine.Error.empty()) {
+        std::fprintf(stderr, "quorvane: %s\n\n%s", commandLine.Error.c_str(),
+                     quorvane::HelpText("quorvane").c_str());
+        return 2;
+    }
+    switch (commandLine.Mode) {
         case quorvane::StartMode::Help:
             std::fputs(quorvane::HelpText("quorvane").c_str(), stdout);
             return 0;
@@ -58,7 +115,7 @@ int main(int argc, char** argv) {
         default:
             break;
     }
-    const bool editorMode = mode == quorvane::StartMode::Editor;
+    const bool editorMode = commandLine.Mode == quorvane::StartMode::Editor;
     // An explicit QT_QPA_PLATFORM (offscreen, vnc, ...) is the caller's choice and is kept.
     if (!quorvane::HasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         if (editorMode) {
@@ -73,22 +130,9 @@ int main(int argc, char** argv) {
     }
 
     quorvane::CreateGlobalLog();
+    quorvane::RouteQtMessagesToLog();
     quorvane::ResetMessageTable();
-    int exitStatus = 0;
-    {
-        quorvane::Session session;
-        QApplication app(argc, argv);
-        quorvane::SetLanguageFile(quorvane::platform::LanguageFilePath(
-            quorvane::platform::CurrentFolders(), quorvane::kLanguageFileName));
-        auto editor = std::make_unique<quorvane::TfmMain>(session);
-        if (editorMode) {
-            exitStatus = RunEditor(app, std::move(editor));
-        } else {
-            editor.reset();
-            exitStatus =
-                RunProgressWindow(app, session, mode == quorvane::StartMode::ParallelBatch);
-        }
-    }
+    const int exitStatus = Run(argc, argv, commandLine);
     quorvane::FreeLanguageFile();
     quorvane::LanguageFileName.clear();
     quorvane::ResetMessageTable();

@@ -9,7 +9,7 @@
 namespace quorvane {
 
 class ProgressEvent : public QEvent {
-public:
+  public:
     ProgressEvent(ProgressMessage message, long long wParam, long long lParam);
 
     // The one Qt event type of every progress message.
@@ -19,7 +19,7 @@ public:
     long long WParam() const { return wParam_; }
     long long LParam() const { return lParam_; }
 
-private:
+  private:
     ProgressMessage message_;
     long long wParam_;
     long long lParam_;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "batch/BatchObserver.h"
+#include "config/SectionChoice.h"
 #include "engine/EngineLog.h"
 #include "engine/Section.h"
 #include "session/Session.h"
@@ -13,12 +14,42 @@ namespace {
 
 constexpr const char* kRunFailed = "Во время выполнения программы произошел Exception!!!";
 
+// Hands every event to the window's observer, then to the command line's watcher.
+class BothObservers final : public RunObserver {
+  public:
+    BothObservers(RunObserver& first, RunObserver& second) : first_(first), second_(second) {}
+    void SectionStarted(const TSection& section) override {
+        first_.SectionStarted(section);
+        second_.SectionStarted(section);
+    }
+    void RowCount(const TSection& section, long long rows, bool failed) override {
+        first_.RowCount(section, rows, failed);
+        second_.RowCount(section, rows, failed);
+    }
+    void StateChanged(const TSection& section, RunState state, const std::string& text) override {
+        first_.StateChanged(section, state, text);
+        second_.StateChanged(section, state, text);
+    }
+    void SectionFinished(const TSection& section, const RunSummary& summary) override {
+        first_.SectionFinished(section, summary);
+        second_.SectionFinished(section, summary);
+    }
+
+  private:
+    RunObserver& first_;
+    RunObserver& second_;
+};
+
 // One batch: what it loaded and how its sections ended.
 class Batch {
   public:
-    Batch(Session& session, BatchWindow& window)
-        : session_(session), window_(window), observer_(window) {
-        session_.SetObserver(&observer_);
+    Batch(Session& session, BatchWindow& window, const BatchChoice& choice)
+        : session_(session),
+          window_(window),
+          choice_(choice),
+          observer_(window),
+          both_(observer_, choice.Watcher != nullptr ? *choice.Watcher : silent_) {
+        session_.SetObserver(&both_);
     }
     ~Batch() {
         session_.Runs.JoinAll();
@@ -40,10 +71,14 @@ class Batch {
             case Session::Load::Failed:
                 return false;
         }
-        for (const std::size_t line : session_.ConfigIni->UnnamedSectionLines()) {
-            Log("Error: the section on line " + std::to_string(line) +
-                " of the INI file has no name; it is not run");
-            leftOutUnnamed_ = true;
+        KeepChosenSections(session_.SectionList, choice_.Sections);
+        // A section without a name cannot be chosen by name: only a batch of all leaves it out.
+        if (choice_.Sections.empty()) {
+            for (const std::size_t line : session_.ConfigIni->UnnamedSectionLines()) {
+                Log("Error: the section on line " + std::to_string(line) +
+                    " of the INI file has no name; it is not run");
+                leftOutUnnamed_ = true;
+            }
         }
         window_.ClearRows();
         if (session_.SectionList.empty()) {
@@ -97,15 +132,18 @@ class Batch {
   private:
     Session& session_;
     BatchWindow& window_;
+    const BatchChoice& choice_;
     BatchObserver observer_;
+    SilentRunObserver silent_;
+    BothObservers both_;
     bool leftOutUnnamed_ = false;
 };
 
 }  // namespace
 
-int RunBatch(Session& session, bool parallel, BatchWindow& window) {
+int RunBatch(Session& session, bool parallel, BatchWindow& window, const BatchChoice& choice) {
     try {
-        Batch batch(session, window);
+        Batch batch(session, window, choice);
         if (!batch.Load()) {
             return kBatchNothingToRun;
         }

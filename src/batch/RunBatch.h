@@ -5,10 +5,13 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 namespace quorvane {
 
 class BatchWindow;
+class RunObserver;
 class Session;
 
 // The most sections a parallel batch runs at once.
@@ -20,6 +23,15 @@ inline constexpr int kBatchOk = 0;
 inline constexpr int kBatchSectionFailed = 1;
 inline constexpr int kBatchNothingToRun = 2;
 
-int RunBatch(Session& session, bool parallel, BatchWindow& window);
+// What the command line asks of a batch beyond its mode.
+struct BatchChoice {
+    // Only the sections of these names run, in the order of the INI file (letter case aside);
+    // every section when empty.
+    std::vector<std::string> Sections;
+    // One more observer of the runs besides the window (the terminal's summary); none when null.
+    RunObserver* Watcher = nullptr;
+};
+
+int RunBatch(Session& session, bool parallel, BatchWindow& window, const BatchChoice& choice = {});
 
 }  // namespace quorvane

@@ -1,6 +1,7 @@
 #include "batch/TExecutProgramm.h"
 
 #include <string>
+#include <utility>
 
 #include "batch/RunBatch.h"
 #include "engine/EngineLog.h"
@@ -12,12 +13,12 @@ std::unique_ptr<BatchRunner> MakeBatchRunner(BatchWindow& window, Session& sessi
     return std::make_unique<TExecutProgramm>(window, session);
 }
 
-TExecutProgramm::TExecutProgramm(BatchWindow& window, Session& session)
-    : window_(window), session_(session) {
+TExecutProgramm::TExecutProgramm(BatchWindow& window, Session& session, BatchChoice choice)
+    : window_(window), session_(session), choice_(std::move(choice)) {
     Log(std::string(65, '-'));
     Log(Msg(6));
     thread_ = std::thread([this, parallel = window.Parallel()] {
-        exitStatus_ = RunBatch(session_, parallel, window_);
+        exitStatus_ = RunBatch(session_, parallel, window_, choice_);
         window_.Post(ProgressMessage::RunnerFinished, 0, 0);
     });
 }

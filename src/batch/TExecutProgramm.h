@@ -6,13 +6,15 @@
 #include <thread>
 
 #include "batch/BatchRunner.h"
+#include "batch/RunBatch.h"
 
 namespace quorvane {
 
 class TExecutProgramm final : public BatchRunner {
   public:
-    // Logs the start lines and starts the runner thread at once, in the window's mode.
-    TExecutProgramm(BatchWindow& window, Session& session);
+    // Logs the start lines and starts the runner thread at once, in the window's mode, with
+    // what the command line chose.
+    TExecutProgramm(BatchWindow& window, Session& session, BatchChoice choice = {});
     // Waits for the thread (which has finished), frees the sections and posts RunnerDestroyed.
     ~TExecutProgramm() override;
     TExecutProgramm(const TExecutProgramm&) = delete;
@@ -24,6 +26,7 @@ class TExecutProgramm final : public BatchRunner {
   private:
     BatchWindow& window_;
     Session& session_;
+    BatchChoice choice_;
     std::atomic<int> exitStatus_{0};
     std::thread thread_;
 };

@@ -229,6 +229,7 @@ void TfmExe::ShowSectionState(long long row, const QString& suffix, StateImage i
 void TfmExe::SetRowCaption(QTreeWidgetItem* row, const QString& caption) {
     row->setText(0, caption);
     if (echoCaptions_) {
+        std::fputs("\x1b[K", stdout);  // over the batch's status line, if one is shown
         std::fputs(caption.toUtf8().constData(), stdout);
         std::fputc('\n', stdout);
         std::fflush(stdout);

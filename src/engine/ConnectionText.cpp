@@ -141,6 +141,26 @@ std::string MaskConnectionString(const std::string& connectionString) {
     return masked;
 }
 
+std::string MaskPasswords(std::string text, const std::vector<std::string>& passwords) {
+    const auto wordCharacter = [&](size_t at) {
+        return at < text.size() && std::isalnum(static_cast<unsigned char>(text[at])) != 0;
+    };
+    for (const std::string& password : passwords) {
+        if (password.size() < 3) {
+            continue;
+        }
+        for (size_t at = text.find(password); at != std::string::npos;) {
+            if ((at == 0 || !wordCharacter(at - 1)) && !wordCharacter(at + password.size())) {
+                text.replace(at, password.size(), kPasswordMask);
+                at = text.find(password, at + 3);
+            } else {
+                at = text.find(password, at + 1);
+            }
+        }
+    }
+    return text;
+}
+
 std::vector<std::string> MaskParameterLines(const std::vector<std::string>& lines) {
     std::vector<std::string> masked;
     masked.reserve(lines.size());

@@ -27,6 +27,11 @@ std::string CommaText(const std::vector<std::string>& lines);
 // Jet OLEDB:Database Password) replaced by ***.
 std::string MaskConnectionString(const std::string& connectionString);
 
+// The text with each password that stands in it as a whole word (not inside a longer run of
+// letters and digits) replaced by ***: for a database's message that may quote one. Passwords
+// of fewer than three characters are left alone, as they would mask ordinary numbers.
+std::string MaskPasswords(std::string text, const std::vector<std::string>& passwords);
+
 // "name=value" parameter lines with the value of a password line replaced by ***.
 std::vector<std::string> MaskParameterLines(const std::vector<std::string>& lines);
 

@@ -11,8 +11,25 @@ std::string Msg(int number) {
 }
 
 void LogSection(const TSection& section, const std::string& text) {
-    section.NoteLoggedLine("[" + section.Name + "] " + text);
+    section.NoteLoggedLine(text);
     WriteSectionLog(section.Name, text);
+}
+
+std::string OneLine(const std::string& text) {
+    std::string line;
+    bool pendingBlank = false;
+    for (const char c : text) {
+        if (c == '\r' || c == '\n' || c == ' ' || c == '\t') {
+            pendingBlank = true;
+            continue;
+        }
+        if (pendingBlank && !line.empty()) {
+            line += ' ';
+        }
+        pendingBlank = false;
+        line += c;
+    }
+    return line;
 }
 
 void Log(const std::string& text) {

@@ -13,6 +13,10 @@ std::string Msg(int number);
 // "[" + the section's name + "] " + text, through the log.
 void LogSection(const TSection& section, const std::string& text);
 
+// A database's message on one line, as a summary shows it: each run of blanks, tabs and line
+// breaks becomes one blank, and none is left at either end.
+std::string OneLine(const std::string& text);
+
 // One log line as it stands.
 void Log(const std::string& text);
 

@@ -43,6 +43,11 @@ std::string ReplaceMacro(const std::string& line, const MacroValue& value) {
     return result;
 }
 
+bool IsNameCharacter(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$' ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+
 }  // namespace
 
 void ExpandFieldMacros(std::vector<std::string>& lines, const std::vector<MacroValue>& values) {
@@ -54,6 +59,33 @@ void ExpandFieldMacros(std::vector<std::string>& lines, const std::vector<MacroV
             line = ReplaceMacro(line, value);
         }
     }
+}
+
+std::vector<std::string> FieldMacroNames(const std::vector<std::string>& lines) {
+    std::vector<std::string> names;
+    for (const std::string& line : lines) {
+        size_t start = line.find('%');
+        while (start != std::string::npos) {
+            size_t end = start + 1;
+            while (end < line.size() && IsNameCharacter(line[end])) {
+                ++end;
+            }
+            if (end < line.size() && line[end] == '%' && end > start + 1) {
+                std::string name = line.substr(start + 1, end - start - 1);
+                bool seen = false;
+                for (const std::string& known : names) {
+                    seen = seen || platform::EqualsIgnoringCase(known, name);
+                }
+                if (!seen) {
+                    names.push_back(std::move(name));
+                }
+                start = line.find('%', end + 1);
+            } else {
+                start = line.find('%', start + 1);
+            }
+        }
+    }
+    return names;
 }
 
 }  // namespace quorvane

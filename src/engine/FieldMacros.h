@@ -18,4 +18,8 @@ struct MacroValue {
 // outside a literal it is inserted as it stands.
 void ExpandFieldMacros(std::vector<std::string>& lines, const std::vector<MacroValue>& values);
 
+// The names of the "%NAME%" macros in the lines, in order, each once (the first spelling): a
+// NAME is a run of letters, digits, '_' and '$' within one line.
+std::vector<std::string> FieldMacroNames(const std::vector<std::string>& lines);
+
 }  // namespace quorvane

@@ -103,7 +103,9 @@ RunSummary TSection::Run(RunObserver& observer) {
         summary.ElapsedSeconds =
             std::chrono::duration<double>(std::chrono::system_clock::now() - StartTime).count();
     }
-    summary.FirstError = firstLoggedLine_;
+    if (!firstLoggedLine_.empty()) {
+        summary.FirstError = "[" + Name + "] " + firstLoggedLine_;
+    }
     return summary;
 }
 

@@ -53,9 +53,9 @@ std::shared_ptr<TSection> TSection::Snapshot() const {
     return copy;
 }
 
-void TSection::NoteLoggedLine(const std::string& line) const {
+void TSection::NoteLoggedLine(const std::string& text) const {
     if (firstLoggedLine_.empty()) {
-        firstLoggedLine_ = line;
+        firstLoggedLine_ = text;
     }
 }
 

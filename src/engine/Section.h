@@ -95,8 +95,10 @@ class TSection : public SectionSettings {
 
     // The transfer loops report the rows they processed when they end.
     void ReportRowCount(long long rows, bool failed);
-    // The first line logged under the section's name during the run, kept for the summary.
-    void NoteLoggedLine(const std::string& line) const;
+    // The first text logged under the section's name (during the run, once one has started),
+    // kept for the summary and the check.
+    void NoteLoggedLine(const std::string& text) const;
+    const std::string& FirstLoggedText() const { return firstLoggedLine_; }
 
     // The transfer loop, entered with the rules of each pair of database kinds.
     void TransferIBToADO();
@@ -120,6 +122,8 @@ class TSection : public SectionSettings {
     std::atomic<int> ErrorState{kNoError};
     // The transfer loops go on only while this holds; cleared by other threads to stop a run.
     std::atomic<bool> KeepRunning{true};
+    // Rows the running transfer has processed so far, for a progress display on another thread.
+    std::atomic<long long> RowsProcessed{0};
     std::chrono::system_clock::time_point StartTime{};
 
   private:

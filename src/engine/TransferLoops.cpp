@@ -282,6 +282,7 @@ class TransferLoop {
         }
         const long long t1 = Ticks();
         count_ = 0;
+        s_.RowsProcessed = 0;
         PrepareTarget();
         while (!source_.Eof() && s_.KeepRunning) {
             if (!BindParams(s_, source_, target_, rules_.bind)) {
@@ -297,6 +298,7 @@ class TransferLoop {
             if (rules_.bind.expandFieldMacros) {
                 target_.SetSQL(targetText_);
             }
+            s_.RowsProcessed.store(count_, std::memory_order_relaxed);
             if (const auto error = Guarded(rules_.readGuard, [&] { source_.Next(); })) {
                 LogSection(s_, rules_.readPrefix + *error);
                 s_.ErrorState = kExceptionCaught;

@@ -24,8 +24,12 @@ Session::~Session() {
 
 Session::Load Session::LoadSections() {
     DefaultPassword = config::DefaultPassword();
-    const std::string path = ConfigIniPath();
+    const std::string path = IniPath();
     if (!platform::IdentifyFile(path)) {
+        if (!namedIniPath_.empty()) {
+            WriteLog("The INI file " + path + " named on the command line does not exist");
+            return Load::Failed;
+        }
         std::error_code ignored;  // a folder that cannot be made fails the template's write
         std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
         config::WriteIniTemplate(path);
@@ -68,12 +72,20 @@ bool Session::ReloadSections() {
 
 std::shared_ptr<TSection> Session::AddSection(const std::string& name) {
     if (!ConfigIni) {
-        ConfigIni = std::make_unique<config::IniFile>(ConfigIniPath());
+        ConfigIni = std::make_unique<config::IniFile>(IniPath());
     }
     config::AddNewSection(*ConfigIni, name);
     auto section = std::make_shared<TSection>(*ConfigIni, name, DefaultPassword);
     SectionList.push_back(section);
     return section;
+}
+
+std::string Session::IniPath() const {
+    return namedIniPath_.empty() ? ConfigIniPath() : namedIniPath_;
+}
+
+void Session::UseNamedIni(std::string path) {
+    namedIniPath_ = std::move(path);
 }
 
 void Session::SetObserver(RunObserver* observer) {

@@ -29,8 +29,9 @@ class Session {
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    // Opens "Quorvane.ini" in the configuration folder (writing the template and its folders
-    // when missing), lists its sections and reads the registry value "Protocol". Raises
+    // Opens the INI file (writing the template and its folders when the usual file is
+    // missing), lists its sections and reads the registry value "Protocol". A file named with
+    // UseNamedIni is never replaced by the template: when it is missing the load fails. Raises
     // quorvane::Exception when the template for a missing file cannot be written.
     Load LoadSections();
     // Rebuilds SectionList from ConfigIni; false when an error interrupted it (logged). A
@@ -41,6 +42,12 @@ class Session {
     // back and appends it to SectionList. Raises quorvane::Exception when the file cannot be
     // written.
     std::shared_ptr<TSection> AddSection(const std::string& name);
+
+    // The INI file this session works on: the one named on the command line, else
+    // "Quorvane.ini" in the configuration folder.
+    std::string IniPath() const;
+    // Makes `path` the INI file of this session; set before the first load.
+    void UseNamedIni(std::string path);
 
     // Where runs report from now on; null: nowhere. Set before any run starts.
     void SetObserver(RunObserver* observer);
@@ -60,6 +67,7 @@ class Session {
     std::string DefaultPassword;
 
   private:
+    std::string namedIniPath_;
     SilentRunObserver silent_;
     RunObserver* observer_ = &silent_;
 

@@ -1,6 +1,7 @@
 #include "startup/CommandLine.h"
 
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 namespace quorvane {
@@ -22,16 +23,7 @@ bool IsSet(const char* name) {
     return value != nullptr && *value != '\0';
 }
 
-}  // namespace
-
-StartMode StartModeOf(int argc, const char* const* argv) {
-    const std::string_view argument = argc > 1 ? argv[1] : "";
-    if (argument == "--help") {
-        return StartMode::Help;
-    }
-    if (argument == "--version") {
-        return StartMode::Version;
-    }
+StartMode ModeOf(std::string_view argument) {
     const std::string mode = AsciiUpper(argument);
     if (mode == "/I") {
         return StartMode::Editor;
@@ -39,25 +31,136 @@ StartMode StartModeOf(int argc, const char* const* argv) {
     return mode == "/P" ? StartMode::ParallelBatch : StartMode::SequentialBatch;
 }
 
+// Reads one "--" option at argv[index], with its value from "--name=value" or from the next
+// argument; advances index past what it used. Returns the usage error, if any.
+class OptionReader {
+  public:
+    OptionReader(int argc, const char* const* argv, CommandLine& result)
+        : argc_(argc), argv_(argv), result_(result) {}
+
+    std::optional<std::string> Read(int& index) {
+        const std::string_view argument = argv_[index];
+        const std::size_t equals = argument.find('=');
+        const std::string_view name = argument.substr(0, equals);
+        std::optional<std::string> inlineValue;
+        if (equals != std::string_view::npos) {
+            inlineValue = std::string(argument.substr(equals + 1));
+        }
+        if (name == "--help" || name == "--version" || name == "--check" || name == "--summary") {
+            if (inlineValue) {
+                return "option " + std::string(name) + " takes no value";
+            }
+            SetFlag(name);
+            return std::nullopt;
+        }
+        if (name != "--config" && name != "--section" && name != "--summary-json") {
+            return "unknown option " + std::string(argument);
+        }
+        std::string value;
+        if (inlineValue) {
+            value = *inlineValue;
+        } else if (index + 1 < argc_) {
+            value = argv_[++index];
+        } else {
+            return "option " + std::string(name) + " needs a value";
+        }
+        if (value.empty()) {
+            return "option " + std::string(name) + " needs a value";
+        }
+        if (name == "--config") {
+            result_.ConfigPath = value;
+        } else if (name == "--section") {
+            result_.Sections.push_back(value);
+        } else {
+            result_.SummaryJsonPath = value;
+        }
+        return std::nullopt;
+    }
+
+    bool help = false;
+    bool version = false;
+
+  private:
+    void SetFlag(std::string_view name) {
+        if (name == "--help") {
+            help = true;
+        } else if (name == "--version") {
+            version = true;
+        } else if (name == "--check") {
+            result_.Check = true;
+        } else {
+            result_.Summary = true;
+        }
+    }
+
+    int argc_;
+    const char* const* argv_;
+    CommandLine& result_;
+};
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+    CommandLine result;
+    OptionReader options(argc, argv, result);
+    std::optional<std::string_view> modeArgument;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument.starts_with("--")) {
+            if (auto error = options.Read(i); error && result.Error.empty()) {
+                result.Error = *error;
+            }
+        } else if (!modeArgument) {
+            modeArgument = argument;
+        }
+    }
+    // Asking for help or the version is answered whatever else the line holds.
+    if (options.help || options.version) {
+        result.Mode = options.help ? StartMode::Help : StartMode::Version;
+        result.Error.clear();
+        return result;
+    }
+    result.Mode = ModeOf(modeArgument.value_or(""));
+    const bool batchOptions = result.Check || result.Summary || !result.Sections.empty() ||
+                              !result.SummaryJsonPath.empty();
+    if (result.Error.empty() && result.Mode == StartMode::Editor && batchOptions) {
+        result.Error = "--check, --section, --summary and --summary-json are for a batch, not /I";
+    }
+    return result;
+}
+
 std::string HelpText(const std::string& programName) {
     return "Usage: " + programName +
-           " [/I | /P | --help | --version]\n"
+           " [/I | /P] [--config FILE] [--section NAME]... [--check]\n"
+           "       [--summary] [--summary-json FILE] [--help] [--version]\n"
            "Copies rows from one database into another, section by section, as the INI file\n"
            "Quorvane.ini describes: beside the program, or in $QUORVANE_HOME, or, when the\n"
            "program is installed, in ~/.config/quorvane/ (see quorvane(1)).\n"
            "\n"
-           "  (no argument)  run every section, one after another, and end\n"
-           "  /P             run every section at once, and end\n"
-           "  /I             open the section editor (needs a display)\n"
-           "  --help         show this text\n"
-           "  --version      show the version\n"
+           "  (no argument)         run every section, one after another, and end\n"
+           "  /P                    run every section at once, and end\n"
+           "  /I                    open the section editor (needs a display)\n"
+           "  --config FILE         use FILE as the INI file; it must exist\n"
+           "  --section NAME        run only this section; may be repeated, sections run in\n"
+           "                        the order of the INI file\n"
+           "  --check               check each section without copying: open both databases,\n"
+           "                        open the source statement, prepare the target statement and\n"
+           "                        match its :NAME parameters and %NAME% macros to source\n"
+           "                        fields; prints NAME: ok or NAME: FAILED: reason\n"
+           "  --summary             print a table of the sections at the end of the batch\n"
+           "                        (printed anyway when standard output is a terminal)\n"
+           "  --summary-json FILE   write that table as JSON to FILE\n"
+           "  --help                show this text\n"
+           "  --version             show the version\n"
            "\n"
-           "Letter case of /I and /P does not matter; only the first argument is read.\n"
+           "Options may stand anywhere, also as --name=value; the first other argument chooses\n"
+           "the mode, and letter case of /I and /P does not matter.\n"
            "A batch needs no display. Its exit status is 0 when every section ended without\n"
-           "error, 1 when a section failed, 2 when the INI file could not be loaded or holds\n"
-           "no section. SIGINT or SIGTERM stops every section before its next row; a second\n"
-           "signal ends the program at once. The log is written to Logs/ beside the INI file\n"
-           "(installed: ~/.local/state/quorvane/Logs/).\n";
+           "error, 1 when a section failed, 2 when the command line is wrong or the INI file\n"
+           "could not be loaded or holds no section. --check ends with 0 when every section\n"
+           "checked is ok, 1 otherwise. SIGINT or SIGTERM stops every section before its next\n"
+           "row; a second signal ends the program at once. The log is written to Logs/ beside\n"
+           "the usual INI file (installed: ~/.local/state/quorvane/Logs/), also with --config.\n";
 }
 
 bool HasDisplay() {

@@ -173,7 +173,7 @@ TEST_F(TfmExeTest, EchoesEveryCaptionChange) {
     window_->Post(ProgressMessage::SectionDoneCount, 0, 3);
     Deliver();
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "S1\nS1:  Конвертация началась ...\nS1:  Ok!!! Обработано  3\n");
+              "\x1b[KS1\n\x1b[KS1:  Конвертация началась ...\n\x1b[KS1:  Ok!!! Обработано  3\n");
 }
 
 TEST_F(TfmExeTest, CloseStopsEverySectionAndRetiresTheMenu) {

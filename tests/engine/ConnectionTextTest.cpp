@@ -127,6 +127,28 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"FILE NAME=/x/y.udl", "FILE NAME=/x/y.udl"},
         MaskCase{"no pairs at all", "no pairs at all"}, MaskCase{"Password=", "Password=***"}));
 
+struct PasswordCase {
+    const char* text;
+    std::vector<std::string> passwords;
+    const char* expected;
+};
+
+class MaskPasswordsTest : public ::testing::TestWithParam<PasswordCase> {};
+
+TEST_P(MaskPasswordsTest, HidesPasswordsStandingAsWords) {
+    EXPECT_EQ(MaskPasswords(GetParam().text, GetParam().passwords), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MaskPasswordsTest,
+    ::testing::Values(
+        PasswordCase{
+            "login 's3cret' refused; PWD=s3cret;", {"s3cret"}, "login '***' refused; PWD=***;"},
+        PasswordCase{"s3cret", {"", "s3cret"}, "***"},
+        PasswordCase{"ab3cret1 xs3cret s3cretx", {"s3cret"}, "ab3cret1 xs3cret s3cretx"},
+        PasswordCase{"row 1 of 12", {"1", "12"}, "row 1 of 12"},
+        PasswordCase{"key masterkey, user pw", {"masterkey", "pw12"}, "key ***, user pw"}));
+
 TEST(MaskParameterLinesTest, HidesThePasswordLineOnly) {
     EXPECT_EQ(MaskParameterLines({"user_name=SYSDBA", "password=masterkey", "lc_ctype=WIN1251"}),
               (std::vector<std::string>{"user_name=SYSDBA", "password=***", "lc_ctype=WIN1251"}));

@@ -62,6 +62,31 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"P", ":ID"}},
                   {"VALUES (:ID)"}}));
 
+struct MacroNamesCase {
+    const char* description;
+    std::vector<std::string> lines;
+    std::vector<std::string> names;
+};
+
+class FieldMacroNamesTest : public ::testing::TestWithParam<MacroNamesCase> {};
+
+TEST_P(FieldMacroNamesTest, FindsEachMacroOnce) {
+    EXPECT_EQ(FieldMacroNames(GetParam().lines), GetParam().names) << GetParam().description;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FieldMacroNamesTest,
+    ::testing::Values(
+        MacroNamesCase{"in order, repeats and other spellings once",
+                       {"VALUES (%B%, '%a%', %b%)", "WHERE x = %A%"},
+                       {"B", "a"}},
+        MacroNamesCase{"a percent sign alone or before a blank is no macro",
+                       {"SET p = 5 % 2, q = '50 %' || %N%"},
+                       {"N"}},
+        MacroNamesCase{"two percent signs in a row name nothing", {"LIKE '%%' || %X$1%"}, {"X$1"}},
+        MacroNamesCase{"a macro over two lines is none", {"VALUES (%N", "%)"}, {}},
+        MacroNamesCase{"Cyrillic names", {"VALUES ('%Имя%')"}, {"Имя"}}));
+
 TEST(ElapsedTextTest, FormatsHoursMinutesSecondsMilliseconds) {
     EXPECT_EQ(FormatElapsed(std::chrono::milliseconds(62500)), "00:01:02:500 ");
     EXPECT_EQ(FormatElapsed(std::chrono::hours(25) + std::chrono::milliseconds(7)),

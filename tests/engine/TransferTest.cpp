@@ -322,8 +322,8 @@ INSTANTIATE_TEST_SUITE_P(
             {"Started 0", "Failed 0"},
             {"[S] Exception: при создании DB компонент: \"Unknown database kind "
              "TargetType=text (letter case counts); the known kinds are InterBase, "
-             "Access 2000, Excel 8.0, Paradox 7.x, dBase 5.0, Text, UDL, or empty for "
-             "Access\"",
+             "Access 2000, Excel 8.0, Paradox 7.x, dBase 5.0, Text, UDL, Excel 12.0 Xml, or "
+             "empty for Access\"",
              "[S] M101"}},
         FailureCase{"UnknownSourceKind",
                     {"SourceType=Oracle 9i", "Source Data Path=@CSV@",

@@ -178,6 +178,16 @@ Parameter& AdoQuery::Params(int index) {
     return impl_->parameters[static_cast<size_t>(index)];
 }
 
+void AdoQuery::PrepareOnConnection() {
+    if (impl_->active) {
+        return;  // its open result's statement is prepared already
+    }
+    impl_->Statement();
+    if (!impl_->prepared) {
+        impl_->statement.reset();
+    }
+}
+
 std::int64_t AdoQuery::ExecSQL() {
     if (impl_->active) {
         throw EDatabaseError("Cannot execute a query whose result is open");

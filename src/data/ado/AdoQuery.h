@@ -29,6 +29,9 @@ class AdoQuery final : public Dataset {
     void SetPrepared(bool on);
     bool Prepared() const;
     void Prepare() override;  // SetPrepared(true)
+    // Prepares the statement on the connection (where the database finds its faults) without
+    // executing it; a query in prepared mode keeps it for its executions.
+    void PrepareOnConnection();
 
     int ParamCount() const override;
     Parameter& Params(int index) override;

@@ -339,6 +339,40 @@ Parameter& IbQuery::Params(int index) {
     return impl_->params[static_cast<size_t>(index)];
 }
 
+VariantKind IbQuery::ParamKind(int index) const {
+    if (!impl_->statement) {
+        throw EDatabaseError("The statement is not prepared");
+    }
+    const auto marker = std::find(impl_->paramOfMarker.begin(), impl_->paramOfMarker.end(),
+                                  static_cast<size_t>(index));
+    if (index < 0 || marker == impl_->paramOfMarker.end()) {
+        throw EDatabaseError("Parameter index " + std::to_string(index) + " out of range");
+    }
+    const FbColumn& column =
+        impl_->input.Column(static_cast<unsigned>(marker - impl_->paramOfMarker.begin()));
+    switch (column.type) {
+        case SQL_SHORT:
+        case SQL_LONG:
+        case SQL_INT64:
+            return column.scale < 0 ? VariantKind::Decimal : VariantKind::Integer;
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+            return VariantKind::Double;
+        case SQL_TYPE_DATE:
+            return VariantKind::Date;
+        case SQL_TYPE_TIME:
+            return VariantKind::Time;
+        case SQL_TIMESTAMP:
+            return VariantKind::Timestamp;
+        case SQL_BOOLEAN:
+            return VariantKind::Boolean;
+        case SQL_BLOB:
+            return column.subType == 1 ? VariantKind::Text : VariantKind::Binary;
+        default:
+            return VariantKind::Text;
+    }
+}
+
 std::int64_t IbQuery::ExecSQL() {
     impl_->CloseCursor();
     impl_->Prepare();

@@ -38,6 +38,10 @@ class IbQuery final : public Dataset {
 
     int ParamCount() const override;
     Parameter& Params(int index) override;
+    // The kind of value the prepared statement takes for parameter `index`, as the server
+    // describes it: Text for text and text BLOBs, Binary for other BLOBs. EDatabaseError when
+    // the statement is not prepared.
+    VariantKind ParamKind(int index) const;
 
     std::int64_t ExecSQL() override;    // RowsAffected()
     std::int64_t RowsAffected() const;  // of the last ExecSQL; -1 when unknown

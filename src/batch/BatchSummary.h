@@ -1,0 +1,43 @@
+// The summary at the end of a batch: one row per section with its state, rows, seconds and
+// rows per second, and for a failure the first error line it logged; the total last. Rendered
+// as a text table for a person, and as JSON for a scheduler.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quorvane {
+
+enum class SectionOutcome { Ok, Failed, Stopped };
+
+struct SectionResult {
+    std::string Name;
+    SectionOutcome State = SectionOutcome::Ok;
+    long long Rows = 0;
+    double Seconds = 0;
+    std::string Error;  // the first error line as logged, passwords masked; empty if none
+};
+
+struct BatchOutcome {
+    std::vector<SectionResult> Sections;  // in the order of the batch
+    double Seconds = 0;                   // the whole batch, from its first start to its end
+    int ExitStatus = 0;
+};
+
+// "ok", "failed" or "stopped".
+const char* OutcomeName(SectionOutcome state);
+
+// Rows per second, 0 when no time has passed.
+double RowsPerSecond(long long rows, double seconds);
+
+// The text table, its last row the total, each line ending in '\n'.
+std::string SummaryTable(const BatchOutcome& batch);
+
+// One JSON object: "exit_status", "seconds", "rows" and "sections", an array with one object
+// per section ("name", "state", "rows", "seconds", "rows_per_second", "error" or null).
+std::string SummaryJson(const BatchOutcome& batch);
+
+// Writes the JSON whole through a temporary file and a rename; raises std::system_error.
+void WriteSummaryJson(const std::string& path, const BatchOutcome& batch);
+
+}  // namespace quorvane
