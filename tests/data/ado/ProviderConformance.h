@@ -60,12 +60,12 @@ struct ProviderSetup {
         CreateTable;
     std::function<std::string(const std::string& table)> TableName;
     // What the provider can do; a test that needs more is skipped with the reason.
-    bool Writes = true;   // false: the provider only reads
-    bool Updates = true;  // UPDATE and DELETE
-    bool NotNull = true;  // NOT NULL constraints are enforced
-    bool Unicode = true;  // text of any script is kept (not only one code page's)
+    bool Writes = true;       // false: the provider only reads
+    bool Updates = true;      // UPDATE and DELETE
+    bool NotNull = true;      // NOT NULL constraints are enforced
+    bool Unicode = true;      // text of any script is kept (not only one code page's)
     bool JetDialect = false;  // statements are written in the file-database dialect
-    std::string Limits;   // why the provider lacks what it lacks
+    std::string Limits;       // why the provider lacks what it lacks
 
     // A provider with a connection of its own kind rather than an AdoConnection (Firebird):
     // how to open one to a data source, and how to tell its errors from others. Such a
