@@ -507,9 +507,16 @@ void TfmMain::StartElapsedDisplay() {
 }
 
 void TfmMain::RunEnded() {
+    ShowStopButton();
     if (runWait_ != nullptr) {
         runWait_->quit();
     }
+}
+
+void TfmMain::ShowStopButton() {
+    const bool running = currentSection_ && session_.Runs.IsRunning(*currentSection_);
+    ui_->btnStop->setVisible(running);
+    ui_->btnStop->setEnabled(running);
 }
 
 void TfmMain::ElapsedTick() {
@@ -618,6 +625,7 @@ void TfmMain::ShowSideOf(const Side& side, const TSection& section) {
 
 void TfmMain::ShowSectionAt(int row) {
     currentSection_ = FindSection(Cell(row));
+    ShowStopButton();
     if (!currentSection_) {
         RememberForm();
         return;
@@ -1110,6 +1118,7 @@ bool TfmMain::FinishBoxMode() {
     }
     boxMode_ = BoxMode::None;
     ShowSectionBox();
+    ShowStopButton();
     return true;
 }
 
@@ -1247,6 +1256,7 @@ void TfmMain::BtStartClick() {
     WriteLog(std::string(65, '-'));
     WriteLog(MessageTable[6]);
     session_.StartRun(currentSection_);
+    ShowStopButton();
 }
 
 void TfmMain::BtStopClick() {

@@ -94,7 +94,8 @@ class TfmMain : public QMainWindow {
     void SetStatusPanel(const QString& text);
     void ConfirmStopped();
     void StartElapsedDisplay();
-    // A run has ended: a wait for runs looks again whether it is over.
+    // A run has ended: a wait for runs looks again whether it is over, and Stop is shown only
+    // while the current section runs.
     void RunEnded();
 
   protected:
@@ -104,6 +105,8 @@ class TfmMain : public QMainWindow {
     void showEvent(QShowEvent* event) override;
 
   private:
+    // Shows and enables btnStop while the current section runs, hides it otherwise.
+    void ShowStopButton();
     // One side of a transfer: its controls and the section's fields they stand for.
     struct Side {
         bool source;

@@ -103,11 +103,7 @@ class EditorRunTest : public EditorFixture {
         return section;
     }
 
-    // The stop button is kept hidden and disabled by the form; its command is what is tested.
-    void ClickStop() {
-        Find<QAbstractButton>("btnStop")->setEnabled(true);
-        Click("btnStop");
-    }
+    void ClickStop() { Click("btnStop"); }
 
     std::filesystem::path csvFolder_ = home_.Dir().Path() / "csv";
     std::filesystem::path target_ = home_.Dir().Path() / "target.db";
@@ -284,6 +280,19 @@ TEST_F(EditorRunTest, StartAfterInsertRunsTheSavedForm) {
     WaitForRunEnd(*window.CurrentSection());
     EXPECT_EQ(TargetRows(), 3);
     EXPECT_EQ(window.StatusText(), "done: 3");
+}
+
+// Stop is there while the current section runs, and only then: shown and enabled from Start
+// to the run's end, hidden for a section that does not run.
+TEST_F(EditorRunTest, StopIsShownWhileTheCurrentSectionRuns) {
+    const std::shared_ptr<TSection> section = StartLongRun();
+    QAbstractButton* stop = Find<QAbstractButton>("btnStop");
+    EXPECT_FALSE(stop->isHidden());
+    EXPECT_TRUE(stop->isEnabled());
+    ClickStop();
+    WaitForRunEnd(*section);
+    EXPECT_TRUE(stop->isHidden());
+    EXPECT_FALSE(stop->isEnabled());
 }
 
 TEST_F(EditorRunTest, EscapeStopsTheRunningSectionOnly) {
