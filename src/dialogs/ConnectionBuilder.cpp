@@ -16,9 +16,9 @@
 #include "data/ado/AdoConnection.h"
 #include "data/ado/ConnectionString.h"
 #include "data/ado/sqlite/SqlitePragmas.h"
+#include "dialogs/FallbackFont.h"
+#include "dialogs/FileFilter.h"
 #include "dialogs/OdbcCatalog.h"
-#include "editor/FallbackFont.h"
-#include "editor/FileFilter.h"
 #include "platform/AsciiText.h"
 
 namespace quorvane {

@@ -3,8 +3,8 @@
 #include <QFileDialog>
 
 #include "dialogs/ConnectionBuilder.h"
-#include "editor/FallbackFont.h"
-#include "editor/FileFilter.h"
+#include "dialogs/FallbackFont.h"
+#include "dialogs/FileFilter.h"
 #include "ui_TFormUdl.h"
 
 namespace quorvane {

@@ -19,9 +19,9 @@
 
 #include "batch/ImageList.h"
 #include "config/SectionWriter.h"
+#include "dialogs/FallbackFont.h"
+#include "dialogs/FileFilter.h"
 #include "dialogs/TFormUdl.h"
-#include "editor/FallbackFont.h"
-#include "editor/FileFilter.h"
 #include "editor/SqlHighlighter.h"
 #include "engine/DatabaseKind.h"
 #include "engine/Section.h"

@@ -1,5 +1,5 @@
 // The file dialogs' filter lists and the path a chosen file puts into a path field.
-#include "editor/FileFilter.h"
+#include "dialogs/FileFilter.h"
 
 #include <gtest/gtest.h>
 

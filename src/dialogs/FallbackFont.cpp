@@ -1,4 +1,4 @@
-#include "editor/FallbackFont.h"
+#include "dialogs/FallbackFont.h"
 
 #include <QFontDatabase>
 

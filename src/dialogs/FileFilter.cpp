@@ -1,4 +1,4 @@
-#include "editor/FileFilter.h"
+#include "dialogs/FileFilter.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
