@@ -4,23 +4,11 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 
+#include "platform/Exception.h"
+
 namespace quorvane {
-
-// The common base: every error the program raises carries the full message of its origin.
-class Exception : public std::runtime_error {
-public:
-    explicit Exception(const std::string& message) : std::runtime_error(message) {}
-    std::string Message() const { return what(); }
-};
-
-// A value that cannot be converted to the kind asked for (a text that is no number or date).
-class EConvertError : public Exception {
-public:
-    using Exception::Exception;
-};
 
 // An error of the data layer: a missing field, a dataset in the wrong state, a database error.
 class EDatabaseError : public Exception {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "data/Errors.h"
+#include "platform/Exception.h"
 #include "platform/Utf8.h"
 
 namespace quorvane::platform {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/Errors.h"
+#include "platform/Exception.h"
 #include "platform/Utf8.h"
 
 namespace quorvane::platform {

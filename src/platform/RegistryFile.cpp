@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "data/Errors.h"
 #include "platform/AsciiText.h"
+#include "platform/Exception.h"
 #include "platform/WholeFile.h"
 
 namespace quorvane::platform {

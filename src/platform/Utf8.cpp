@@ -1,6 +1,6 @@
 #include "platform/Utf8.h"
 
-#include "data/Errors.h"
+#include "platform/Exception.h"
 
 namespace quorvane::platform {
 namespace {
