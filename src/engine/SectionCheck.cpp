@@ -14,6 +14,7 @@
 #include "engine/EngineLog.h"
 #include "engine/FieldMacros.h"
 #include "engine/Section.h"
+#include "platform/AsciiText.h"
 
 namespace quorvane {
 namespace {
@@ -35,16 +36,9 @@ std::vector<SourceField> FieldsOf(const Query& query) {
     return fields;
 }
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
-    return text;
-}
-
 const SourceField* FindField(const std::vector<SourceField>& fields, const std::string& name) {
     const auto found = std::find_if(fields.begin(), fields.end(), [&](const SourceField& field) {
-        return Lower(field.Name) == Lower(name);
+        return platform::EqualsIgnoringCase(field.Name, name);
     });
     return found == fields.end() ? nullptr : &*found;
 }
@@ -63,7 +57,7 @@ bool IsSqliteOdbc(const std::string& kind, const std::string& udl) {
     if (kind != kUdl) {
         return false;
     }
-    const std::string text = Lower(UdlConnectionString(udl));
+    const std::string text = platform::AsciiLower(UdlConnectionString(udl));
     return text.find("driver=sqlite") != std::string::npos ||
            text.find("driver={sqlite") != std::string::npos;
 }
@@ -219,9 +213,9 @@ class Checker {
             for (const std::string& name : parameters) {
                 const SourceField* field = FindField(fields, name);
                 const std::string loss = SqliteOdbcLoss(field->FirstValue.Kind());
-                if (!loss.empty() &&
-                    std::find(warned.begin(), warned.end(), Lower(name)) == warned.end()) {
-                    warned.push_back(Lower(name));
+                if (!loss.empty() && std::find(warned.begin(), warned.end(),
+                                               platform::AsciiLower(name)) == warned.end()) {
+                    warned.push_back(platform::AsciiLower(name));
                     Warn("target parameter :" + name + ": " + loss);
                 }
             }

@@ -4,19 +4,11 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/AsciiText.h"
+
 namespace quorvane {
 
 namespace {
-
-std::string AsciiUpper(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return upper;
-}
 
 bool IsSet(const char* name) {
     const char* value = std::getenv(name);
@@ -24,7 +16,7 @@ bool IsSet(const char* name) {
 }
 
 StartMode ModeOf(std::string_view argument) {
-    const std::string mode = AsciiUpper(argument);
+    const std::string mode = platform::AsciiUpper(argument);
     if (mode == "/I") {
         return StartMode::Editor;
     }
