@@ -21,6 +21,8 @@ IbTestDatabase::IbTestDatabase(const std::string& lcCtype, const std::string& de
     if (!defaultCharset.empty()) {
         database_.SetParam("set_db_charset", defaultCharset);
     }
+    // A test database is thrown away: without forced writes its pages need not wait for the disk.
+    database_.SetParam("force_write", "0");
     database_.Create();
     transaction_.SetDefaultDatabase(&database_);
 }
