@@ -1,9 +1,10 @@
-// Every Firebird type at its extremes (and a row of nulls) copied by whole sections from an
-// embedded Firebird database along each path: into embedded Firebird, into the Firebird server
-// and back, into PostgreSQL through ODBC and back, into SQLite natively and through its ODBC
-// driver and back, and into a Text file. Each value is read back by a reader of its own
-// (isql-fb, psql, python3) and must be the value the source holds, or, where a driver itself
-// cannot keep it, the value the README's table of driver limits names.
+// Every Firebird type at its extremes, binary and 1 MB values among them (and a row of nulls),
+// copied by whole sections from an embedded Firebird database along each path: into embedded
+// Firebird, into the Firebird server and back, into PostgreSQL through ODBC and back, into
+// SQLite natively and through its ODBC driver and back, and into a Text file. Each value is read
+// back by a reader of its own (isql-fb, psql, python3; bytes in hex) and must be the value the
+// source holds, or, where a driver itself cannot keep it, the value the README's table of driver
+// limits names.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <limits>
 #include <span>
 #include <sstream>
+#include <string_view>
 
 #include "EngineFixture.h"
 #include "data/Errors.h"
@@ -32,7 +34,7 @@ struct ValueCase {
     const char* firebird;  // its type in Firebird, PostgreSQL and SQLite
     const char* postgres;
     const char* sqlite;
-    const char* literal;  // the value in Firebird's SQL; empty when only a parameter gives it
+    std::string literal;  // the value in Firebird's SQL; empty when only a parameter gives it
     const char* check;    // for an empty literal: how isql tells the value ({} is the column)
     Variant expected;
 };
@@ -44,6 +46,47 @@ std::string Repeated(const std::string& text, int times) {
     }
     return repeated;
 }
+
+std::string EveryByte() {
+    std::string bytes;
+    for (int byte = 0; byte <= 255; ++byte) {
+        bytes += static_cast<char>(byte);
+    }
+    return bytes;
+}
+
+// Lower-case hex, as psql's encode() and python3's bytes.hex() print bytes.
+std::string Hex(std::string_view bytes) {
+    constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        hex += kDigits[byte >> 4];
+        hex += kDigits[byte & 15];
+    }
+    return hex;
+}
+
+// 1 MB of every byte and one more: a period of 257 bytes divides no buffer or segment size, so
+// a piece lost, read twice or out of place shows.
+constexpr size_t kMegabyte = 1 << 20;
+const std::string& BinaryPattern() {
+    static const std::string pattern = EveryByte() + '\x80';
+    return pattern;
+}
+std::string MegabyteOfBytes() {
+    std::string bytes =
+        Repeated(BinaryPattern(), static_cast<int>(kMegabyte / BinaryPattern().size() + 1));
+    bytes.resize(kMegabyte);
+    return bytes;
+}
+
+// Just over 1 MB of text: 10 characters (Cyrillic, CJK, an emoji) in 21 bytes of UTF-8 and 11
+// units of UTF-16, lengths prime to every buffer's size, so that characters, surrogate pairs
+// among them, fall across buffer boundaries at every offset.
+constexpr std::string_view kTextPattern = "Ёлка 漢字 😀 ";
+constexpr int kTextPatternChars = 10;
+constexpr int kTextRepeats = kMegabyte / kTextPattern.size() + 1;
 
 const std::vector<ValueCase>& Cases() {
     constexpr auto kInt64Min = std::numeric_limits<std::int64_t>::min();
@@ -93,6 +136,19 @@ const std::vector<ValueCase>& Cases() {
         // A CHAR of a multi-byte character set holds its n characters, padded with blanks.
         {"C_UTF8", "CHAR(10) CHARACTER SET UTF8", "char(10)", "TEXT", "",
          "{} = _UTF8 'ж' AND CHAR_LENGTH({}) = 10", Variant("ж         ")},
+        // Every byte (invalid UTF-8 among them), none, and 1 MB.
+        {"BIN_ALL", "BLOB SUB_TYPE BINARY", "bytea", "BLOB", "x'" + Hex(EveryByte()) + "'", "",
+         Variant(Binary{EveryByte()})},
+        {"BIN_EMPTY", "BLOB SUB_TYPE BINARY", "bytea", "BLOB", "x''", "", Variant(Binary{})},
+        {"BIN_1MB", "BLOB SUB_TYPE BINARY", "bytea", "BLOB",
+         "RPAD(CAST(x'' AS BLOB SUB_TYPE BINARY), " + std::to_string(kMegabyte) + ", x'" +
+             Hex(BinaryPattern()) + "')",
+         "", Variant(Binary{MegabyteOfBytes()})},
+        {"BT_1MB", "BLOB SUB_TYPE TEXT CHARACTER SET UTF8", "text", "TEXT",
+         "RPAD(CAST('' AS BLOB SUB_TYPE TEXT CHARACTER SET UTF8), " +
+             std::to_string(kTextRepeats * kTextPatternChars) + ", '" + std::string(kTextPattern) +
+             "')",
+         "", Variant(Repeated(std::string(kTextPattern), kTextRepeats))},
     };
     return cases;
 }
@@ -124,22 +180,58 @@ const DriverLimit* LimitOf(DriverLimits limits, const ValueCase& c) {
     return found == limits.end() ? nullptr : &*found;
 }
 
-// "ID,SI_MIN,SI_MAX,..." with each name after the prefix.
-std::string ColumnList(const std::string& prefix) {
-    std::string list = prefix + "ID";
-    for (const ValueCase& c : Cases()) {
-        list += std::string(",") + prefix + c.name;
+using CaseList = std::span<const ValueCase>;
+
+bool IsBinary(const ValueCase& c) {
+    return c.expected.Kind() == VariantKind::Binary;
+}
+
+// A Text file has no binary type: its every value is text, so binary values stay off that path.
+std::vector<ValueCase> TextCases() {
+    std::vector<ValueCase> cases;
+    std::ranges::copy_if(Cases(), std::back_inserter(cases),
+                         [](const ValueCase& c) { return !IsBinary(c); });
+    return cases;
+}
+
+// The form with each {} replaced by the name.
+std::string Named(std::string form, const std::string& name) {
+    for (size_t at = form.find("{}"); at != std::string::npos; at = form.find("{}")) {
+        form.replace(at, 2, name);
+    }
+    return form;
+}
+
+// "ID,SI_MIN,SI_MAX,..." with each name put in the form ({} is the name), binary columns in
+// theirs.
+std::string ColumnList(CaseList cases, const std::string& form, const std::string& binaryForm) {
+    std::string list = Named(form, "ID");
+    for (const ValueCase& c : cases) {
+        list += "," + Named(IsBinary(c) ? binaryForm : form, c.name);
     }
     return list;
 }
 
+std::string ColumnList(CaseList cases, const std::string& form) {
+    return ColumnList(cases, form, form);
+}
+
 // CREATE TABLE VALS with the column types of one database.
-std::string CreateTable(const char* ValueCase::*type) {
+std::string CreateTable(CaseList cases, const char* ValueCase::*type) {
     std::string sql = "CREATE TABLE VALS (ID INTEGER";
-    for (const ValueCase& c : Cases()) {
+    for (const ValueCase& c : cases) {
         sql += std::string(", ") + c.name + " " + c.*type;
     }
     return sql + ")";
+}
+
+// A reader's text in a failure message: its start and length, not megabytes of it.
+std::string Shown(const std::string& text) {
+    constexpr size_t kShownBytes = 120;
+    if (text.size() <= kShownBytes) {
+        return text;
+    }
+    return text.substr(0, kShownBytes) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
 std::vector<std::string> Split(const std::string& text, char separator) {
@@ -178,6 +270,8 @@ bool SameValue(const std::string& text, const ValueCase& c) {
                 return read.AsBoolean() == expected.Get<bool>();
             case VariantKind::Text:
                 return text == expected.Get<std::string>();
+            case VariantKind::Binary:
+                return text == "x" + Hex(expected.Get<Binary>().Bytes);
             default:
                 return false;
         }
@@ -186,24 +280,26 @@ bool SameValue(const std::string& text, const ValueCase& c) {
     }
 }
 
-// The rows of the table as a reader printed them, a line per row, values split by '|'; the
-// first row holds every case's value, the second row nulls (nullText).
-void ExpectRows(const std::string& printed, const std::string& nullText, DriverLimits limits = {}) {
+// The rows of the table as a reader printed them, a line per row, values split by '|', bytes as
+// "x" and their hex (so that no text, not even an empty one, passes for bytes); the first row
+// holds every case's value, the second row nulls (nullText).
+void ExpectRows(const std::string& printed, const std::string& nullText, CaseList cases,
+                DriverLimits limits = {}) {
     const std::vector<std::string> lines = Split(printed, '\n');
-    ASSERT_EQ(lines.size(), 2u) << printed;
+    ASSERT_EQ(lines.size(), 2u) << Shown(printed);
     const std::vector<std::string> values = Split(lines[0], '|');
     std::vector<std::string> nulls = Split(lines[1], '|');
-    nulls.resize(Cases().size() + 1);
-    ASSERT_EQ(values.size(), Cases().size() + 1) << lines[0];
-    for (size_t i = 0; i < Cases().size(); ++i) {
-        const DriverLimit* limit = LimitOf(limits, Cases()[i]);
+    nulls.resize(cases.size() + 1);
+    ASSERT_EQ(values.size(), cases.size() + 1) << Shown(lines[0]);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const DriverLimit* limit = LimitOf(limits, cases[i]);
         if (limit != nullptr && limit->written != nullptr) {
-            EXPECT_EQ(values[i + 1], limit->written) << Cases()[i].name;
+            EXPECT_EQ(values[i + 1], limit->written) << cases[i].name;
         } else {
-            EXPECT_TRUE(SameValue(values[i + 1], Cases()[i]))
-                << Cases()[i].name << " arrived as " << values[i + 1];
+            EXPECT_TRUE(SameValue(values[i + 1], cases[i]))
+                << cases[i].name << " arrived as " << Shown(values[i + 1]);
         }
-        EXPECT_EQ(nulls[i + 1], nullText) << Cases()[i].name;
+        EXPECT_EQ(nulls[i + 1], nullText) << cases[i].name;
     }
 }
 
@@ -215,15 +311,15 @@ class ExactValuesFixture : public EngineFixture {
     std::string Source() {
         ib::test::IbTestDatabase& db =
             *firebird_.emplace_back(std::make_unique<ib::test::IbTestDatabase>("UTF8"));
-        db.Exec(CreateTable(&ValueCase::firebird));
+        db.Exec(CreateTable(Cases(), &ValueCase::firebird));
         std::string values = "1";
         for (const ValueCase& c : Cases()) {
-            values += std::string(", ") + (*c.literal != '\0' ? c.literal : "NULL");
+            values += ", " + (c.literal.empty() ? std::string("NULL") : c.literal);
         }
-        db.Exec("INSERT INTO VALS (" + ColumnList("") + ") VALUES (" + values + ")");
+        db.Exec("INSERT INTO VALS (" + ColumnList(Cases(), "{}") + ") VALUES (" + values + ")");
         db.Exec("INSERT INTO VALS (ID) VALUES (2)");
         for (const ValueCase& c : Cases()) {
-            if (*c.literal == '\0') {
+            if (c.literal.empty()) {
                 auto query =
                     db.Query(std::string("UPDATE VALS SET ") + c.name + " = :V WHERE ID = 1");
                 query->ParamByName("V").SetValue(c.expected);
@@ -238,7 +334,7 @@ class ExactValuesFixture : public EngineFixture {
     std::string FirebirdTarget() {
         ib::test::IbTestDatabase& db =
             *firebird_.emplace_back(std::make_unique<ib::test::IbTestDatabase>());
-        db.Exec(CreateTable(&ValueCase::firebird));
+        db.Exec(CreateTable(cases_, &ValueCase::firebird));
         db.Database().Close();
         return db.Path();
     }
@@ -247,7 +343,7 @@ class ExactValuesFixture : public EngineFixture {
     std::string SqliteTarget() {
         const std::string path =
             folders_.emplace_back(std::make_unique<TempDir>())->File("values.db");
-        RunCommand("sqlite3 '" + path + "' '" + CreateTable(&ValueCase::sqlite) + "'");
+        RunCommand("sqlite3 '" + path + "' '" + CreateTable(cases_, &ValueCase::sqlite) + "'");
         return path;
     }
 
@@ -273,10 +369,11 @@ class ExactValuesFixture : public EngineFixture {
     void Copy(const Side& source, const Side& target) {
         std::vector<std::string> lines = source.lines;
         lines.insert(lines.end(), target.lines.begin(), target.lines.end());
-        lines.push_back("SourceSQL1=SELECT " + ColumnList("") + " FROM " + source.table +
+        lines.push_back("SourceSQL1=SELECT " + ColumnList(cases_, "{}") + " FROM " + source.table +
                         " ORDER BY ID");
-        lines.push_back("TargetSQL1=INSERT INTO " + target.table + " (" + ColumnList("") + ")");
-        lines.push_back("TargetSQL2=VALUES (" + ColumnList(":") + ")");
+        lines.push_back("TargetSQL1=INSERT INTO " + target.table + " (" + ColumnList(cases_, "{}") +
+                        ")");
+        lines.push_back("TargetSQL2=VALUES (" + ColumnList(cases_, ":{}") + ")");
         const auto section = MakeSection(lines);
         section->Run(observer_);
         ASSERT_EQ(section->ErrorState, 0) << ::testing::PrintToString(Log());
@@ -286,19 +383,19 @@ class ExactValuesFixture : public EngineFixture {
     void ExpectFirebird(const std::string& path, const std::string& password = "masterkey",
                         DriverLimits limits = {}) {
         std::string select = "SELECT ID";
-        for (const ValueCase& c : Cases()) {
+        for (const ValueCase& c : cases_) {
             const DriverLimit* limit = LimitOf(limits, c);
             std::string same = limit != nullptr ? limit->back : c.check;
             if (same.empty()) {
-                same = std::string("{} IS NOT DISTINCT FROM CAST(") + c.literal + " AS " +
-                       c.firebird + ")";
+                same = "{} IS NOT DISTINCT FROM CAST(" + c.literal + " AS " + c.firebird + ")";
             }
-            for (size_t at = same.find("{}"); at != std::string::npos; at = same.find("{}")) {
-                same.replace(at, 2, c.name);
-            }
+            // A different BLOB shows its length: its bytes may break isql's lines.
+            const std::string shown = std::string_view(c.firebird).starts_with("BLOB")
+                                          ? std::string("'length ' || OCTET_LENGTH(") + c.name + ")"
+                                          : std::string("CAST(") + c.name + " AS VARCHAR(60))";
             select += std::string(", IIF(ID = 2, IIF(") + c.name +
-                      " IS NULL, '<null>', 'value'), IIF(" + same + ", 'same', CAST(" + c.name +
-                      " AS VARCHAR(60))))";
+                      " IS NULL, '<null>', 'value'), IIF(" + Named(same, c.name) + ", 'same', " +
+                      shown + "))";
         }
         const std::string script =
             folders_.emplace_back(std::make_unique<TempDir>())->File("check.sql");
@@ -318,13 +415,16 @@ class ExactValuesFixture : public EngineFixture {
         ASSERT_EQ(rows.size(), 2u) << printed;
         const std::vector<std::string> values = Split(rows[0], '|');
         const std::vector<std::string> nulls = Split(rows[1], '|');
-        ASSERT_EQ(values.size(), Cases().size() + 1) << printed;
-        ASSERT_EQ(nulls.size(), Cases().size() + 1) << printed;
-        for (size_t i = 0; i < Cases().size(); ++i) {
-            EXPECT_EQ(values[i + 1], "same") << Cases()[i].name;
-            EXPECT_EQ(nulls[i + 1], "<null>") << Cases()[i].name;
+        ASSERT_EQ(values.size(), cases_.size() + 1) << printed;
+        ASSERT_EQ(nulls.size(), cases_.size() + 1) << printed;
+        for (size_t i = 0; i < cases_.size(); ++i) {
+            EXPECT_EQ(values[i + 1], "same") << cases_[i].name;
+            EXPECT_EQ(nulls[i + 1], "<null>") << cases_[i].name;
         }
     }
+
+    // The values a path carries: every case, or those of its types.
+    std::vector<ValueCase> cases_ = Cases();
 };
 
 // psql's connection settings taken from the ODBC connection string of the test server.
@@ -338,7 +438,7 @@ class PostgreSql {
                 "' -p '" + settings.Value("Port") + "' -U '" + settings.Value("Uid") + "' -d '" +
                 settings.Value("Database") + "' -c ";
         Run("DROP TABLE IF EXISTS " + table_);
-        std::string create = CreateTable(&ValueCase::postgres);
+        std::string create = CreateTable(Cases(), &ValueCase::postgres);
         create.replace(create.find("VALS"), 4, table_);
         Run(create);
     }
@@ -367,8 +467,9 @@ class FirebirdServer {
         database.SetDatabaseName(name_);
         database.SetParam("user_name", "SYSDBA");
         database.SetParam("password", password_);
+        database.SetParam("force_write", "0");
         database.Create();
-        ib::test::Execute(database, CreateTable(&ValueCase::firebird));
+        ib::test::Execute(database, CreateTable(Cases(), &ValueCase::firebird));
     }
     ~FirebirdServer() {
         std::error_code ignored;
@@ -390,13 +491,14 @@ class FirebirdServer {
 };
 
 // Prints a SQLite file's table VALS (ID order) as python3's sqlite3 module reads it: a line per
-// row, values split by '|', doubles in their shortest exact form, nulls as <null>.
+// row, values split by '|', doubles in their shortest exact form, blobs as x and their hex, nulls
+// as <null>.
 std::string ReadSqlite(const std::string& path) {
     return RunCommand(
         "python3 -c 'import sqlite3, sys\n"
         "for row in sqlite3.connect(sys.argv[1]).execute(\"SELECT * FROM VALS ORDER BY ID\"):\n"
         "    print(\"|\".join(\"<null>\" if v is None else repr(v) if isinstance(v, float) else "
-        "str(v) for v in row))' '" +
+        "\"x\" + v.hex() if isinstance(v, bytes) else str(v) for v in row))' '" +
         path + "'");
 }
 
@@ -419,9 +521,9 @@ TEST_P(ExactValuesTest, EveryValueArrivesUnchanged) {
             }
             const PostgreSql server(odbc);
             Copy(FirebirdSide("Source", source), UdlSide("Target", odbc, server.Table()));
-            ExpectRows(
-                server.Run("SELECT " + ColumnList("") + " FROM " + server.Table() + " ORDER BY ID"),
-                "<null>");
+            ExpectRows(server.Run("SELECT " + ColumnList(cases_, "{}", "'x' || encode({}, 'hex')") +
+                                  " FROM " + server.Table() + " ORDER BY ID"),
+                       "<null>", cases_);
             const std::string back = FirebirdTarget();
             Copy(UdlSide("Source", odbc, server.Table()), FirebirdSide("Target", back));
             ExpectFirebird(back);
@@ -447,31 +549,33 @@ TEST_P(ExactValuesTest, EveryValueArrivesUnchanged) {
             const std::string target = SqliteTarget();
             Copy(FirebirdSide("Source", source),
                  UdlSide("Target", "Provider=SQLite;Data Source=" + target, "VALS"));
-            ExpectRows(ReadSqlite(target), "<null>");
+            ExpectRows(ReadSqlite(target), "<null>", cases_);
             break;
         }
         case Path::SqliteOdbc: {
             const std::string target = SqliteTarget();
             const std::string odbc = "Driver=SQLite3;Database=" + target;
             Copy(FirebirdSide("Source", source), UdlSide("Target", odbc, "VALS"));
-            ExpectRows(ReadSqlite(target), "<null>", kSqliteOdbcLimits);
+            ExpectRows(ReadSqlite(target), "<null>", cases_, kSqliteOdbcLimits);
             const std::string back = FirebirdTarget();
             Copy(UdlSide("Source", odbc, "VALS"), FirebirdSide("Target", back));
             ExpectFirebird(back, "masterkey", kSqliteOdbcLimits);
             break;
         }
         case Path::Text: {
+            cases_ = TextCases();
             const TempDir& folder = *folders_.emplace_back(std::make_unique<TempDir>());
-            WriteFile(folder.File("vals.csv"), ColumnList("") + "\r\n");
+            WriteFile(folder.File("vals.csv"), ColumnList(cases_, "{}") + "\r\n");
             Copy(FirebirdSide("Source", source), {{"Target Data Path=" + folder.Path().string(),
                                                    "TargetType=Text", "PasswordTarget="},
                                                   "[vals.csv]"});
             ExpectRows(RunCommand("python3 -c 'import csv, sys\n"
+                                  "csv.field_size_limit(1 << 30)\n"
                                   "for row in list(csv.reader(open(sys.argv[1], newline=\"\", "
                                   "encoding=\"utf-8\")))[1:]:\n"
                                   "    print(\"|\".join(row))' '" +
                                   folder.File("vals.csv") + "'"),
-                       "");
+                       "", cases_);
             break;
         }
     }
