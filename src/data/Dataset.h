@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "data/Field.h"
 #include "data/Parameter.h"
+#include "data/Record.h"
 
 namespace quorvane {
 
-class Dataset {
+class Dataset : public Record {
   public:
     virtual ~Dataset() = default;
 
@@ -40,10 +40,7 @@ class Dataset {
     virtual void Close() = 0;
     virtual bool Active() const = 0;
 
-    virtual int FieldCount() const = 0;
-    virtual const Field& Fields(int index) const = 0;
-    // Ignores letter case; EDatabaseError when missing.
-    virtual const Field& FieldByName(const std::string& name) const = 0;
+    // FieldCount, Fields and FieldByName of the current row come from Record.
 };
 
 }  // namespace quorvane

@@ -12,8 +12,8 @@ namespace quorvane {
 
 namespace {
 
-// The target's text with the field macros replaced by the values of the current row, prepared.
-void ExpandMacros(const Dataset& source, Dataset& target) {
+// The target's text with the field macros replaced by the values of the source's row, prepared.
+void ExpandMacros(const Record& source, std::vector<std::string> lines, Dataset& target) {
     std::vector<MacroValue> values;
     const int fieldCount = source.FieldCount();
     values.reserve(static_cast<size_t>(fieldCount));
@@ -21,7 +21,6 @@ void ExpandMacros(const Dataset& source, Dataset& target) {
         const Field& field = source.Fields(i);
         values.push_back({field.Name(), field.AsString()});
     }
-    std::vector<std::string> lines = target.SQL();
     ExpandFieldMacros(lines, values);
     target.SetSQL(std::move(lines));
     target.Prepare();
@@ -29,40 +28,73 @@ void ExpandMacros(const Dataset& source, Dataset& target) {
 
 }  // namespace
 
-bool BindParams(TSection& section, const Dataset& source, Dataset& target, const BindRules& rules) {
-    if (rules.expandFieldMacros) {
-        ExpandMacros(source, target);
+void Binder::Start(Dataset& target) {
+    if (!rules_.expandFieldMacros) {
+        target.Prepare();
+        prepared_ = true;
+        return;
+    }
+    expandsMacros_ = !FieldMacroNames(target.SQL()).empty();
+    if (expandsMacros_) {
+        text_ = target.SQL();
+    }
+}
+
+bool Binder::Bind(const Record& source, Dataset& target) {
+    if (expandsMacros_) {
+        ExpandMacros(source, text_, target);
+    } else if (!prepared_) {
+        target.Prepare();
+        prepared_ = true;
     }
     const int count = target.ParamCount();
+    fieldIndex_.resize(static_cast<size_t>(count), -1);
     for (int i = 0; i < count; ++i) {
-        Parameter& parameter = target.Params(i);
-        std::string firstLine;
-        int errorState = kExceptionCaught;
-        bool blankAfterName = true;
-        try {
-            parameter.SetValue(source.FieldByName(parameter.Name()).AsVariant());
-            continue;
-        } catch (const EOleException& e) {
-            firstLine = rules.providerErrorPrefix + std::string(e.what());
-        } catch (const EDatabaseError& e) {
-            firstLine = rules.databaseErrorPrefix + std::string(e.what());
-        } catch (const std::exception& e) {
-            firstLine = rules.otherErrorPrefix + std::string(e.what());
-        } catch (...) {
-            if (rules.unknownErrorLine == nullptr) {
-                throw;
-            }
-            firstLine = rules.unknownErrorLine;
-            errorState = kStepFailed;
-            blankAfterName = rules.blankAfterNameOnUnknownError;
+        if (!BindParameter(source, target, i)) {
+            return false;
         }
-        LogSection(section, firstLine);
-        Log("[" + section.Name + "]" + (blankAfterName ? " " : "") + parameter.Name() +
-            ":=" + parameter.AsString() + rules.valueEnd);
-        section.ErrorState = errorState;
-        return false;
     }
     return true;
+}
+
+bool Binder::BindParameter(const Record& source, Dataset& target, int index) {
+    Parameter& parameter = target.Params(index);
+    int& field = fieldIndex_[static_cast<size_t>(index)];
+    std::string firstLine;
+    int errorState = kExceptionCaught;
+    bool blankAfterName = true;
+    try {
+        const int found = field >= 0 ? field : source.FieldIndex(parameter.Name());
+        parameter.SetValue(source.Fields(found).AsVariant());
+        if (!expandsMacros_) {
+            field = found;
+        }
+        return true;
+    } catch (const EOleException& e) {
+        firstLine = rules_.providerErrorPrefix + std::string(e.what());
+    } catch (const EDatabaseError& e) {
+        firstLine = rules_.databaseErrorPrefix + std::string(e.what());
+    } catch (const std::exception& e) {
+        firstLine = rules_.otherErrorPrefix + std::string(e.what());
+    } catch (...) {
+        if (rules_.unknownErrorLine == nullptr) {
+            throw;
+        }
+        firstLine = rules_.unknownErrorLine;
+        errorState = kStepFailed;
+        blankAfterName = rules_.blankAfterNameOnUnknownError;
+    }
+    LogSection(section_, firstLine);
+    Log("[" + section_.Name + "]" + (blankAfterName ? " " : "") + parameter.Name() +
+        ":=" + parameter.AsString() + rules_.valueEnd);
+    section_.ErrorState = errorState;
+    return false;
+}
+
+void Binder::AfterRow(Dataset& target) {
+    if (expandsMacros_) {
+        target.SetSQL(text_);
+    }
 }
 
 }  // namespace quorvane

@@ -1,12 +1,16 @@
 // The binder: before each execution of the target statement it fills the statement's
-// parameters from the current source row, by name. A Firebird target first has the field macros
-// of its text expanded and is prepared again. How errors are logged differs by the kinds of the
-// two sides; BindRules holds the difference.
+// parameters from the current source row, by name. A Firebird target whose text holds field
+// macros first has them expanded and is prepared again. How errors are logged differs by the
+// kinds of the two sides; BindRules holds the difference.
 #pragma once
+
+#include <string>
+#include <vector>
 
 namespace quorvane {
 
 class Dataset;
+class Record;
 class TSection;
 
 struct BindRules {
@@ -51,9 +55,34 @@ inline constexpr BindRules kBindIntoIb{
     .valueEnd = "",
 };
 
-// Binds every parameter of target from the field of the same name of source's current row.
-// False when one could not be bound: the error and the parameter are logged under the section's
-// name and ErrorState is set.
-bool BindParams(TSection& section, const Dataset& source, Dataset& target, const BindRules& rules);
+class Binder {
+  public:
+    Binder(TSection& section, const BindRules& rules) : section_(section), rules_(rules) {}
+
+    // Before the first row, with the target's text as written. A target that takes field macros
+    // keeps its text when it holds some, to expand it for each row, and is prepared once, at
+    // the first row, when it holds none; any other target is prepared here.
+    void Start(Dataset& target);
+
+    // Binds every parameter of target from the field of the same name of the source's row.
+    // False when one could not be bound: the error and the parameter are logged under the
+    // section's name and ErrorState is set.
+    bool Bind(const Record& source, Dataset& target);
+
+    // After a row was written: a target whose macros were expanded gets its text back.
+    void AfterRow(Dataset& target);
+
+  private:
+    bool BindParameter(const Record& source, Dataset& target, int index);
+
+    TSection& section_;
+    const BindRules& rules_;
+    bool expandsMacros_ = false;
+    bool prepared_ = false;
+    std::vector<std::string> text_;  // the target's text as written, when it holds macros
+    // The source field of each parameter, found at the first row; -1 until then, and always
+    // when macros are expanded (each expansion parses the parameters again).
+    std::vector<int> fieldIndex_;
+};
 
 }  // namespace quorvane

@@ -14,6 +14,7 @@
 #include "data/ib/IbTransaction.h"
 #include "engine/Binder.h"
 #include "engine/EngineLog.h"
+#include "engine/ReadAhead.h"
 #include "engine/Section.h"
 
 namespace quorvane {
@@ -259,6 +260,7 @@ class TransferLoop {
           target_(target),
           rules_(rules),
           transaction_(section),
+          binder_(section, rules.bind),
           name_("[" + section.Name + "]"),
           periodicCommit_(section.AutoCommit && section.AutoCommitRecs >= 1) {}
 
@@ -275,6 +277,7 @@ class TransferLoop {
         if (!OpenSource()) {
             return;
         }
+        rows_.emplace(source_);
         Log(name_ + " STOP  SourceSQL [" + std::to_string(Ticks() - t0) + "]");
         Log(name_ + " START TargetSQL");
         if (rules_.checkStopBeforePhases && !s_.KeepRunning) {
@@ -284,8 +287,8 @@ class TransferLoop {
         count_ = 0;
         s_.RowsProcessed = 0;
         PrepareTarget();
-        while (!source_.Eof() && s_.KeepRunning) {
-            if (!BindParams(s_, source_, target_, rules_.bind)) {
+        while (!rows_->Eof() && s_.KeepRunning) {
+            if (!binder_.Bind(*rows_, target_)) {
                 Log(name_ + " Обработано " + std::to_string(count_));
                 ReportFailure();
                 CloseSource();
@@ -295,11 +298,9 @@ class TransferLoop {
             if (WriteRow() == Row::Stopped) {
                 return;
             }
-            if (rules_.bind.expandFieldMacros) {
-                target_.SetSQL(targetText_);
-            }
+            binder_.AfterRow(target_);
             s_.RowsProcessed.store(count_, std::memory_order_relaxed);
-            if (const auto error = Guarded(rules_.readGuard, [&] { source_.Next(); })) {
+            if (const auto error = Guarded(rules_.readGuard, [&] { rows_->Next(); })) {
                 LogSection(s_, rules_.readPrefix + *error);
                 s_.ErrorState = kExceptionCaught;
                 Log(name_ + rules_.readCountPrefix + std::to_string(count_));
@@ -342,14 +343,8 @@ class TransferLoop {
         return false;
     }
 
-    // A target whose text holds field macros keeps the text as written, and the binder prepares
-    // it again for each row; any other is prepared once.
     void PrepareTarget() {
-        if (rules_.bind.expandFieldMacros) {
-            targetText_ = target_.SQL();
-        } else {
-            target_.Prepare();
-        }
+        binder_.Start(target_);
         if (rules_.commit == Commit::Retaining) {
             transaction_.StartWhenNone();
         }
@@ -485,7 +480,11 @@ class TransferLoop {
     void ReportFailure() { s_.ReportRowCount(count_, true); }
     void ReportDone() { s_.ReportRowCount(count_, false); }
 
-    void CloseSource() { source_.Close(); }
+    // The thread reading ahead ends before the source closes.
+    void CloseSource() {
+        rows_.reset();
+        source_.Close();
+    }
 
     void CloseConnections(Closes closes) {
         if (closes.sourceConnection && s_.SourceADOConnection) {
@@ -501,9 +500,10 @@ class TransferLoop {
     Dataset& target_;
     const LoopRules& rules_;
     TargetTransaction transaction_;
+    Binder binder_;
+    std::optional<ReadAhead> rows_;  // the source's rows, from the open to the close
     std::string name_;
     bool periodicCommit_;
-    std::vector<std::string> targetText_;
     int count_ = 0;
 };
 

@@ -263,13 +263,4 @@ const Field& AdoQuery::Fields(int index) const {
     return impl_->fields[static_cast<size_t>(index)];
 }
 
-const Field& AdoQuery::FieldByName(const std::string& name) const {
-    for (const AdoField& field : impl_->fields) {
-        if (platform::EqualsIgnoringCase(field.Name(), name)) {
-            return field;
-        }
-    }
-    throw EDatabaseError("Field '" + name + "' not found");
-}
-
 }  // namespace quorvane::ado

@@ -46,7 +46,6 @@ class AdoQuery final : public Dataset {
 
     int FieldCount() const override;
     const Field& Fields(int index) const override;
-    const Field& FieldByName(const std::string& name) const override;
 
   private:
     struct Impl;

@@ -451,13 +451,4 @@ const Field& IbQuery::Fields(int index) const {
     return *impl_->fields[static_cast<size_t>(index)];
 }
 
-const Field& IbQuery::FieldByName(const std::string& name) const {
-    for (const auto& field : impl_->fields) {
-        if (platform::EqualsIgnoringCase(field->Name(), name)) {
-            return *field;
-        }
-    }
-    throw EDatabaseError("Field '" + name + "' not found");
-}
-
 }  // namespace quorvane::ib

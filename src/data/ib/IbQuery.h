@@ -54,7 +54,6 @@ class IbQuery final : public Dataset {
 
     int FieldCount() const override;
     const Field& Fields(int index) const override;
-    const Field& FieldByName(const std::string& name) const override;
 
     struct Impl;
 

@@ -1,0 +1,95 @@
+// Reads an open source dataset on a thread of its own, a few rows ahead of the loop that writes
+// them, so that fetching the next rows and executing the target overlap. The rows wait in a
+// bounded queue (a number of rows and of bytes), so memory stays flat however many rows the
+// source holds. The loop sees the rows in the source's order as a Record, and an error of the
+// source where it happened: a value that failed to convert when its field is read, a failed
+// fetch at the Next that reaches it.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "data/Record.h"
+#include "data/Variant.h"
+
+namespace quorvane {
+
+class Dataset;
+
+class ReadAhead final : public Record {
+  public:
+    struct Limits {
+        std::size_t rows = 1024;
+        std::size_t bytes = 8 * 1024 * 1024;  // a single larger row still passes
+    };
+
+    // source is open and stands on its first row; until this object is gone only its thread
+    // uses source.
+    explicit ReadAhead(Dataset& source, Limits limits);
+    explicit ReadAhead(Dataset& source) : ReadAhead(source, Limits{}) {}
+    // Stops reading and waits for the thread; the source stands where the thread left it.
+    ~ReadAhead() override;
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    bool Eof() const { return current_.kind == Entry::Kind::End; }
+    // Moves to the next row; rethrows the error the source raised moving there.
+    void Next();
+
+    int FieldCount() const override { return static_cast<int>(fields_.size()); }
+    const Field& Fields(int index) const override;
+
+  private:
+    // One value of a row: the value, or the error that reading it raised.
+    struct Value {
+        Variant value;
+        std::exception_ptr error;
+    };
+    struct Entry {
+        enum class Kind { Row, End, Error };
+        Kind kind = Kind::End;
+        std::vector<Value> values;
+        std::exception_ptr error;
+        std::size_t bytes = 0;
+    };
+    // A field of the current row.
+    class RowField final : public Field {
+      public:
+        RowField(std::string name, const Entry& row, std::size_t index)
+            : name_(std::move(name)), row_(row), index_(index) {}
+        const std::string& Name() const override { return name_; }
+        Variant AsVariant() const override;
+
+      private:
+        std::string name_;
+        const Entry& row_;
+        std::size_t index_;
+    };
+
+    void Read();
+    Entry Snapshot() const;
+    bool Push(Entry entry);  // false when the loop no longer reads
+    Entry Take();
+
+    Dataset& source_;
+    const Limits limits_;
+    std::vector<RowField> fields_;
+    Entry current_;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Entry> queue_;  // read, not yet taken
+    std::size_t queuedBytes_ = 0;
+    bool stopping_ = false;
+    std::deque<Entry> taken_;  // taken from the queue at once, used by the loop alone
+    std::thread thread_;
+};
+
+}  // namespace quorvane
