@@ -57,8 +57,9 @@ bool BindParams(TSection& section, const Dataset& source, Dataset& target, const
             blankAfterName = rules.blankAfterNameOnUnknownError;
         }
         LogSection(section, firstLine);
-        Log("[" + section.Name + "]" + (blankAfterName ? " " : "") + parameter.Name() +
-            ":=" + parameter.AsString() + rules.valueEnd);
+        LogFailureDetail(section, "[" + section.Name + "]" + (blankAfterName ? " " : "") +
+                                      parameter.Name() + ":=" + parameter.AsString() +
+                                      rules.valueEnd);
         section.ErrorState = errorState;
         return false;
     }

@@ -286,7 +286,7 @@ class TransferLoop {
         PrepareTarget();
         while (!source_.Eof() && s_.KeepRunning) {
             if (!BindParams(s_, source_, target_, rules_.bind)) {
-                Log(name_ + " Обработано " + std::to_string(count_));
+                LogFailureDetail(s_, name_ + " Обработано " + std::to_string(count_));
                 ReportFailure();
                 CloseSource();
                 s_.KeepRunning = false;
@@ -302,7 +302,7 @@ class TransferLoop {
             if (const auto error = Guarded(rules_.readGuard, [&] { source_.Next(); })) {
                 LogSection(s_, rules_.readPrefix + *error);
                 s_.ErrorState = kExceptionCaught;
-                Log(name_ + rules_.readCountPrefix + std::to_string(count_));
+                LogFailureDetail(s_, name_ + rules_.readCountPrefix + std::to_string(count_));
                 ReportFailure();
                 s_.KeepRunning = false;
                 CloseSource();
@@ -337,7 +337,7 @@ class TransferLoop {
         LogSection(s_, rules_.openPrefix + *error);
         s_.ErrorState = kExceptionCaught;
         if (rules_.logOpenErrorAgain) {
-            Log(name_ + " - " + *error);
+            LogFailureDetail(s_, name_ + " - " + *error);
         }
         return false;
     }
@@ -425,10 +425,10 @@ class TransferLoop {
         LogSection(s_, rules_.writeErrorPrefix + error);
         s_.ErrorState = kExceptionCaught;
         if (rules_.dumpParametersAtStop) {
-            Log(Line(rules_.errorDump) + ParameterDump());
+            LogFailureDetail(s_, Line(rules_.errorDump) + ParameterDump());
         }
-        Log(Line(rules_.sqlLine) + target_.SqlText());
-        Log(Line(rules_.countLine) + std::to_string(count_));
+        LogFailureDetail(s_, Line(rules_.sqlLine) + target_.SqlText());
+        LogFailureDetail(s_, Line(rules_.countLine) + std::to_string(count_));
         ReportFailure();
         CloseSource();
         if (rules_.closeSourceConnectionOnWriteFailure) {
@@ -443,7 +443,7 @@ class TransferLoop {
         EndTransactionAtFailure();
         s_.ErrorState = kExceptionCaught;
         LogSection(s_, rules_.skippedRowPrefix + error);
-        Log(Line(rules_.errorDump) + ParameterDump());
+        LogFailureDetail(s_, Line(rules_.errorDump) + ParameterDump());
     }
 
     bool CommitAtEnd() {
@@ -456,7 +456,7 @@ class TransferLoop {
         } catch (const std::exception& e) {
             LogSection(s_, std::string("Exception: IBTransactionExt.Commit ->") + e.what());
             s_.ErrorState = kExceptionCaught;
-            Log(name_ + "Обработано " + std::to_string(count_));
+            LogFailureDetail(s_, name_ + "Обработано " + std::to_string(count_));
             ReportFailure();
             s_.KeepRunning = false;
             transaction_.RollbackQuietly();
