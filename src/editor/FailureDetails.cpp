@@ -29,7 +29,6 @@ FailureDetails::FailureDetails(const RunFailure& failure, UrlOpener opener, QWid
     auto* lines = new QPlainTextEdit(this);
     lines->setObjectName(QStringLiteral("memoFailure"));
     lines->setReadOnly(true);
-    lines->setLineWrapMode(QPlainTextEdit::NoWrap);
     lines->setFont(MonospaceFont(kLinesPixelSize));
     lines->setPlainText(failure.Lines.join(u'\n'));
 

@@ -213,15 +213,19 @@ void TfmMain::SetUpControls() {
     // of a run, and its elapsed time.
     statusPanel_ = new QLabel(ui_->StatusBar);
     statusPanel_->setObjectName(QStringLiteral("lbStatus"));
-    statusPanel_->setMinimumWidth(570);
+    // Panel 0 gives way to the others when the window is narrow: its long texts are cut.
+    statusPanel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     detailsButton_ = new QToolButton(ui_->StatusBar);
     detailsButton_->setObjectName(QStringLiteral("btnDetails"));
     detailsButton_->setAutoRaise(true);
+    detailsButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    detailsButton_->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
     detailsButton_->setText(Text("Details", "Подробности..."));
     detailsButton_->setToolTip(Text("DetailsHint", "Показать ошибку так, как её записал журнал"));
     detailsButton_->hide();
     progressPanel_ = new QLabel(ui_->StatusBar);
     progressPanel_->setObjectName(QStringLiteral("lbProgress"));
+    progressPanel_->setContentsMargins(8, 0, 8, 0);
     progressPanel_->hide();
     timePanel_ = new QLabel(Q(FormatElapsed(std::chrono::milliseconds(0))), ui_->StatusBar);
     timePanel_->setObjectName(QStringLiteral("lbElapsed"));
