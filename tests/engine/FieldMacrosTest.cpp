@@ -89,8 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ElapsedTextTest, FormatsHoursMinutesSecondsMilliseconds) {
     EXPECT_EQ(FormatElapsed(std::chrono::milliseconds(62500)), "00:01:02.500");
-    EXPECT_EQ(FormatElapsed(std::chrono::hours(25) + std::chrono::milliseconds(7)),
-              "01:00:00.007");
+    EXPECT_EQ(FormatElapsed(std::chrono::hours(25) + std::chrono::milliseconds(7)), "01:00:00.007");
 }
 
 }  // namespace
