@@ -2,10 +2,13 @@
 
 #include <QMetaObject>
 
+#include "editor/FailureDetails.h"
 #include "editor/TfmMain.h"
+#include "engine/ConnectionText.h"
 #include "engine/ElapsedText.h"
 #include "engine/EngineLog.h"
 #include "engine/Section.h"
+#include "log/Log.h"
 
 namespace quorvane {
 namespace {
@@ -13,6 +16,18 @@ namespace {
 std::string ElapsedBetween(std::chrono::system_clock::time_point start,
                            std::chrono::system_clock::time_point end) {
     return FormatElapsed(std::chrono::duration_cast<std::chrono::milliseconds>(end - start));
+}
+
+// What the details of a failed run show: its failure's lines with the passwords it ran with
+// masked, and the log file that holds them.
+RunFailure FailureOf(const TSection& section, const RunSummary& summary) {
+    RunFailure failure{
+        QString::fromStdString(section.Name), {}, QString::fromStdString(CurrentLogFileName())};
+    const std::vector<std::string> passwords{section.SourcePassword, section.TargetPassword};
+    for (const std::string& line : summary.FailureLines) {
+        failure.Lines << QString::fromStdString(MaskPasswords(line, passwords));
+    }
+    return failure;
 }
 
 }  // namespace
@@ -61,7 +76,7 @@ void EditorObserver::StateChanged(const TSection&, RunState state, const std::st
     Queue([icon](TfmMain& window) { window.ShowIcon(icon); });
 }
 
-void EditorObserver::SectionFinished(const TSection& section, const RunSummary&) {
+void EditorObserver::SectionFinished(const TSection& section, const RunSummary& summary) {
     {
         const std::lock_guard lock(mutex_);
         for (RunClock& clock : clocks_) {
@@ -74,6 +89,11 @@ void EditorObserver::SectionFinished(const TSection& section, const RunSummary&)
     Queue([](TfmMain& window) { window.StartElapsedDisplay(); });
     Log(Msg(7) + "\r\n");
     Queue([](TfmMain& window) { window.RunEnded(); });
+    if (summary.Outcome == RunOutcome::Failed) {
+        Queue([failure = FailureOf(section, summary)](TfmMain& window) {
+            window.ShowFailure(failure);
+        });
+    }
 }
 
 std::optional<std::string> EditorObserver::ElapsedText(bool& anyRunning) {
@@ -92,6 +112,17 @@ std::optional<std::string> EditorObserver::ElapsedText(bool& anyRunning) {
     // An ended run's final time is shown once.
     std::erase_if(clocks_, [](const RunClock& clock) { return !clock.running; });
     return text;
+}
+
+std::optional<EditorObserver::Progress> EditorObserver::LatestProgress() {
+    const std::lock_guard lock(mutex_);
+    for (auto clock = clocks_.rbegin(); clock != clocks_.rend(); ++clock) {
+        if (clock->running) {
+            return Progress{clock->run->RowsProcessed.load(std::memory_order_relaxed),
+                            std::chrono::duration<double>(Clock::now() - clock->start).count()};
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace quorvane

@@ -1,8 +1,9 @@
 // The section editor's view of its runs: each event of a section thread (application icon,
-// status panel 0, the elapsed-time display, the stop confirmation, the run's end) becomes a
-// queued request to the editor window on the user-interface thread, so that an event never
-// blocks, even while that thread waits for the run to end. The window owns it and detaches it
-// before it waits for its runs' threads.
+// status panel 0, the elapsed-time display, the stop confirmation, the run's end and the
+// details of a failure) becomes a queued request to the editor window on the user-interface
+// thread, so that an event never blocks, even while that thread waits for the run to end. The
+// window reads the elapsed time and the live row count of the latest run from it. The window
+// owns it and detaches it before it waits for its runs' threads.
 #pragma once
 
 #include <chrono>
@@ -33,10 +34,19 @@ class EditorObserver final : public RunObserver {
     // new to show), and whether a run still goes on.
     std::optional<std::string> ElapsedText(bool& anyRunning);
 
+    // The rows the latest running run has processed so far and the seconds since it started.
+    struct Progress {
+        long long Rows = 0;
+        double Seconds = 0;
+    };
+    // None when no run goes on.
+    std::optional<Progress> LatestProgress();
+
   private:
     using Clock = std::chrono::system_clock;
     // The run time of one run, from its start to its end.
     struct RunClock {
+        // The section the run works on; read for its live row count only while it runs.
         const TSection* run;
         Clock::time_point start;
         Clock::time_point end{};

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -17,6 +18,7 @@
 #include <iterator>
 #include <utility>
 
+#include "batch/BatchSummary.h"
 #include "batch/ImageList.h"
 #include "config/SectionWriter.h"
 #include "dialogs/FallbackFont.h"
@@ -24,6 +26,7 @@
 #include "dialogs/TFormUdl.h"
 #include "editor/SqlHighlighter.h"
 #include "engine/DatabaseKind.h"
+#include "engine/ElapsedText.h"
 #include "engine/Section.h"
 #include "i18n/MessageTable.h"
 #include "i18n/TranslateForm.h"
@@ -56,6 +59,8 @@ constexpr int kMemoPixelSize = 16;
 constexpr int kMinFontPoints = 8;
 constexpr int kMaxFontPoints = 26;
 constexpr int kElapsedTickMs = 10;
+// The live row count changes often; read at this pace it stays readable.
+constexpr int kProgressTickMs = 250;
 constexpr int kActionUpdateMs = 200;
 
 QString Q(const std::string& text) {
@@ -163,7 +168,8 @@ TfmMain::TfmMain(Session& session, QWidget* parent)
       question_(AskYesNo),
       fileChooser_(RunFileDialog),
       dialogRunner_([](QDialog& dialog) { return dialog.exec(); }),
-      unsavedQuestion_(AskSaveDiscardCancel) {
+      unsavedQuestion_(AskSaveDiscardCancel),
+      urlOpener_([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
     InitResources();
     ui_->setupUi(this);
     SetUpControls();
@@ -203,13 +209,31 @@ void TfmMain::SetUpControls() {
         button->setFont(bold);
     }
 
-    // The two panels of the status bar: status texts, and the elapsed time of a run.
+    // The status bar: status texts with the details of a failure beside them, the live rows
+    // of a run, and its elapsed time.
     statusPanel_ = new QLabel(ui_->StatusBar);
-    statusPanel_->setMinimumWidth(570);
-    timePanel_ = new QLabel(QStringLiteral("00:00:00:00"), ui_->StatusBar);
+    statusPanel_->setObjectName(QStringLiteral("lbStatus"));
+    // Panel 0 gives way to the others when the window is narrow: its long texts are cut.
+    statusPanel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    detailsButton_ = new QToolButton(ui_->StatusBar);
+    detailsButton_->setObjectName(QStringLiteral("btnDetails"));
+    detailsButton_->setAutoRaise(true);
+    detailsButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    detailsButton_->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    detailsButton_->setText(Text("Details", "Подробности..."));
+    detailsButton_->setToolTip(Text("DetailsHint", "Показать ошибку так, как её записал журнал"));
+    detailsButton_->hide();
+    progressPanel_ = new QLabel(ui_->StatusBar);
+    progressPanel_->setObjectName(QStringLiteral("lbProgress"));
+    progressPanel_->setContentsMargins(8, 0, 8, 0);
+    progressPanel_->hide();
+    timePanel_ = new QLabel(Q(FormatElapsed(std::chrono::milliseconds(0))), ui_->StatusBar);
+    timePanel_->setObjectName(QStringLiteral("lbElapsed"));
     timePanel_->setMinimumWidth(50);
     timePanel_->setAlignment(Qt::AlignCenter);
     ui_->StatusBar->addWidget(statusPanel_, 1);
+    ui_->StatusBar->addWidget(detailsButton_);
+    ui_->StatusBar->addWidget(progressPanel_);
     ui_->StatusBar->addWidget(timePanel_);
 
     imlIniEdit_ = new ImageList(
@@ -288,6 +312,8 @@ void TfmMain::SetUpControls() {
     actionUpdates_->setInterval(kActionUpdateMs);
     elapsedDisplay_ = new QTimer(this);
     elapsedDisplay_->setInterval(kElapsedTickMs);
+    progressDisplay_ = new QTimer(this);
+    progressDisplay_->setInterval(kProgressTickMs);
 }
 
 void TfmMain::SetUpShortcuts() {
@@ -372,6 +398,8 @@ void TfmMain::ConnectSignals() {
     }
     connect(actionUpdates_, &QTimer::timeout, this, &TfmMain::UpdateActions);
     connect(elapsedDisplay_, &QTimer::timeout, this, &TfmMain::ElapsedTick);
+    connect(progressDisplay_, &QTimer::timeout, this, &TfmMain::ProgressTick);
+    connect(detailsButton_, &QToolButton::clicked, this, &TfmMain::ShowFailureDetails);
 }
 
 void TfmMain::FormCreate() {
@@ -470,7 +498,7 @@ void TfmMain::ShowSectionBox() {
 }
 
 void TfmMain::SetStatusText(const std::string& text) {
-    statusPanel_->setText(Q(text));
+    SetStatusPanel(Q(text));
 }
 
 QString TfmMain::StatusText() const {
@@ -479,6 +507,10 @@ QString TfmMain::StatusText() const {
 
 QString TfmMain::ElapsedText() const {
     return timePanel_->text();
+}
+
+QString TfmMain::ProgressText() const {
+    return progressPanel_->isHidden() ? QString() : progressPanel_->text();
 }
 
 void TfmMain::ShowIcon(AppIcon icon) {
@@ -491,19 +523,25 @@ void TfmMain::ShowIcon(AppIcon icon) {
 
 void TfmMain::SetStatusPanel(const QString& text) {
     statusPanel_->setText(text);
+    // The details belong to the failure's text.
+    failure_.reset();
+    detailsButton_->hide();
 }
 
 void TfmMain::ConfirmStopped() {
     if (statusPanel_->text() == QString::fromUtf8(kStopRequested)) {
-        statusPanel_->setText(QString::fromUtf8(kStopConfirmed));
+        SetStatusPanel(QString::fromUtf8(kStopConfirmed));
     }
 }
 
 void TfmMain::StartElapsedDisplay() {
-    if (!elapsedDisplay_->isActive()) {
-        elapsedDisplay_->start();
+    for (QTimer* display : {elapsedDisplay_, progressDisplay_}) {
+        if (!display->isActive()) {
+            display->start();
+        }
     }
     ElapsedTick();
+    ProgressTick();
 }
 
 void TfmMain::RunEnded() {
@@ -511,6 +549,19 @@ void TfmMain::RunEnded() {
     if (runWait_ != nullptr) {
         runWait_->quit();
     }
+}
+
+void TfmMain::ShowFailure(const RunFailure& failure) {
+    failure_ = failure;
+    detailsButton_->show();
+}
+
+void TfmMain::ShowFailureDetails() {
+    if (!failure_) {
+        return;
+    }
+    FailureDetails details(*failure_, urlOpener_, this);
+    dialogRunner_(details);
 }
 
 void TfmMain::ShowStopButton() {
@@ -527,6 +578,20 @@ void TfmMain::ElapsedTick() {
     if (!anyRunning) {
         elapsedDisplay_->stop();
     }
+}
+
+void TfmMain::ProgressTick() {
+    const auto progress = observer_.LatestProgress();
+    if (!progress) {
+        progressDisplay_->stop();
+        progressPanel_->hide();
+        return;
+    }
+    const double rate = RowsPerSecond(progress->Rows, progress->Seconds);
+    progressPanel_->setText(Text("Progress", "Записей: %1, %2 в секунду")
+                                .arg(progress->Rows)
+                                .arg(static_cast<long long>(rate + 0.5)));
+    progressPanel_->show();
 }
 
 // ---- The grid ----

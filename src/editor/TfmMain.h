@@ -2,7 +2,8 @@
 // the fields of the current section (paths, database types with their credential boxes, commit
 // setting, source and target SQL), the section commands (add, rename, delete, move, reload,
 // save) and the start of a section run, whose state the status bar and the application icon
-// show. Edits not saved yet mark the title and are never dropped without a question. It is
+// show: while it runs its rows, rows per second and elapsed time, after a failure the details
+// of the error. Edits not saved yet mark the title and are never dropped without a question. It is
 // created at program start in both run modes; in batch mode it is destroyed again before the
 // progress window exists. It works on the session that main hands it; closing it stops every
 // run it started and waits for their threads, answering events meanwhile.
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "editor/EditorObserver.h"
+#include "editor/FailureDetails.h"
 
 class QComboBox;
 class QEventLoop;
@@ -58,6 +60,7 @@ class TfmMain : public QMainWindow {
     void SetFileChooser(FileChooser chooser) { fileChooser_ = std::move(chooser); }
     void SetDialogRunner(DialogRunner runner) { dialogRunner_ = std::move(runner); }
     void SetUnsavedQuestion(UnsavedQuestion question) { unsavedQuestion_ = std::move(question); }
+    void SetUrlOpener(UrlOpener opener) { urlOpener_ = std::move(opener); }
 
     // True while the fields on screen differ from the current section as it was loaded or last
     // saved; the window title then ends in "*".
@@ -73,6 +76,8 @@ class TfmMain : public QMainWindow {
     // Status panel 0 (status texts and reported errors) and panel 1 (elapsed run time).
     QString StatusText() const;
     QString ElapsedText() const;
+    // The live rows and rows per second of the latest run; empty when none runs.
+    QString ProgressText() const;
 
     // The section shown in the field area, or none.
     const std::shared_ptr<TSection>& CurrentSection() const { return currentSection_; }
@@ -97,6 +102,10 @@ class TfmMain : public QMainWindow {
     // A run has ended: a wait for runs looks again whether it is over, and Stop is shown only
     // while the current section runs.
     void RunEnded();
+    // A run failed: the status bar offers its details until the status text changes.
+    void ShowFailure(const RunFailure& failure);
+    // Opens the details of the failure the status bar offers, if any.
+    void ShowFailureDetails();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -207,21 +216,27 @@ class TfmMain : public QMainWindow {
     template <typename Done>
     void WaitForRuns(Done done);
     void ElapsedTick();
+    void ProgressTick();
 
     Session& session_;
     EditorObserver observer_{*this};
     std::unique_ptr<Ui::TfmMain> ui_;
     QLabel* statusPanel_;
+    QToolButton* detailsButton_;
+    QLabel* progressPanel_;
     QLabel* timePanel_;
     ImageList* imlIniEdit_;
     QTimer* actionUpdates_;
     QTimer* elapsedDisplay_;
+    QTimer* progressDisplay_;
     Side source_;
     Side target_;
     // The side whose credentials the InterBase or password box is editing.
     const Side* boxSide_ = nullptr;
     QString baseTitle_;
     std::optional<FormState> savedForm_;
+    // The failure the status bar offers details of, while its text stands.
+    std::optional<RunFailure> failure_;
 
     std::shared_ptr<TSection> currentSection_;
     Credentials edited_;
@@ -242,6 +257,7 @@ class TfmMain : public QMainWindow {
     FileChooser fileChooser_;
     DialogRunner dialogRunner_;
     UnsavedQuestion unsavedQuestion_;
+    UrlOpener urlOpener_;
 };
 
 }  // namespace quorvane

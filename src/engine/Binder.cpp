@@ -85,8 +85,9 @@ bool Binder::BindParameter(const Record& source, Dataset& target, int index) {
         blankAfterName = rules_.blankAfterNameOnUnknownError;
     }
     LogSection(section_, firstLine);
-    Log("[" + section_.Name + "]" + (blankAfterName ? " " : "") + parameter.Name() +
-        ":=" + parameter.AsString() + rules_.valueEnd);
+    LogFailureDetail(section_, "[" + section_.Name + "]" + (blankAfterName ? " " : "") +
+                                   parameter.Name() + ":=" + parameter.AsString() +
+                                   rules_.valueEnd);
     section_.ErrorState = errorState;
     return false;
 }

@@ -22,7 +22,7 @@ std::string FormatStartTime(std::chrono::system_clock::time_point when) {
 std::string FormatElapsed(std::chrono::milliseconds elapsed) {
     const long long total = elapsed.count() < 0 ? 0 : elapsed.count();
     char buffer[96];
-    std::snprintf(buffer, sizeof buffer, "%02lld:%02lld:%02lld:%03lld ", (total / 3600000) % 24,
+    std::snprintf(buffer, sizeof buffer, "%02lld:%02lld:%02lld.%03lld", (total / 3600000) % 24,
                   (total / 60000) % 60, (total / 1000) % 60, total % 1000);
     return buffer;
 }

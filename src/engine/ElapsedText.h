@@ -10,7 +10,7 @@ namespace quorvane {
 // "dd.mm.yyyy hh:nn:ss.zzz" in local time, e.g. "14.12.2026 09:05:07.042".
 std::string FormatStartTime(std::chrono::system_clock::time_point when);
 
-// "hh:nn:ss:zzz " (with a trailing blank); the hours wrap after 24.
+// "hh:mm:ss.mmm"; the hours wrap after 24.
 std::string FormatElapsed(std::chrono::milliseconds elapsed);
 
 }  // namespace quorvane

@@ -12,7 +12,12 @@ std::string Msg(int number) {
 
 void LogSection(const TSection& section, const std::string& text) {
     section.NoteLoggedLine(text);
-    WriteSectionLog(section.Name, text);
+    LogFailureDetail(section, "[" + section.Name + "] " + text);
+}
+
+void LogFailureDetail(const TSection& section, const std::string& line) {
+    section.NoteFailureLine(line);
+    WriteLog(line);
 }
 
 std::string OneLine(const std::string& text) {

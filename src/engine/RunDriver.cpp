@@ -86,6 +86,7 @@ RunSummary TSection::Run(RunObserver& observer) {
     observer_ = &observer;
     rowsReported_ = 0;
     firstLoggedLine_.clear();
+    failureLines_.clear();
     try {
         RunSteps(*this, observer);
     } catch (const std::exception& e) {
@@ -106,6 +107,7 @@ RunSummary TSection::Run(RunObserver& observer) {
     if (!firstLoggedLine_.empty()) {
         summary.FirstError = "[" + Name + "] " + firstLoggedLine_;
     }
+    summary.FailureLines = failureLines_;
     return summary;
 }
 

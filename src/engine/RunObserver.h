@@ -4,13 +4,18 @@
 // and returns at once, because that thread may be waiting for the run to end.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace quorvane {
 
 class TSection;
 
 enum class RunOutcome { Ok, Failed, Stopped };
+
+// A run whose rows fail one by one logs a failure for each: the summary keeps the first ones.
+constexpr std::size_t kMaxFailureLines = 50;
 
 // What a run ended with: enough for one line of a batch summary.
 struct RunSummary {
@@ -21,6 +26,10 @@ struct RunSummary {
     double ElapsedSeconds = 0;
     // The first line the run logged under the section's name (an error), empty when none.
     std::string FirstError;
+    // The lines the run logged about its failures, as the log holds them (without the time):
+    // each error with the lines logged along with it (the failing row, the statement, the
+    // count); the first kMaxFailureLines of them.
+    std::vector<std::string> FailureLines;
 };
 
 enum class RunState {

@@ -59,6 +59,12 @@ void TSection::NoteLoggedLine(const std::string& text) const {
     }
 }
 
+void TSection::NoteFailureLine(const std::string& line) const {
+    if (failureLines_.size() < kMaxFailureLines) {
+        failureLines_.push_back(line);
+    }
+}
+
 TSection::~TSection() {
     try {
         Release();

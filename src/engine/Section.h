@@ -99,6 +99,8 @@ class TSection : public SectionSettings {
     // kept for the summary and the check.
     void NoteLoggedLine(const std::string& text) const;
     const std::string& FirstLoggedText() const { return firstLoggedLine_; }
+    // A line of the run's failures as the log holds it, kept for the summary.
+    void NoteFailureLine(const std::string& line) const;
 
     // The transfer loop, entered with the rules of each pair of database kinds.
     void TransferIBToADO();
@@ -130,6 +132,7 @@ class TSection : public SectionSettings {
     RunObserver* observer_ = nullptr;
     long long rowsReported_ = 0;
     mutable std::string firstLoggedLine_;
+    mutable std::vector<std::string> failureLines_;
 
     // Releases what the section owns; may raise, which the destructor logs.
     void Release();

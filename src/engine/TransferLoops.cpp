@@ -289,7 +289,7 @@ class TransferLoop {
         PrepareTarget();
         while (!rows_->Eof() && s_.KeepRunning) {
             if (!binder_.Bind(*rows_, target_)) {
-                Log(name_ + " Обработано " + std::to_string(count_));
+                LogFailureDetail(s_, name_ + " Обработано " + std::to_string(count_));
                 ReportFailure();
                 CloseSource();
                 s_.KeepRunning = false;
@@ -303,7 +303,7 @@ class TransferLoop {
             if (const auto error = Guarded(rules_.readGuard, [&] { rows_->Next(); })) {
                 LogSection(s_, rules_.readPrefix + *error);
                 s_.ErrorState = kExceptionCaught;
-                Log(name_ + rules_.readCountPrefix + std::to_string(count_));
+                LogFailureDetail(s_, name_ + rules_.readCountPrefix + std::to_string(count_));
                 ReportFailure();
                 s_.KeepRunning = false;
                 CloseSource();
@@ -338,7 +338,7 @@ class TransferLoop {
         LogSection(s_, rules_.openPrefix + *error);
         s_.ErrorState = kExceptionCaught;
         if (rules_.logOpenErrorAgain) {
-            Log(name_ + " - " + *error);
+            LogFailureDetail(s_, name_ + " - " + *error);
         }
         return false;
     }
@@ -420,10 +420,10 @@ class TransferLoop {
         LogSection(s_, rules_.writeErrorPrefix + error);
         s_.ErrorState = kExceptionCaught;
         if (rules_.dumpParametersAtStop) {
-            Log(Line(rules_.errorDump) + ParameterDump());
+            LogFailureDetail(s_, Line(rules_.errorDump) + ParameterDump());
         }
-        Log(Line(rules_.sqlLine) + target_.SqlText());
-        Log(Line(rules_.countLine) + std::to_string(count_));
+        LogFailureDetail(s_, Line(rules_.sqlLine) + target_.SqlText());
+        LogFailureDetail(s_, Line(rules_.countLine) + std::to_string(count_));
         ReportFailure();
         CloseSource();
         if (rules_.closeSourceConnectionOnWriteFailure) {
@@ -438,7 +438,7 @@ class TransferLoop {
         EndTransactionAtFailure();
         s_.ErrorState = kExceptionCaught;
         LogSection(s_, rules_.skippedRowPrefix + error);
-        Log(Line(rules_.errorDump) + ParameterDump());
+        LogFailureDetail(s_, Line(rules_.errorDump) + ParameterDump());
     }
 
     bool CommitAtEnd() {
@@ -451,7 +451,7 @@ class TransferLoop {
         } catch (const std::exception& e) {
             LogSection(s_, std::string("Exception: IBTransactionExt.Commit ->") + e.what());
             s_.ErrorState = kExceptionCaught;
-            Log(name_ + "Обработано " + std::to_string(count_));
+            LogFailureDetail(s_, name_ + "Обработано " + std::to_string(count_));
             ReportFailure();
             s_.KeepRunning = false;
             transaction_.RollbackQuietly();

@@ -50,6 +50,11 @@ std::string tFileLog::GetFileName() {
     return FFileName;
 }
 
+std::string tFileLog::CurrentFileName() {
+    std::lock_guard lock(FLock);
+    return GetFileName();
+}
+
 bool tFileLog::Write(std::string_view text) {
     try {
         std::lock_guard lock(FLock);
@@ -108,6 +113,15 @@ void CreateGlobalLog() {
 
 void FreeGlobalLog() {
     GlobalLog.reset();
+}
+
+std::string CurrentLogFileName() {
+    try {
+        auto* file = dynamic_cast<tFileLog*>(GlobalLog.get());
+        return file != nullptr ? file->CurrentFileName() : std::string();
+    } catch (...) {
+        return {};
+    }
 }
 
 void WriteLog(std::string_view text) {

@@ -39,6 +39,8 @@ class tFileLog : public tCustomLog {
     bool Write(std::string_view text) override;
     // The file the next line goes to; empty when there is none.
     virtual std::string GetFileName();
+    // The same under the log's lock, for a caller on any thread.
+    std::string CurrentFileName();
 
   protected:
     std::string FFileName;
@@ -67,6 +69,10 @@ extern std::unique_ptr<tCustomLog> GlobalLog;
 // unknown. Nothing is made on disk before the first line.
 void CreateGlobalLog();
 void FreeGlobalLog();
+
+// The file GlobalLog writes to now (for the hourly log, the current hour's); empty when there
+// is none.
+std::string CurrentLogFileName();
 
 // One line; nothing when there is no log. Never raises.
 void WriteLog(std::string_view text);

@@ -1,12 +1,17 @@
 // Running a section from the editor: a Text (CSV) folder copied into a SQLite file, with the
-// status bar, the application icon and the elapsed time following the run; stopping a run while
-// the window goes on answering; editing, saving and renaming a running section; and closing the
-// window while runs are in progress.
+// status bar (live rows and rows per second, elapsed time, the details of a failure), the
+// application icon following the run; stopping a run while the window goes on answering;
+// editing, saving and renaming a running section; and closing the window while runs are in
+// progress.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <QCloseEvent>
+#include <QDialog>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QUrl>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -21,6 +26,9 @@ using namespace std::chrono_literals;
 
 // Enough rows that a run is still going when the window closes.
 constexpr int kManyRows = 20000;
+
+// The elapsed time of a run: hours, minutes, seconds and milliseconds.
+const QRegularExpression kElapsedForm(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d$"));
 
 class EditorRunTest : public EditorFixture {
   protected:
@@ -105,6 +113,16 @@ class EditorRunTest : public EditorFixture {
 
     void ClickStop() { Click("btnStop"); }
 
+    // Runs the event loop until the condition holds or a minute has passed.
+    template <typename Condition>
+    static void WaitUntil(Condition condition) {
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (!condition() && std::chrono::steady_clock::now() < deadline) {
+            Settle();
+            std::this_thread::sleep_for(5ms);
+        }
+    }
+
     std::filesystem::path csvFolder_ = home_.Dir().Path() / "csv";
     std::filesystem::path target_ = home_.Dir().Path() / "target.db";
     std::filesystem::path secondTarget_ = home_.Dir().Path() / "second.db";
@@ -119,7 +137,9 @@ TEST_F(EditorRunTest, StartCopiesTheRowsAndReportsInTheStatusBar) {
     EXPECT_EQ(TargetRows(), 3);
     EXPECT_EQ(window.StatusText(), "done: 3");
     EXPECT_EQ(window.property("iconName").toString(), "STOP");
-    EXPECT_NE(window.ElapsedText(), "00:00:00:00");
+    EXPECT_TRUE(kElapsedForm.match(window.ElapsedText()).hasMatch())
+        << window.ElapsedText().toStdString();
+    EXPECT_NE(window.ElapsedText(), "00:00:00.000");
     const std::vector<std::string> log = home_.LogTexts();
     EXPECT_NE(std::find(log.begin(), log.end(), std::string(65, '-')), log.end());
     EXPECT_NE(std::find(log.begin(), log.end(), "run starts"), log.end());
@@ -320,6 +340,130 @@ TEST_F(EditorRunTest, ConfirmStoppedReplacesOnlyTheStopRequest) {
     window.SetStatusPanel("done: 5");
     window.ConfirmStopped();
     EXPECT_EQ(window.StatusText(), "done: 5");
+}
+
+// While a section runs the status bar shows its rows and rows per second, read from the run as
+// it goes on; at the end the run's own end text stands and the live count goes.
+TEST_F(EditorRunTest, StatusBarShowsTheLiveRowsAndRateOfARun) {
+    const std::shared_ptr<TSection> section = StartLongRun();
+    TfmMain& window = *window_;
+    const QRegularExpression progress(QStringLiteral("^Записей: (\\d+), (\\d+) в секунду$"));
+    const auto rows = [&] {
+        const auto match = progress.match(window.ProgressText());
+        return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+    };
+    WaitUntil([&] { return rows() > 0; });
+    const long long first = rows();
+    ASSERT_GT(first, 0) << window.ProgressText().toStdString();
+    EXPECT_GT(progress.match(window.ProgressText()).captured(2).toLongLong(), 0);
+    // The count grows while the run goes on, without a log line or an event of the run.
+    WaitUntil([&] { return rows() > first || !session_.Runs.IsRunning(*section); });
+    EXPECT_GT(rows(), first);
+    EXPECT_TRUE(kElapsedForm.match(window.ElapsedText()).hasMatch())
+        << window.ElapsedText().toStdString();
+
+    ClickStop();
+    WaitForRunEnd(*section);
+    EXPECT_EQ(window.ProgressText(), "");
+    EXPECT_EQ(window.StatusText(), QString::fromStdString("done: " + std::to_string(TargetRows())));
+    EXPECT_TRUE(kElapsedForm.match(window.ElapsedText()).hasMatch())
+        << window.ElapsedText().toStdString();
+}
+
+// What a failed run leaves in the status bar: the end text with its count, and its details as
+// the log holds them, passwords masked, with a button that opens the log file.
+struct FailureCase {
+    const char* name;
+    const char* source;      // the source's path, or empty for the CSV folder
+    const char* targetSql;   // the target statement
+    const char* statusText;  // the end text of the run
+    const char* side;        // how the details begin: the side that failed, as logged
+    const char* message;     // a part of the database's own message, as the details show it
+    const char* moreLine;    // another line of the failure
+};
+
+class EditorFailureTest : public EditorRunTest,
+                          public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(EditorFailureTest, DetailsShowTheErrorAsLoggedAndOpenTheLog) {
+    const FailureCase& tested = GetParam();
+    MessageTable[100] = "cannot open";
+    const std::string password = "Secr3tPw";
+    WriteCsv(2);
+    std::string ini = SectionText("Broken", "SELECT id, name FROM [people.csv]", target_);
+    const auto replace = [&](const std::string& from, const std::string& to) {
+        ini.replace(ini.find(from), from.size(), to);
+    };
+    replace("PasswordTarget=", "PasswordTarget=" + password);
+    replace("INSERT INTO people (id, name) VALUES (:id, :name)", tested.targetSql);
+    if (*tested.source != '\0') {
+        replace(csvFolder_.string(), tested.source);
+    }
+    WriteIni(ini);
+    TfmMain& window = Open();
+    std::vector<QUrl> opened;
+    window.SetUrlOpener([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    Click("btnStart");
+    WaitForRunEnd(*window.CurrentSection());
+    EXPECT_EQ(window.StatusText(), QString::fromUtf8(tested.statusText));
+    ASSERT_TRUE(Shown("btnDetails"));
+
+    QString details;
+    window.SetDialogRunner([&](QDialog& dialog) {
+        details = dialog.findChild<QPlainTextEdit*>("memoFailure")->toPlainText();
+        dialog.findChild<QPushButton*>("btnOpenLog")->click();
+        return int(QDialog::Rejected);
+    });
+    Click("btnDetails");
+
+    EXPECT_TRUE(details.startsWith(QString::fromUtf8(tested.side))) << details.toStdString();
+    EXPECT_TRUE(details.contains(QString::fromUtf8(tested.message))) << details.toStdString();
+    EXPECT_TRUE(details.split(u'\n').contains(QString::fromUtf8(tested.moreLine)))
+        << details.toStdString();
+    EXPECT_FALSE(details.contains(QString::fromStdString(password))) << details.toStdString();
+    // The lines stand in the log one after another as they are shown, but for the password.
+    QString log;
+    for (const std::string& text : home_.LogTexts()) {
+        log += QString::fromStdString(text) + u'\n';
+    }
+    log.replace(QString::fromStdString(password), QStringLiteral("***"));
+    EXPECT_TRUE(log.contains(details + u'\n')) << details.toStdString();
+    // The open button hands the log file that holds the error to the desktop.
+    ASSERT_EQ(opened.size(), 1u);
+    ASSERT_TRUE(opened[0].isLocalFile());
+    EXPECT_NE(ReadFile(opened[0].toLocalFile().toStdString()).find(tested.side), std::string::npos);
+
+    // Another status text takes the details away.
+    window.SetStatusPanel("saved");
+    EXPECT_FALSE(Shown("btnDetails"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, EditorFailureTest,
+    ::testing::Values(
+        // The target's database names the password in its own message.
+        FailureCase{"TargetWrite", "", "INSERT INTO people (id, Secr3tPw) VALUES (:id, :name)",
+                    "failed: 0", "[Broken] Exception: ADO Target SQL->",
+                    "table people has no column named ***",
+                    "[Broken] ADO SQL: INSERT INTO people (id, ***) VALUES (:id, :name)"},
+        FailureCase{"SourceOpen", "/nonexistent/folder",
+                    "INSERT INTO people (id, name) VALUES (:id, :name)", "cannot open",
+                    "[Broken] Exception: ADOConnectSource.Open ->", "/nonexistent/folder",
+                    "[Broken] cannot open"}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+// Start on a section that runs already reports the shipped file's message 8, not an empty text.
+TEST_F(EditorRunTest, StartOnARunningSectionReportsMessage8OfTheLanguageFile) {
+    SetLanguageFile(QUORVANE_SHIPPED_LANGUAGE_FILE);
+    ASSERT_FALSE(MessageTable[8].empty());
+    const std::shared_ptr<TSection> section = StartLongRun();
+    Click("btnStart");
+    EXPECT_EQ(window_->StatusText(),
+              "!!! Error: Эта секция ещё выполняется: дождитесь её окончания или остановите её");
+    ClickStop();
 }
 
 }  // namespace

@@ -1,15 +1,26 @@
 // Takes pictures of the editor window and of the connection string dialogs, at their default
-// sizes, after a resize and with an unsaved edit, for a look at the layout on a real display
-// (run it under xvfb-run). The editor opens the INI file of QUORVANE_HOME and reads the
-// language file of the working directory, when there is one.
+// sizes, after a resize, with an unsaved edit, during a run (its live count and Stop) and after
+// a failed run with its details open, for a look at the layout on a real display (run it under
+// xvfb-run). The editor works on a home folder of its own, made in a temporary folder: an INI
+// file with a section that copies a CSV folder into SQLite and one whose target fails. It reads
+// the language file of the working directory, when there is one.
 //   xvfb-run -a build/tests/editor/editor_screenshots <output folder>
+#include <sqlite3.h>
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 
 #include "dialogs/ConnectionBuilder.h"
 #include "dialogs/TFormUdl.h"
@@ -20,14 +31,21 @@
 
 namespace {
 
-void Save(QWidget& widget, const QDir& out, const char* name) {
-    widget.show();
-    QApplication::processEvents();
-    QTimer::singleShot(300, [] {});
-    for (int i = 0; i < 20; ++i) {
+// Rows enough that a run still goes on when its picture is taken.
+constexpr int kRunRows = 200000;
+
+void Settle(int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    do {
         QApplication::processEvents();
-    }
-    // Xvfb has no window manager: the window's title is drawn in a strip above the picture.
+        QThread::msleep(10);
+    } while (timer.elapsed() < milliseconds);
+}
+
+// The window as a picture, with its title drawn in a strip above it: Xvfb has no window
+// manager to draw one.
+QPixmap Picture(QWidget& widget) {
     const QPixmap content = widget.grab();
     const int strip = widget.fontMetrics().height() + 8;
     QPixmap picture(content.width(), content.height() + strip);
@@ -38,7 +56,75 @@ void Save(QWidget& widget, const QDir& out, const char* name) {
                      widget.windowTitle());
     painter.drawPixmap(0, strip, content);
     painter.end();
+    return picture;
+}
+
+void Save(QWidget& widget, const QDir& out, const char* name) {
+    widget.show();
+    Settle(300);
+    Picture(widget).save(out.filePath(QString::fromLatin1(name)));
+}
+
+// A dialog over its window, as the user sees them together.
+void SaveOver(QWidget& window, QWidget& dialog, const QDir& out, const char* name) {
+    dialog.show();
+    Settle(300);
+    QPixmap picture = Picture(window);
+    const QPixmap top = Picture(dialog);
+    QPainter painter(&picture);
+    const QPoint at((picture.width() - top.width()) / 2, (picture.height() - top.height()) / 3);
+    painter.fillRect(QRect(at + QPoint(4, 4), top.size()), QColor(0, 0, 0, 60));
+    painter.drawPixmap(at, top);
+    painter.setPen(QColor(0x80, 0x80, 0x80));
+    painter.drawRect(QRect(at, top.size()).adjusted(0, 0, -1, -1));
+    painter.end();
     picture.save(out.filePath(QString::fromLatin1(name)));
+}
+
+void WriteText(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(text);
+    }
+}
+
+// The home folder: a CSV folder, an empty SQLite target and the INI file of two sections.
+void MakeHome(const QDir& home) {
+    home.mkpath(QStringLiteral("csv"));
+    QByteArray csv = "id,name,note\n";
+    for (int i = 1; i <= kRunRows; ++i) {
+        csv += QByteArray::number(i) + ",order" + QByteArray::number(i) + ",it's\n";
+    }
+    WriteText(home.filePath(QStringLiteral("csv/orders.csv")), csv);
+    const QByteArray target = home.filePath(QStringLiteral("out.db")).toUtf8();
+    sqlite3* db = nullptr;
+    sqlite3_open(target.constData(), &db);
+    sqlite3_exec(db, "CREATE TABLE orders (id INTEGER, name TEXT, note TEXT)", nullptr, nullptr,
+                 nullptr);
+    sqlite3_close(db);
+    const QByteArray section =
+        "\r\nSourceType=Text\r\nSource Data Path=" + home.filePath(QStringLiteral("csv")).toUtf8() +
+        "\r\nTargetType=UDL\r\nTargetUdl=Provider=SQLite;Data Source=" + target +
+        "\r\nPasswordTarget=Secr3tPw\r\nSourceSQL1=SELECT id, name, 'it''s' AS note -- comment"
+        "\r\nSourceSQL2=FROM [orders.csv] WHERE id > 10\r\n";
+    WriteText(home.filePath(QStringLiteral("Quorvane.ini")),
+              "[Orders]" + section +
+                  "TargetSQL1=INSERT INTO orders (id, name, note) VALUES (:id, :name, :note)\r\n"
+                  "[Clients]" +
+                  section + "TargetSQL1=INSERT INTO clients (id, name) VALUES (:id, :name)\r\n");
+}
+
+void Click(QWidget& window, const char* button) {
+    if (auto* found = window.findChild<QAbstractButton*>(QString::fromLatin1(button))) {
+        found->click();
+    }
+}
+
+void WaitForRuns(quorvane::Session& session) {
+    while (session.Runs.AnyRunning()) {
+        Settle(50);
+    }
+    Settle(200);
 }
 
 }  // namespace
@@ -50,6 +136,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
+    const QTemporaryDir homeFolder(QDir::tempPath() + QStringLiteral("/quorvane-XXXXXX"));
+    const QDir home(homeFolder.path());
+    MakeHome(home);
+    ::setenv("QUORVANE_HOME", homeFolder.path().toLocal8Bit().constData(), 1);
+    ::setenv("QUORVANE_REGISTRY", home.filePath(QStringLiteral("registry.reg")).toLocal8Bit(), 1);
     quorvane::CreateGlobalLog();
     quorvane::SetLanguageFile(quorvane::kLanguageFileName);
     {
@@ -62,10 +153,30 @@ int main(int argc, char** argv) {
         Save(editor, out, "editor-small.png");
         // An edit not saved yet: the title carries the mark.
         editor.resize(980, 720);
-        if (auto* memo = editor.findChild<QPlainTextEdit*>(QStringLiteral("MemoSource"))) {
-            memo->appendPlainText(QStringLiteral("WHERE id > 10"));
-        }
+        auto* memo = editor.findChild<QPlainTextEdit*>(QStringLiteral("MemoSource"));
+        const QString sql = memo->toPlainText();
+        memo->appendPlainText(QStringLiteral("AND name <> ''"));
         Save(editor, out, "editor-unsaved.png");
+        memo->setPlainText(sql);
+
+        // A run in progress: its rows, rows per second and elapsed time, and Stop.
+        editor.resize(714, 589);
+        Click(editor, "btnStart");
+        Settle(1500);
+        Save(editor, out, "editor-running.png");
+        Click(editor, "btnStop");
+        WaitForRuns(session);
+
+        // A failed run with its details open.
+        editor.findChild<QTableWidget*>(QStringLiteral("sgdSections"))->setCurrentCell(1, 0);
+        Click(editor, "btnStart");
+        WaitForRuns(session);
+        Save(editor, out, "editor-failed.png");
+        editor.SetDialogRunner([&](QDialog& dialog) {
+            SaveOver(editor, dialog, out, "editor-failed-details.png");
+            return 0;
+        });
+        Click(editor, "btnDetails");
     }
     {
         quorvane::TFormUdl dialog;

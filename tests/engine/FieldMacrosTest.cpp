@@ -88,9 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         MacroNamesCase{"Cyrillic names", {"VALUES ('%Имя%')"}, {"Имя"}}));
 
 TEST(ElapsedTextTest, FormatsHoursMinutesSecondsMilliseconds) {
-    EXPECT_EQ(FormatElapsed(std::chrono::milliseconds(62500)), "00:01:02:500 ");
-    EXPECT_EQ(FormatElapsed(std::chrono::hours(25) + std::chrono::milliseconds(7)),
-              "01:00:00:007 ");
+    EXPECT_EQ(FormatElapsed(std::chrono::milliseconds(62500)), "00:01:02.500");
+    EXPECT_EQ(FormatElapsed(std::chrono::hours(25) + std::chrono::milliseconds(7)), "01:00:00.007");
 }
 
 }  // namespace

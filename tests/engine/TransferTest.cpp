@@ -181,7 +181,7 @@ TEST_F(TransferTest, FirebirdToFirebirdSkipsEachRowThatViolatesAConstraintAndDum
     const auto section = MakeSection(FirebirdToFirebird(
         source, target, {"TargetSQL1=INSERT INTO PEOPLE (ID, NAME) VALUES (:ID, :NAME)"}));
 
-    section->Run(observer_);
+    const RunSummary summary = section->Run(observer_);
 
     EXPECT_EQ(section->ErrorState, 666);
     EXPECT_THAT(Events(), ElementsAre("Started 0", "DoneCount 0 3", "Failed 0"));
@@ -197,6 +197,12 @@ TEST_F(TransferTest, FirebirdToFirebirdSkipsEachRowThatViolatesAConstraintAndDum
     }
     EXPECT_THAT(skipped, ElementsAre("[S] ParamCount=2; ID:=2; NAME:=n; ",
                                      "[S] ParamCount=2; ID:=4; NAME:=n; "));
+    // The summary keeps the failures' lines as logged: each error with its row.
+    ASSERT_EQ(summary.FailureLines.size(), 4u);
+    EXPECT_EQ(summary.FailureLines[0], summary.FirstError);
+    EXPECT_EQ(summary.FailureLines[1], skipped[0]);
+    EXPECT_TRUE(summary.FailureLines[2].starts_with("[S] Exception: IB_Target Execute SQL->"));
+    EXPECT_EQ(summary.FailureLines[3], skipped[1]);
 }
 
 TEST_F(TransferTest, AMacroInsideALiteralKeepsTheValueOneLiteral) {
@@ -493,6 +499,8 @@ TEST_F(TransferTest, TheSummaryOfARunHoldsItsOutcomeRowsAndFirstError) {
     ASSERT_FALSE(failed.FirstError.empty());
     EXPECT_EQ(failed.FirstError.rfind("[S] ", 0), 0u) << failed.FirstError;
     EXPECT_THAT(Log(), Contains(failed.FirstError));
+    EXPECT_EQ(failed.FailureLines, std::vector<std::string>{failed.FirstError});
+    EXPECT_TRUE(ok.FailureLines.empty());
 }
 
 }  // namespace

@@ -1,0 +1,66 @@
+#include "editor/FailureDetails.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <utility>
+
+#include "dialogs/FallbackFont.h"
+#include "i18n/WindowText.h"
+
+namespace quorvane {
+namespace {
+
+constexpr int kLinesPixelSize = 13;
+
+QString Text(const char* key, const char* builtIn) {
+    return WindowText("fmMain", key, builtIn);
+}
+
+}  // namespace
+
+FailureDetails::FailureDetails(const RunFailure& failure, UrlOpener opener, QWidget* parent)
+    : QDialog(parent), logFile_(failure.LogFile), opener_(std::move(opener)) {
+    setObjectName(QStringLiteral("FailureDetails"));
+    setWindowTitle(Text("DetailsTitle", "Ошибка секции %1").arg(failure.SectionName));
+
+    auto* lines = new QPlainTextEdit(this);
+    lines->setObjectName(QStringLiteral("memoFailure"));
+    lines->setReadOnly(true);
+    lines->setFont(MonospaceFont(kLinesPixelSize));
+    lines->setPlainText(failure.Lines.join(u'\n'));
+
+    logLabel_ = new QLabel(this);
+    logLabel_->setObjectName(QStringLiteral("lbLogFile"));
+    logLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    logLabel_->setText(logFile_.isEmpty() ? Text("NoLogFile", "Журнал не ведётся")
+                                          : Text("LogFile", "Журнал: %1").arg(logFile_));
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    // Without a text of its own the button keeps the toolkit's caption.
+    if (const QString close = Text("Close", ""); !close.isEmpty()) {
+        buttons->button(QDialogButtonBox::Close)->setText(close);
+    }
+    QPushButton* openLog =
+        buttons->addButton(Text("OpenLog", "Открыть журнал"), QDialogButtonBox::ActionRole);
+    openLog->setObjectName(QStringLiteral("btnOpenLog"));
+    openLog->setEnabled(!logFile_.isEmpty());
+    connect(openLog, &QPushButton::clicked, this, &FailureDetails::OpenLog);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lines, 1);
+    layout->addWidget(logLabel_);
+    layout->addWidget(buttons);
+    resize(640, 260);
+}
+
+void FailureDetails::OpenLog() {
+    if (!opener_(QUrl::fromLocalFile(logFile_))) {
+        logLabel_->setText(Text("OpenLogFailed", "Не удалось открыть журнал %1").arg(logFile_));
+    }
+}
+
+}  // namespace quorvane
