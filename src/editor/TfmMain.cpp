@@ -30,6 +30,7 @@
 #include "engine/Section.h"
 #include "i18n/MessageTable.h"
 #include "i18n/TranslateForm.h"
+#include "i18n/TranslateProperty.h"
 #include "i18n/WindowText.h"
 #include "log/Log.h"
 #include "resources/Resources.h"
@@ -225,6 +226,7 @@ void TfmMain::SetUpControls() {
     detailsButton_->hide();
     progressPanel_ = new QLabel(ui_->StatusBar);
     progressPanel_->setObjectName(QStringLiteral("lbProgress"));
+    progressPanel_->setProperty(kNotAPanel, true);
     progressPanel_->setContentsMargins(8, 0, 8, 0);
     progressPanel_->hide();
     timePanel_ = new QLabel(Q(FormatElapsed(std::chrono::milliseconds(0))), ui_->StatusBar);

@@ -20,10 +20,12 @@ void SetColumnCaptions(QTreeWidget* listView, const QString& value) {
     }
 }
 
-// The panels of a status bar are its labels, in the order in which they were added.
+// The panels of a status bar are its labels, in the order in which they were added, except
+// those whose property kNotAPanel is set (a live figure that the language files do not name).
 void SetPanelTexts(QStatusBar* statusBar, const QString& value) {
     const QStringList texts = SplitList(value);
-    const QList<QLabel*> panels = statusBar->findChildren<QLabel*>();
+    QList<QLabel*> panels = statusBar->findChildren<QLabel*>();
+    panels.removeIf([](const QLabel* label) { return label->property(kNotAPanel).toBool(); });
     for (int i = 0; i < texts.size() && i < panels.size(); ++i) {
         panels[i]->setText(texts[i]);
     }

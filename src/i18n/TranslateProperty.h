@@ -9,6 +9,9 @@ class QObject;
 
 namespace quorvane {
 
+// A status bar's label with this property set to true is no panel of SBPANELS.
+inline constexpr const char* kNotAPanel = "notAPanel";
+
 // Never fails: a name that fits nothing, or a list longer than the columns or panels it
 // describes, changes nothing beyond what fits.
 void TranslateProperty(QObject* component, const QString& name, const QString& value);

@@ -84,11 +84,9 @@ TEST_F(TfmMainTest, LanguageFileTranslatesTheEditorAndItsStatusPanels) {
     test::WriteFile(IniPath(), "[Orders]\r\n");
     TfmMain window(session_);
     EXPECT_EQ(window.windowTitle(), "Converter");
-    const QList<QLabel*> panels =
-        window.findChild<QStatusBar*>("StatusBar")->findChildren<QLabel*>();
-    ASSERT_EQ(panels.size(), 2);
-    EXPECT_EQ(panels[0]->text(), "Ready");
-    EXPECT_EQ(panels[1]->text(), "0 s");
+    const auto* bar = window.findChild<QStatusBar*>("StatusBar");
+    EXPECT_EQ(bar->findChild<QLabel*>("lbStatus")->text(), "Ready");
+    EXPECT_EQ(bar->findChild<QLabel*>("lbElapsed")->text(), "0 s");
     EXPECT_EQ(window.findChild<QAbstractButton*>("btnStart")->text(), "Go");
 }
 
