@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "config/IniFile.h"
@@ -212,7 +213,9 @@ double CommittingClientLoop(const std::string& from, const std::string& to) {
     return Bench::Seconds(start);
 }
 
-double InEngineCopy(const std::string& path) {
+// Copies `rows` rows of T into T2 of the same database with one INSERT ... SELECT.
+double InEngineCopy(const std::string& path, long rows) {
+    Bench::Fill(path, rows);
     ib::IbDatabase database;
     Bench::Open(database, path);
     Bench::Exec(database,
@@ -286,7 +289,7 @@ int main() {
     const std::string insertT =
         std::string("INSERT INTO T (") + kColumns + ") VALUES (?, ?, ?, ?, ?)";
     record("reference: INSERT ... SELECT in the engine", rows,
-           InEngineCopy(bench.NewDatabase("inengine")));
+           InEngineCopy(bench.NewDatabase("inengine"), rows));
     const bench::ClientLoopTimes loop =
         bench::MinimalClientLoop(source, bench.NewDatabase("loop"), selectT, insertT);
     record("reference: minimal client loop (OO API)", rows, loop.Seconds);
@@ -354,11 +357,18 @@ int main() {
 
     if (!quick) {
         std::printf("\npeak memory (VmHWM) of whole runs:\n");
+        std::map<long, long> loopPeak;
         std::map<long, long> ibibPeak;
         std::map<long, long> textPeak;
         for (const long size : {10000L, 1000000L}) {
             const std::string from = bench.NewDatabase("mem" + std::to_string(size));
             Bench::Fill(from, size);
+            // The engine's own share: its page caches grow with the pages the run touches.
+            ResetPeak();
+            bench::MinimalClientLoop(from, bench.NewDatabase("memloop" + std::to_string(size)),
+                                     selectT, insertT);
+            loopPeak[size] = PeakKilobytes();
+            std::printf("  minimal client loop, %7ld rows: %6ld kB\n", size, loopPeak[size]);
             ResetPeak();
             bench.RunSection(Join(
                 Join(
@@ -376,16 +386,23 @@ int main() {
             textPeak[size] = PeakKilobytes();
             std::printf("  export into Text, %7ld rows: %6ld kB\n", size, textPeak[size]);
         }
-        // Memory stays flat: a million rows take at most 20 MB more than ten thousand.
+        // Memory stays flat: a million rows take at most 20 MB more than ten thousand, beyond
+        // what the engine itself takes more (the minimal loop's growth, for Firebird targets).
         constexpr long kFlatKilobytes = 20 * 1024;
-        for (const auto& [name, peaks] : {std::pair{"TransferIBToIB memory", &ibibPeak},
-                                          {"export into Text memory", &textPeak}}) {
-            const long growth = peaks->at(1000000L) - peaks->at(10000L);
-            const bool ok = growth <= kFlatKilobytes;
+        const auto growth = [](const std::map<long, long>& peaks) {
+            return peaks.at(1000000L) - peaks.at(10000L);
+        };
+        const long engine = growth(loopPeak);
+        for (const auto& [name, peaks, engineShare] :
+             {std::tuple{"TransferIBToIB memory", &ibibPeak, engine},
+              std::tuple{"export into Text memory", &textPeak, 0L}}) {
+            const long ours = growth(*peaks) - engineShare;
+            const bool ok = ours <= kFlatKilobytes;
             held = held && ok;
             std::printf(
-                "target|%s|%ld kB more for 1 000 000 rows|10 000 rows|%ld kB|-|<= %ld kB|%s\n",
-                name, growth, peaks->at(10000L), kFlatKilobytes, ok ? "held" : "NOT HELD");
+                "target|%s|%ld kB more for 1 000 000 rows|the engine's own growth|%ld "
+                "kB|-|<= %ld kB|%s\n",
+                name, ours, engineShare, kFlatKilobytes, ok ? "held" : "NOT HELD");
         }
     }
     return quick || held ? 0 : 1;
