@@ -80,7 +80,7 @@ void BM_SaveAllSections(benchmark::State& state) {
     BenchHome home(std::min(SectionCount(), 1000));
     quorvane::Session session;
     session.LoadSections();
-    std::vector<const quorvane::TSection*> sections;
+    std::vector<const quorvane::SectionSettings*> sections;
     for (const auto& section : session.SectionList) {
         sections.push_back(section.get());
     }

@@ -6,6 +6,7 @@
 #include "config/DefaultPassword.h"
 #include "data/Errors.h"
 #include "platform/CodePage.h"
+#include "platform/Paths.h"
 #include "platform/WholeFile.h"
 
 namespace quorvane::config {
@@ -66,6 +67,10 @@ constexpr std::array<std::string_view, 46> kTemplateLines = {
 };
 
 }  // namespace
+
+std::string ConfigIniPath() {
+    return platform::CurrentFolders().Config + "Quorvane.ini";
+}
 
 std::string IniTemplateBytes() {
     // The shipped default, never a password configured for this machine: the template is a

@@ -6,6 +6,10 @@
 
 namespace quorvane::config {
 
+// "Quorvane.ini" in the configuration folder of platform::CurrentFolders(): the INI file used
+// when the command line names none.
+std::string ConfigIniPath();
+
 // The template's bytes: 47 lines in Windows-1251, each ended by CR LF, and one more CR LF.
 std::string IniTemplateBytes();
 

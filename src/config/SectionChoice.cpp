@@ -1,42 +1,29 @@
 #include "config/SectionChoice.h"
 
-#include <unordered_set>
-
 #include "config/IniText.h"
 
 namespace quorvane {
-namespace {
 
-std::unordered_set<std::string> FoldedNames(const std::vector<std::string>& names) {
-    std::unordered_set<std::string> folded;
+SectionNames::SectionNames(const std::vector<std::string>& names) {
     for (const std::string& name : names) {
-        folded.insert(config::FoldCase(name));
+        folded_.insert(config::FoldCase(name));
     }
-    return folded;
 }
 
-}  // namespace
+bool SectionNames::Contains(std::string_view name) const {
+    return folded_.contains(config::FoldCase(name));
+}
 
 std::vector<std::string> UnknownSectionNames(const std::vector<std::string>& known,
                                              const std::vector<std::string>& wanted) {
-    const std::unordered_set<std::string> knownNames = FoldedNames(known);
+    const SectionNames knownNames(known);
     std::vector<std::string> unknown;
     for (const std::string& name : wanted) {
-        if (!knownNames.contains(config::FoldCase(name))) {
+        if (!knownNames.Contains(name)) {
             unknown.push_back(name);
         }
     }
     return unknown;
-}
-
-void KeepChosenSections(TSectionList& sections, const std::vector<std::string>& wanted) {
-    if (wanted.empty()) {
-        return;
-    }
-    const std::unordered_set<std::string> chosen = FoldedNames(wanted);
-    std::erase_if(sections, [&](const std::shared_ptr<TSection>& section) {
-        return !chosen.contains(config::FoldCase(section->Name));
-    });
 }
 
 }  // namespace quorvane

@@ -3,18 +3,39 @@
 // INI file, whatever the order of the names.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
-#include "config/SectionList.h"
-
 namespace quorvane {
+
+// A set of section names that compare without regard to letter case.
+class SectionNames {
+  public:
+    explicit SectionNames(const std::vector<std::string>& names);
+    bool Contains(std::string_view name) const;
+
+  private:
+    std::unordered_set<std::string> folded_;
+};
 
 // The names among `wanted` that no name of `known` matches, in the order given.
 std::vector<std::string> UnknownSectionNames(const std::vector<std::string>& known,
                                              const std::vector<std::string>& wanted);
 
 // Keeps in `sections` only those named in `wanted`; all of them when `wanted` is empty.
-void KeepChosenSections(TSectionList& sections, const std::vector<std::string>& wanted);
+template <typename Section>
+void KeepChosenSections(std::vector<std::shared_ptr<Section>>& sections,
+                        const std::vector<std::string>& wanted) {
+    if (wanted.empty()) {
+        return;
+    }
+    const SectionNames chosen(wanted);
+    std::erase_if(sections, [&](const std::shared_ptr<Section>& section) {
+        return !chosen.Contains(section->Name);
+    });
+}
 
 }  // namespace quorvane

@@ -49,7 +49,7 @@ void WriteValues(IniDocument& document, std::string_view name, const SectionValu
 
 }  // namespace
 
-void WriteWholeSection(IniDocument& document, const TSection& section) {
+void WriteWholeSection(IniDocument& document, const SectionSettings& section) {
     WriteValues(
         document, section.Name,
         {section.SourcePath, section.SourceType, section.SourceLcCtype, section.SourceUser,
@@ -78,7 +78,7 @@ void WriteNewSection(IniDocument& document, std::string_view name) {
                  {""}});
 }
 
-void SaveSections(IniFile& ini, const std::vector<const TSection*>& sections) {
+void SaveSections(IniFile& ini, const std::vector<const SectionSettings*>& sections) {
     ini.Update([&](IniDocument& document) {
         document.EraseSections(document.ReadSections());
         for (const auto* section : sections) {

@@ -1217,7 +1217,7 @@ void TfmMain::SaveAllSections() {
     if (!session_.ConfigIni) {
         return;
     }
-    std::vector<const TSection*> sections;
+    std::vector<const SectionSettings*> sections;
     for (int row = 1; row < RowCount(); ++row) {
         if (const auto section = FindSection(Cell(row))) {
             sections.push_back(section.get());

@@ -8,8 +8,8 @@
 #include <chrono>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "config/SectionSettings.h"
 #include "engine/RunObserver.h"
 
 namespace quorvane {
@@ -35,35 +35,7 @@ constexpr int kStepFailed = 1;
 // An error was caught (and logged) while connecting, reading, binding or writing.
 constexpr int kExceptionCaught = 666;
 
-// What a section is configured to do: the keys of its INI section, its place in the progress
-// window and the protocol switch as it was when the copy was made.
-struct SectionSettings {
-    std::string Name;
-    // An earlier section of the INI file has the same name (letter case aside), so every read
-    // of this one finds the earlier one's keys: a run reports it and fails without running.
-    bool DuplicateName = false;
-    std::string SourcePath;
-    std::string TargetPath;
-    bool AutoCommit = false;
-    int AutoCommitRecs = 0;
-    std::string SourceType;
-    std::string TargetType;
-    std::vector<std::string> SourceSQL;
-    std::vector<std::string> TargetSQL;
-    std::string SourcePassword;
-    std::string SourceUser;
-    std::string TargetPassword;
-    std::string TargetUser;
-    std::string SourceUdl;
-    std::string TargetUdl;
-    std::string SourceLcCtype;
-    std::string TargetLcCtype;
-    // The section's row in the progress window.
-    int ListIndex = 0;
-    // The detailed protocol of connections and transfers is written while this is set.
-    bool ProtocolEnabled = false;
-};
-
+// A section's settings (config/SectionSettings.h) with what a run of them needs.
 class TSection : public SectionSettings {
   public:
     // Reads the section. Never raises: a reading error is logged under the section's name and

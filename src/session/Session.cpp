@@ -7,6 +7,7 @@
 #include "config/DefaultPassword.h"
 #include "config/IniTemplate.h"
 #include "config/IniText.h"
+#include "config/ProtocolSwitch.h"
 #include "config/SectionWriter.h"
 #include "data/Errors.h"
 #include "i18n/MessageTable.h"
@@ -81,7 +82,7 @@ std::shared_ptr<TSection> Session::AddSection(const std::string& name) {
 }
 
 std::string Session::IniPath() const {
-    return namedIniPath_.empty() ? ConfigIniPath() : namedIniPath_;
+    return namedIniPath_.empty() ? config::ConfigIniPath() : namedIniPath_;
 }
 
 void Session::UseNamedIni(std::string path) {

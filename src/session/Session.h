@@ -7,13 +7,17 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "config/IniFile.h"
-#include "config/SectionList.h"
 #include "engine/RunObserver.h"
+#include "engine/Section.h"
 #include "session/SectionRuns.h"
 
 namespace quorvane {
+
+// The sections of the INI file in file order, as the session lists them.
+using TSectionList = std::vector<std::shared_ptr<TSection>>;
 
 class Session {
   public:

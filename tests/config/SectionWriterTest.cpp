@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/Section.h"
 #include "support/TestHome.h"
 
 namespace quorvane::config {

@@ -15,7 +15,6 @@
 #include "batch/ProgressEvent.h"
 #include "batch/TfmExe.h"
 #include "config/IniFile.h"
-#include "config/SectionList.h"
 #include "i18n/LanguageFile.h"
 #include "i18n/MessageTable.h"
 #include "session/Session.h"

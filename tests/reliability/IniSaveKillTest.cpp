@@ -59,7 +59,7 @@ std::vector<std::string> OtherFiles(const fs::path& folder) {
 }
 
 // A child process that saves the sections into the file, as the editor's save command does.
-pid_t StartSave(const fs::path& path, const std::vector<const TSection*>& sections) {
+pid_t StartSave(const fs::path& path, const std::vector<const SectionSettings*>& sections) {
     const pid_t pid = fork();
     if (pid == 0) {
         config::IniFile ini(path.string());
@@ -97,11 +97,11 @@ TEST(IniSaveKillTest, AKilledSaveLeavesTheOldOrTheNewTextAndTheNextSaveClearsIts
     for (const std::string& name : ini.ReadSections()) {
         owned.push_back(std::make_unique<TSection>(ini, name));
     }
-    std::vector<const TSection*> inFileOrder;
+    std::vector<const SectionSettings*> inFileOrder;
     for (const auto& section : owned) {
         inFileOrder.push_back(section.get());
     }
-    const std::vector<const TSection*> reversed(inFileOrder.rbegin(), inFileOrder.rend());
+    const std::vector<const SectionSettings*> reversed(inFileOrder.rbegin(), inFileOrder.rend());
 
     // The old text is the file as the editor writes it; the new one has the sections reversed.
     config::SaveSections(ini, inFileOrder);

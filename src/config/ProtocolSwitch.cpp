@@ -1,9 +1,9 @@
-#include "config/SectionList.h"
+#include "config/ProtocolSwitch.h"
 
 #include <mutex>
+#include <string>
 
 #include "log/Log.h"
-#include "platform/Paths.h"
 #include "platform/RegistryFile.h"
 
 namespace quorvane {
@@ -22,10 +22,6 @@ void ReportUnusableRegistry(const std::string& path) {
 }
 
 }  // namespace
-
-std::string ConfigIniPath() {
-    return platform::CurrentFolders().Config + "Quorvane.ini";
-}
 
 std::optional<bool> ReadProtocolSwitch() {
     auto key = platform::RegistryKey::OpenOrCreate(platform::kQuorvaneRegistryKey);

@@ -1,0 +1,4 @@
+// Reads a setting; includes from the layer above it.
+#pragma once
+
+#include "engine/Run.h"
