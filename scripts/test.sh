@@ -10,25 +10,35 @@ cd "$root"
 
 # Warnings fail the test builds (a plain build only shows them).
 bash scripts/build.sh build -DQUORVANE_WERROR=ON
+
+export QT_QPA_PLATFORM=offscreen
+status=0
+# The normal build's tests wait on servers and files more than they compute: they run while
+# the sanitizer trees build, at a lower priority, on the same two cores.
+normal_log="$(mktemp)"
+(cd build && ctest --output-on-failure -j 2 >"$normal_log" 2>&1) &
+normal_tests=$!
+
 # The sanitizer builds compile without optimisation and with line tables only, to keep the
 # test command short.
 sanitizer_type=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1)
-bash scripts/build.sh build-asan -DQUORVANE_WERROR=ON -DQUORVANE_SANITIZE=address,undefined \
+nice -n 10 bash scripts/build.sh build-asan -DQUORVANE_WERROR=ON -DQUORVANE_SANITIZE=address,undefined \
     -DQUORVANE_BUILD_BENCH=OFF "${sanitizer_type[@]}"
 # ThreadSanitizer on the tests that run several section threads at once, the editor's runs
 # (start, stop, save and rename while running, close while two run) among them; the load test
 # copies fewer rows per section there, to keep the run short.
 tsan_tests="test_engine_transfer test_batch_runner test_reliability_load test_reliability_secrets test_ui_editor"
-QUORVANE_TARGETS="$tsan_tests" bash scripts/build.sh build-tsan -DQUORVANE_WERROR=ON -DQUORVANE_SANITIZE=thread \
-    -DQUORVANE_BUILD_UI=ON -DQUORVANE_BUILD_BENCH=OFF "${sanitizer_type[@]}"
+QUORVANE_TARGETS="$tsan_tests" nice -n 10 bash scripts/build.sh build-tsan -DQUORVANE_WERROR=ON \
+    -DQUORVANE_SANITIZE=thread -DQUORVANE_BUILD_UI=ON -DQUORVANE_BUILD_BENCH=OFF "${sanitizer_type[@]}"
 
-export QT_QPA_PLATFORM=offscreen
-status=0
-(cd build && ctest --output-on-failure -j 2) || status=1
+wait "$normal_tests" || status=1
+cat "$normal_log"
+rm -f "$normal_log"
 # The .deb, checked by lintian, unpacked and run in installed mode.
 bash scripts/test-package.sh build || status=1
+# Under AddressSanitizer the load test's 64 sections copy 5 000 rows each.
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --output-on-failure -j 2) || status=1
+    QUORVANE_LOAD_ROWS=5000 ctest --output-on-failure -j 2) || status=1
 for test in $tsan_tests; do
     program="$(find build-tsan/tests -name "$test" -type f -executable)"
     TSAN_OPTIONS="halt_on_error=1 detect_deadlocks=0 suppressions=$root/tests/tsan.supp" \

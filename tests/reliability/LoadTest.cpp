@@ -2,8 +2,8 @@
 // Firebird databases, the Firebird server, PostgreSQL through ODBC, Text and dBase folders.
 // Every section must end done with all its rows in its target, the log must hold whole lines
 // only with each section's lines in order, and the process must stay below 1 GB.
-// QUORVANE_LOAD_ROWS sets the rows per section (20 000 when unset; the ThreadSanitizer run
-// uses fewer).
+// QUORVANE_LOAD_ROWS sets the rows per section (20 000 when unset; the sanitizer runs use
+// fewer).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
