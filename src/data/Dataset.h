@@ -33,6 +33,8 @@ class Dataset : public Record {
     // Executes a statement that returns no rows; the rows affected, 0 or less when none or
     // unknown.
     virtual std::int64_t ExecSQL() = 0;
+    // Executes it when the count is not wanted, which may spare asking for it.
+    virtual void Execute() { ExecSQL(); }
 
     virtual void Open() = 0;  // executes a SELECT and stands on its first row
     virtual bool Eof() const = 0;

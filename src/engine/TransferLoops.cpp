@@ -374,7 +374,13 @@ class TransferLoop {
         if (rules_.commit == Commit::EveryRow) {
             transaction_.StartWhenNone();
         }
-        const std::int64_t rows = target_.ExecSQL();
+        // A loop that counts one per row spares asking the target for the rows affected.
+        std::int64_t rows = 1;
+        if (rules_.counting == Counting::One) {
+            target_.Execute();
+        } else {
+            rows = target_.ExecSQL();
+        }
         if (rules_.counting == Counting::RowsAffected && rows <= 0) {
             transaction_.Rollback();
             Log("!!! " + name_ + " Не обработано");

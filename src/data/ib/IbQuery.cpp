@@ -69,6 +69,7 @@ struct IbQuery::Impl final : DatabaseClient {
     std::vector<size_t> paramOfMarker;  // for each ?, its entry in params
 
     FbRef<Firebird::IStatement> statement;
+    unsigned statementType = 0;  // isc_info_sql_stmt_..., read once at the prepare
     std::string preparedText;
     FbRef<Firebird::IMessageMetadata> describedInput;
     std::vector<unsigned> textLengths;  // per input column, what the longest value needed
@@ -81,6 +82,8 @@ struct IbQuery::Impl final : DatabaseClient {
     FbRef<Firebird::IResultSet> cursor;
     bool eof = true;
     std::int64_t rowsAffected = -1;
+    // The status of the calls made for every row (fetch, execute), kept to spare a new one.
+    FbStatus rowStatus;
 
     ~Impl();
     void SetText(std::vector<std::string> newLines);
@@ -177,6 +180,7 @@ void IbQuery::Impl::Prepare() {
         statement.Reset(context.attachment->prepare(
             &status, context.transaction, static_cast<unsigned>(text.size()), text.c_str(),
             kDialect, Firebird::IStatement::PREPARE_PREFETCH_METADATA));
+        statementType = statement->getType(&status);
         describedInput.Reset(statement->getInputMetadata(&status));
         textLengths.assign(describedInput->getCount(&status), 0);
         const FbRef<Firebird::IMessageMetadata> described(statement->getOutputMetadata(&status));
@@ -237,9 +241,8 @@ void IbQuery::Impl::Bind() {
 
 void IbQuery::Impl::FetchNext() {
     std::ranges::fill(row, std::nullopt);
-    FbStatus status;
     FbCallOn(database, [&] {
-        eof = cursor->fetchNext(&status, output.Buffer()) != Firebird::IStatus::RESULT_OK;
+        eof = cursor->fetchNext(&rowStatus, output.Buffer()) != Firebird::IStatus::RESULT_OK;
     });
 }
 
@@ -373,14 +376,15 @@ VariantKind IbQuery::ParamKind(int index) const {
     }
 }
 
-std::int64_t IbQuery::ExecSQL() {
+void IbQuery::Execute() {
     impl_->CloseCursor();
     impl_->Prepare();
     impl_->Bind();
     const ValueContext context = impl_->Context();
-    FbStatus status;
+    impl_->rowsAffected = -1;
+    FbStatus& status = impl_->rowStatus;
     FbCallOn(impl_->database, [&] {
-        const unsigned type = impl_->statement->getType(&status);
+        const unsigned type = impl_->statementType;
         if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
             FbRef<Firebird::IResultSet> result(
                 impl_->statement->openCursor(&status, context.transaction, impl_->input.Metadata(),
@@ -392,6 +396,13 @@ std::int64_t IbQuery::ExecSQL() {
                                       impl_->input.Buffer(), impl_->output.Metadata(),
                                       impl_->output.Buffer());
         }
+    });
+}
+
+std::int64_t IbQuery::ExecSQL() {
+    Execute();
+    FbStatus& status = impl_->rowStatus;
+    FbCallOn(impl_->database, [&] {
         impl_->rowsAffected =
             static_cast<std::int64_t>(impl_->statement->getAffectedRecords(&status));
     });

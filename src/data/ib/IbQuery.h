@@ -44,6 +44,7 @@ class IbQuery final : public Dataset {
     VariantKind ParamKind(int index) const;
 
     std::int64_t ExecSQL() override;    // RowsAffected()
+    void Execute() override;            // leaves RowsAffected() unknown
     std::int64_t RowsAffected() const;  // of the last ExecSQL; -1 when unknown
 
     void Open() override;

@@ -9,10 +9,9 @@
 #include <string_view>
 
 #include "data/Variant.h"
+#include "data/ado/filedb/OleDate.h"
 
 namespace quorvane::ado::filedb {
-
-constexpr std::int64_t kMillisecondsPerDay = 86'400'000;
 
 struct JetDateTime {
     std::int64_t Days = 0;          // days after 1899-12-30

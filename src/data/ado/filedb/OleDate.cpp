@@ -8,8 +8,6 @@
 namespace quorvane::ado::filedb {
 namespace {
 
-constexpr std::int64_t kMillisecondsPerDay = 86'400'000;
-
 std::int64_t OleEpoch() {
     return DaysFromCivil(1899, 12, 30);
 }

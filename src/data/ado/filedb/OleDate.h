@@ -9,6 +9,8 @@
 
 namespace quorvane::ado::filedb {
 
+constexpr std::int64_t kMillisecondsPerDay = 86'400'000;
+
 // Days from 1970-01-01 to a date of the proleptic Gregorian calendar, and back.
 std::int64_t DaysFromCivil(int year, int month, int day);
 Date CivilFromDays(std::int64_t days);

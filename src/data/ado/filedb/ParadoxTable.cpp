@@ -35,7 +35,6 @@ int FixedSize(char type) {
     }
 }
 
-constexpr std::int64_t kMillisecondsPerDay = 86'400'000;
 constexpr std::size_t kGraphicHeaderSize = 8;
 
 bool IsMemo(const ParadoxField& field) {
