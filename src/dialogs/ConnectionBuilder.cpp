@@ -19,6 +19,7 @@
 #include "dialogs/FallbackFont.h"
 #include "dialogs/FileFilter.h"
 #include "dialogs/OdbcCatalog.h"
+#include "dialogs/QtText.h"
 #include "platform/AsciiText.h"
 
 namespace quorvane {
@@ -29,14 +30,6 @@ const int kFormatCount = static_cast<int>(FileDatabaseFormats().size());
 const int kOdbcDriverIndex = kFormatCount;
 const int kOdbcDataSourceIndex = kFormatCount + 1;
 const int kSqliteIndex = kFormatCount + 2;
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-std::string S(const QString& text) {
-    return text.toStdString();
-}
 
 QComboBox* NameList(const QString& objectName, const std::vector<std::string>& names) {
     auto* list = new QComboBox;

@@ -8,23 +8,19 @@
 #include <utility>
 
 #include "dialogs/FallbackFont.h"
-#include "i18n/WindowText.h"
+#include "editor/EditorText.h"
 
 namespace quorvane {
 namespace {
 
 constexpr int kLinesPixelSize = 13;
 
-QString Text(const char* key, const char* builtIn) {
-    return WindowText("fmMain", key, builtIn);
-}
-
 }  // namespace
 
 FailureDetails::FailureDetails(const RunFailure& failure, UrlOpener opener, QWidget* parent)
     : QDialog(parent), logFile_(failure.LogFile), opener_(std::move(opener)) {
     setObjectName(QStringLiteral("FailureDetails"));
-    setWindowTitle(Text("DetailsTitle", "Ошибка секции %1").arg(failure.SectionName));
+    setWindowTitle(EditorText("DetailsTitle", "Ошибка секции %1").arg(failure.SectionName));
 
     auto* lines = new QPlainTextEdit(this);
     lines->setObjectName(QStringLiteral("memoFailure"));
@@ -35,16 +31,16 @@ FailureDetails::FailureDetails(const RunFailure& failure, UrlOpener opener, QWid
     logLabel_ = new QLabel(this);
     logLabel_->setObjectName(QStringLiteral("lbLogFile"));
     logLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    logLabel_->setText(logFile_.isEmpty() ? Text("NoLogFile", "Журнал не ведётся")
-                                          : Text("LogFile", "Журнал: %1").arg(logFile_));
+    logLabel_->setText(logFile_.isEmpty() ? EditorText("NoLogFile", "Журнал не ведётся")
+                                          : EditorText("LogFile", "Журнал: %1").arg(logFile_));
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     // Without a text of its own the button keeps the toolkit's caption.
-    if (const QString close = Text("Close", ""); !close.isEmpty()) {
+    if (const QString close = EditorText("Close", ""); !close.isEmpty()) {
         buttons->button(QDialogButtonBox::Close)->setText(close);
     }
     QPushButton* openLog =
-        buttons->addButton(Text("OpenLog", "Открыть журнал"), QDialogButtonBox::ActionRole);
+        buttons->addButton(EditorText("OpenLog", "Открыть журнал"), QDialogButtonBox::ActionRole);
     openLog->setObjectName(QStringLiteral("btnOpenLog"));
     openLog->setEnabled(!logFile_.isEmpty());
     connect(openLog, &QPushButton::clicked, this, &FailureDetails::OpenLog);
@@ -59,7 +55,8 @@ FailureDetails::FailureDetails(const RunFailure& failure, UrlOpener opener, QWid
 
 void FailureDetails::OpenLog() {
     if (!opener_(QUrl::fromLocalFile(logFile_))) {
-        logLabel_->setText(Text("OpenLogFailed", "Не удалось открыть журнал %1").arg(logFile_));
+        logLabel_->setText(
+            EditorText("OpenLogFailed", "Не удалось открыть журнал %1").arg(logFile_));
     }
 }
 

@@ -23,7 +23,9 @@
 #include "config/SectionWriter.h"
 #include "dialogs/FallbackFont.h"
 #include "dialogs/FileFilter.h"
+#include "dialogs/QtText.h"
 #include "dialogs/TFormUdl.h"
+#include "editor/EditorText.h"
 #include "editor/SqlHighlighter.h"
 #include "engine/DatabaseKind.h"
 #include "engine/ElapsedText.h"
@@ -31,7 +33,6 @@
 #include "i18n/MessageTable.h"
 #include "i18n/TranslateForm.h"
 #include "i18n/TranslateProperty.h"
-#include "i18n/WindowText.h"
 #include "log/Log.h"
 #include "resources/Resources.h"
 #include "session/Session.h"
@@ -64,34 +65,22 @@ constexpr int kElapsedTickMs = 10;
 constexpr int kProgressTickMs = 250;
 constexpr int kActionUpdateMs = 200;
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-std::string S(const QString& text) {
-    return text.toStdString();
-}
-
 QString Quoted(const QString& text) {
     return u'"' + text + u'"';
 }
 
-// A text of the editor that the language file's section "fmMain.Texts" may replace.
-QString Text(const char* key, const char* builtIn) {
-    return WindowText("fmMain", key, builtIn);
-}
-
 QString NoCurrentSection() {
-    return Text("NoCurrentSection", "Нет текущей секции: выберите секцию в списке");
+    return EditorText("NoCurrentSection", "Нет текущей секции: выберите секцию в списке");
 }
 
 QString SectionIsRunning(const QString& name) {
-    return Text("SectionIsRunning", "Секция %1 выполняется: удалить её нельзя").arg(Quoted(name));
+    return EditorText("SectionIsRunning", "Секция %1 выполняется: удалить её нельзя")
+        .arg(Quoted(name));
 }
 
 // The confirmation asked before a section is deleted, by the box's button or in the grid.
 QString DeleteQuestion(const QString& name) {
-    return Text("DeleteQuestion", "Вы точно хотите удалить %1 секцию?").arg(name);
+    return EditorText("DeleteQuestion", "Вы точно хотите удалить %1 секцию?").arg(name);
 }
 
 std::vector<std::string> MemoLines(const QPlainTextEdit* memo) {
@@ -132,15 +121,15 @@ QMessageBox::StandardButton Ask(
 
 bool AskYesNo(QWidget* parent, const QString& text) {
     return Ask(parent, text,
-               {{QMessageBox::Yes, Text("Yes", "")}, {QMessageBox::No, Text("No", "")}}) ==
-           QMessageBox::Yes;
+               {{QMessageBox::Yes, EditorText("Yes", "")},
+                {QMessageBox::No, EditorText("No", "")}}) == QMessageBox::Yes;
 }
 
 TfmMain::UnsavedAnswer AskSaveDiscardCancel(QWidget* parent, const QString& text) {
     switch (Ask(parent, text,
-                {{QMessageBox::Save, Text("Save", "")},
-                 {QMessageBox::Discard, Text("Discard", "")},
-                 {QMessageBox::Cancel, Text("Cancel", "")}})) {
+                {{QMessageBox::Save, EditorText("Save", "")},
+                 {QMessageBox::Discard, EditorText("Discard", "")},
+                 {QMessageBox::Cancel, EditorText("Cancel", "")}})) {
         case QMessageBox::Save:
             return TfmMain::UnsavedAnswer::Save;
         case QMessageBox::Discard:
@@ -221,8 +210,9 @@ void TfmMain::SetUpControls() {
     detailsButton_->setAutoRaise(true);
     detailsButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     detailsButton_->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
-    detailsButton_->setText(Text("Details", "Подробности..."));
-    detailsButton_->setToolTip(Text("DetailsHint", "Показать ошибку так, как её записал журнал"));
+    detailsButton_->setText(EditorText("Details", "Подробности..."));
+    detailsButton_->setToolTip(
+        EditorText("DetailsHint", "Показать ошибку так, как её записал журнал"));
     detailsButton_->hide();
     progressPanel_ = new QLabel(ui_->StatusBar);
     progressPanel_->setObjectName(QStringLiteral("lbProgress"));
@@ -407,8 +397,8 @@ void TfmMain::ConnectSignals() {
 void TfmMain::FormCreate() {
     firstShow_ = true;
     TranslateForm(this, QString());
-    ui_->sgdSections->setHorizontalHeaderItem(0,
-                                              new QTableWidgetItem(Text("Sections", "Sections")));
+    ui_->sgdSections->setHorizontalHeaderItem(
+        0, new QTableWidgetItem(EditorText("Sections", "Sections")));
     ui_->btnSave->setEnabled(false);
     QApplication::setWindowIcon(ApplicationIcon(QStringLiteral("STOP")));
     actionUpdates_->start();
@@ -590,7 +580,7 @@ void TfmMain::ProgressTick() {
         return;
     }
     const double rate = RowsPerSecond(progress->Rows, progress->Seconds);
-    progressPanel_->setText(Text("Progress", "Записей: %1, %2 в секунду")
+    progressPanel_->setText(EditorText("Progress", "Записей: %1, %2 в секунду")
                                 .arg(progress->Rows)
                                 .arg(static_cast<long long>(rate + 0.5)));
     progressPanel_->show();
@@ -673,13 +663,14 @@ void TfmMain::CurrentCellChanged(int row, int previousRow) {
 
 void TfmMain::ShowPathLabel(const Side& side, bool udl, bool typeChosen) {
     if (side.source) {
-        side.label->setText(udl ? Text("SourceUdl", "Source UDL:")
-                                : Text("SourcePath", "Source Path:"));
+        side.label->setText(udl ? EditorText("SourceUdl", "Source UDL:")
+                                : EditorText("SourcePath", "Source Path:"));
     } else {
         // After the user's choice of UDL the target label is written "Target UDl:", as it
         // always was.
-        side.label->setText(udl ? Text("TargetUdl", typeChosen ? "Target UDl:" : "Target UDL:")
-                                : Text("TargetPath", "Target Path:"));
+        side.label->setText(
+            udl ? EditorText("TargetUdl", typeChosen ? "Target UDl:" : "Target UDL:")
+                : EditorText("TargetPath", "Target Path:"));
     }
 }
 
@@ -768,7 +759,7 @@ void TfmMain::TypeChosen(const Side& side, const QString& text) {
     ui_->btnSave->setEnabled(true);
     boxSide_ = &side;
     const QString boxTitle =
-        side.source ? Text("SourceBox", "Source %1") : Text("TargetBox", "Target %1");
+        side.source ? EditorText("SourceBox", "Source %1") : EditorText("TargetBox", "Target %1");
     if (text == QLatin1String(kUdl)) {
         TFormUdl dialog(this);
         if (currentSection_) {
@@ -1152,7 +1143,7 @@ bool TfmMain::FinishBoxMode() {
         return true;
     }
     if (name.isEmpty()) {
-        SetStatusPanel(Text("NoName", "Error: Нельзя сохранить секцию без имени"));
+        SetStatusPanel(EditorText("NoName", "Error: Нельзя сохранить секцию без имени"));
         return false;
     }
     if (boxMode_ == BoxMode::Rename) {
@@ -1239,8 +1230,8 @@ void TfmMain::BtModifyClick() {
         button->setEnabled(false);
     }
     ui_->btnSave->setEnabled(true);
-    SetStatusPanel(
-        Text("RenameHint", "Производим изменение названия секции и нажимаем кнопку \"Сохранить\""));
+    SetStatusPanel(EditorText(
+        "RenameHint", "Производим изменение названия секции и нажимаем кнопку \"Сохранить\""));
     const QString name = BoxName();
     ui_->CBSection->hide();
     ui_->edSection->show();
@@ -1264,14 +1255,14 @@ void TfmMain::BtInsertClick() {
     ui_->edSection->clear();
     ClearForm();
     RememberForm();
-    SetStatusPanel(
-        Text("InsertHint", "Производим добавление новой секции и нажимаем кнопку \"Сохранить\""));
+    SetStatusPanel(EditorText(
+        "InsertHint", "Производим добавление новой секции и нажимаем кнопку \"Сохранить\""));
 }
 
 void TfmMain::BtDeleteClick() {
     const QString name = BoxName();
     if (name.isEmpty()) {
-        SetStatusPanel(Text("NoNameToDelete", "Error: Нельзя удалять пустую секцию"));
+        SetStatusPanel(EditorText("NoNameToDelete", "Error: Нельзя удалять пустую секцию"));
         return;
     }
     if (!question_(this, DeleteQuestion(name))) {
@@ -1297,7 +1288,7 @@ void TfmMain::BtDeleteClick() {
             currentSection_ = sections.front();
             ui_->CBSection->setCurrentIndex(0);
         }
-        SetStatusPanel(Text("Deleted", "Секция %1 была удалена").arg(Quoted(name)));
+        SetStatusPanel(EditorText("Deleted", "Секция %1 была удалена").arg(Quoted(name)));
         ClearForm();
         savedForm_.reset();
         CBSectionChange();
@@ -1415,7 +1406,8 @@ bool TfmMain::SettleUnsavedChanges() {
                              ? ui_->edSection->text()
                              : Q(currentSection_ ? currentSection_->Name : std::string());
     const QString question =
-        Text("UnsavedQuestion", "The section %1 has unsaved changes. Save them?").arg(Quoted(name));
+        EditorText("UnsavedQuestion", "The section %1 has unsaved changes. Save them?")
+            .arg(Quoted(name));
     switch (unsavedQuestion_(this, question)) {
         case UnsavedAnswer::Save:
             BtSaveClick();

@@ -14,6 +14,7 @@
 #include "data/ado/AdoConnection.h"
 #include "data/ado/AdoQuery.h"
 #include "data/ib/IbTestDatabase.h"
+#include "support/AccessSamples.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
@@ -34,11 +35,6 @@ const std::vector<std::string> kExpected = {"1|Anna|12.50|2001-02-03",
                                             "3|O'Brien, Pat|1000000.00|1970-01-01"};
 const std::vector<std::string> kCopies = {"FROM_DBF", "FROM_XLS", "FROM_XLSX",
                                           "FROM_PX",  "FROM_UDL", "FROM_CSV"};
-
-fs::path AccessSamples() {
-    const char* folder = std::getenv("QUORVANE_ACCESS_TESTDATA");
-    return folder != nullptr && *folder != '\0' ? fs::path(folder) : QUORVANE_ACCESS_TESTDATA;
-}
 
 // One section of the batch; `source` and `target` are its lines for each side.
 std::string Section(const std::string& name, const std::string& source, const std::string& target) {
@@ -94,9 +90,9 @@ std::vector<std::string> ReadPeople(ib::IbDatabase& database, const std::string&
 }
 
 TEST(EveryKindBatchTest, RowsArriveUnchangedThroughEveryKindAndEveryWay) {
-    const fs::path access = AccessSamples() / "nwind.mdb";
+    const fs::path access = test::AccessSamples() / "nwind.mdb";
     if (!fs::exists(access)) {
-        GTEST_SKIP() << "the Access sample files are not here: " << AccessSamples();
+        GTEST_SKIP() << "the Access sample files are not here: " << test::AccessSamples();
     }
     test::TempDir home;
     const auto columns = ParseColumns(kColumns);

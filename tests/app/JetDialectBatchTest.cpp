@@ -7,6 +7,7 @@
 #include <string>
 
 #include "FileTables.h"
+#include "support/AccessSamples.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
@@ -14,11 +15,6 @@ namespace quorvane {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path AccessSamples() {
-    const char* folder = std::getenv("QUORVANE_ACCESS_TESTDATA");
-    return folder != nullptr && *folder != '\0' ? fs::path(folder) : QUORVANE_ACCESS_TESTDATA;
-}
 
 std::string RunCommand(const std::string& command) {
     std::string out;
@@ -32,9 +28,9 @@ std::string RunCommand(const std::string& command) {
 }
 
 TEST(JetDialectBatchTest, AnAccessSectionWrittenInTheDialectCopiesTheDialectsValues) {
-    const fs::path access = AccessSamples() / "nwind.mdb";
+    const fs::path access = test::AccessSamples() / "nwind.mdb";
     if (!fs::exists(access)) {
-        GTEST_SKIP() << "the Access sample files are not here: " << AccessSamples();
+        GTEST_SKIP() << "the Access sample files are not here: " << test::AccessSamples();
     }
     test::TempDir home;
     const fs::path out = home.Path() / "out";

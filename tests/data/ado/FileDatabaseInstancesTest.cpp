@@ -7,15 +7,16 @@
 
 #include "FileTables.h"
 #include "ProviderConformance.h"
+#include "support/AccessSamples.h"
 
 namespace quorvane::ado::test {
 namespace {
 
 using quorvane::test::TempDir;
 
-const Date kDate{2024, 2, 29};
-const Time kTime{13, 45, 30, 0};
-const Timestamp kTimestamp{{2024, 2, 29}, {13, 45, 30, 0}};
+const Date kFileDate{2024, 2, 29};
+const Time kFileTime{13, 45, 30, 0};
+const Timestamp kFileTimestamp{{2024, 2, 29}, {13, 45, 30, 0}};
 
 std::string Jet(const std::string& source, const std::string& format) {
     return "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=;Data Source=" + source +
@@ -44,7 +45,7 @@ ProviderSetup TextFiles() {
         {"d DOUBLE", Variant(2.5), Variant(2.5)},
         {"t TEXT", Variant("x'y;z"), Variant("x'y;z")},
         {"n NUMERIC(12,2)", Variant(Decimal{-1250, 2}), Variant(-12.5)},
-        {"dt DATE", Variant(kDate), Variant("2024-02-29")},
+        {"dt DATE", Variant(kFileDate), Variant("2024-02-29")},
         {"f BOOLEAN", Variant(true), Variant(1)},
     };
     return setup;
@@ -72,7 +73,7 @@ ProviderSetup DbaseFiles() {
         {"d DOUBLE", Variant(2.5), Variant(2.5)},
         {"t TEXT", Variant("x'y;z"), Variant("x'y;z")},
         {"n NUMERIC(12,2)", Variant(Decimal{-1250, 2}), Variant(-12.5)},
-        {"dt DATE", Variant(kDate), Variant("2024-02-29")},
+        {"dt DATE", Variant(kFileDate), Variant("2024-02-29")},
         {"f BOOLEAN", Variant(true), Variant(1)},
     };
     return setup;
@@ -104,8 +105,8 @@ ProviderSetup ExcelWorkbook() {
         {"i INTEGER", Variant(std::int64_t{42}), Variant(std::int64_t{42})},
         {"d DOUBLE", Variant(2.5), Variant(2.5)},
         {"t TEXT", Variant("x'y;z"), Variant("x'y;z")},
-        {"dt DATE", Variant(kDate), Variant("2024-02-29")},
-        {"ts TIMESTAMP", Variant(kTimestamp), Variant("2024-02-29 13:45:30")},
+        {"dt DATE", Variant(kFileDate), Variant("2024-02-29")},
+        {"ts TIMESTAMP", Variant(kFileTimestamp), Variant("2024-02-29 13:45:30")},
     };
     return setup;
 }
@@ -138,8 +139,8 @@ ProviderSetup XlsxWorkbook() {
         {"d DOUBLE", Variant(2.5), Variant(2.5)},
         {"t TEXT", Variant("x'y;z <&>"), Variant("x'y;z <&>")},
         {"f BOOLEAN", Variant(true), Variant(1)},
-        {"dt DATE", Variant(kDate), Variant("2024-02-29")},
-        {"ts TIMESTAMP", Variant(kTimestamp), Variant("2024-02-29 13:45:30")},
+        {"dt DATE", Variant(kFileDate), Variant("2024-02-29")},
+        {"ts TIMESTAMP", Variant(kFileTimestamp), Variant("2024-02-29 13:45:30")},
     };
     return setup;
 }
@@ -167,9 +168,9 @@ ProviderSetup ParadoxTables() {
         {"i INTEGER", Variant(std::int64_t{2147483647}), Variant(std::int64_t{2147483647})},
         {"d DOUBLE", Variant(2.5), Variant(2.5)},
         {"t VARCHAR(20)", Variant("x'y;z"), Variant("x'y;z")},
-        {"dt DATE", Variant(kDate), Variant("2024-02-29")},
-        {"tm TIME", Variant(kTime), Variant("13:45:30")},
-        {"ts TIMESTAMP", Variant(kTimestamp), Variant("2024-02-29 13:45:30")},
+        {"dt DATE", Variant(kFileDate), Variant("2024-02-29")},
+        {"tm TIME", Variant(kFileTime), Variant("13:45:30")},
+        {"ts TIMESTAMP", Variant(kFileTimestamp), Variant("2024-02-29 13:45:30")},
         {"f BOOLEAN", Variant(true), Variant(1)},
     };
     return setup;
@@ -182,10 +183,7 @@ ProviderSetup AccessSample() {
     setup.JetDialect = true;
     setup.Unavailable = "QUORVANE_ACCESS_TESTDATA names no folder with nwind.mdb";
     setup.Prepare = [](const TempDir&) -> std::optional<std::string> {
-        const char* folder = std::getenv("QUORVANE_ACCESS_TESTDATA");
-        const std::string path =
-            std::string(folder != nullptr && *folder != '\0' ? folder : QUORVANE_ACCESS_TESTDATA) +
-            "/nwind.mdb";
+        const std::string path = (quorvane::test::AccessSamples() / "nwind.mdb").string();
         if (!std::filesystem::exists(path)) {
             return std::nullopt;
         }

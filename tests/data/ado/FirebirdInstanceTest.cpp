@@ -36,7 +36,7 @@ class FirebirdConnection : public TestConnection {
     ib::IbTransaction transaction_;
 };
 
-const Binary kBytes{std::string("\0\x01\xFEpq", 5)};
+const Binary kFirebirdBytes{std::string("\0\x01\xFEpq", 5)};
 
 ProviderSetup Firebird() {
     ProviderSetup setup;
@@ -73,7 +73,7 @@ ProviderSetup Firebird() {
         {"t VARCHAR(20)", Variant("x'y;z"), Variant("x'y;z")},
         {"c CHAR(3)", Variant("ab"), Variant("ab ")},
         {"tb BLOB SUB_TYPE TEXT", Variant("Grüße"), Variant("Grüße")},
-        {"b BLOB SUB_TYPE BINARY", Variant(kBytes), Variant(kBytes)},
+        {"b BLOB SUB_TYPE BINARY", Variant(kFirebirdBytes), Variant(kFirebirdBytes)},
         {"dt DATE", Variant(Date{2024, 2, 29}), Variant(Date{2024, 2, 29})},
         {"tm TIME", Variant(Time{13, 45, 30, 0}), Variant(Time{13, 45, 30, 0})},
         {"ts TIMESTAMP", Variant(Timestamp{{2024, 2, 29}, {13, 45, 30, 250000}}),

@@ -14,6 +14,7 @@
 
 #include "SqlFixture.h"
 #include "data/Errors.h"
+#include "support/AccessSamples.h"
 #include "support/TempDir.h"
 
 namespace quorvane::ado::filedb::test {
@@ -26,8 +27,7 @@ using quorvane::test::WriteFile;
 // The shared sample files sit beside the project (../shared/testdata/access from its root, as
 // the build configured it); QUORVANE_ACCESS_TESTDATA names another folder.
 std::string SampleFolder() {
-    const char* folder = std::getenv("QUORVANE_ACCESS_TESTDATA");
-    return folder != nullptr && *folder != '\0' ? folder : QUORVANE_ACCESS_TESTDATA;
+    return quorvane::test::AccessSamples().string();
 }
 
 FileDatabaseOptions AccessFile(const std::string& file) {

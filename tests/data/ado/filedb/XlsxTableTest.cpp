@@ -293,13 +293,13 @@ TEST(XlsxKind, AnXlsxFileUnderExcel80IsRefusedNamingTheRightKind) {
     }
 }
 
-struct DamageCase {
+struct XlsxDamageCase {
     std::string Name;  // also the file's name, which tells the maker the damage
     std::string Error;
     bool NamesSheet = true;
 };
 
-class XlsxDamage : public testing::TestWithParam<DamageCase> {};
+class XlsxDamage : public testing::TestWithParam<XlsxDamageCase> {};
 
 TEST_P(XlsxDamage, IsAClearErrorNamingTheFileAndTheSheet) {
     TempDir dir;
@@ -320,13 +320,13 @@ TEST_P(XlsxDamage, IsAClearErrorNamingTheFileAndTheSheet) {
 
 INSTANTIATE_TEST_SUITE_P(
     Packages, XlsxDamage,
-    testing::Values(DamageCase{"not-a-zip", "is no .xlsx workbook (zip archive)", false},
-                    DamageCase{"missing-part", "the workbook has no part xl/worksheets/sheet1.xml"},
-                    DamageCase{"broken-xml", "broken XML at line 2: mismatched tag"},
-                    DamageCase{"zip-bomb", "the entry inflates past 1 GB or 100 times"},
-                    DamageCase{"bad-string",
-                               "row 4, column F: the shared string 9 does not exist"}),
-    [](const testing::TestParamInfo<DamageCase>& param) {
+    testing::Values(
+        XlsxDamageCase{"not-a-zip", "is no .xlsx workbook (zip archive)", false},
+        XlsxDamageCase{"missing-part", "the workbook has no part xl/worksheets/sheet1.xml"},
+        XlsxDamageCase{"broken-xml", "broken XML at line 2: mismatched tag"},
+        XlsxDamageCase{"zip-bomb", "the entry inflates past 1 GB or 100 times"},
+        XlsxDamageCase{"bad-string", "row 4, column F: the shared string 9 does not exist"}),
+    [](const testing::TestParamInfo<XlsxDamageCase>& param) {
         std::string name = param.param.Name;
         std::erase(name, '-');
         return name;
