@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "config/IniFile.h"
+#include "data/ado/sqlite/SqliteConnection.h"
 #include "data/ib/IbDatabase.h"
 #include "data/ib/IbQuery.h"
 #include "data/ib/IbTransaction.h"
@@ -268,6 +269,8 @@ struct Target {
 };
 
 int main() {
+    // As the program does at its start.
+    ado::sqlite::DisableMemoryStatistics();
     Bench bench;
     const bool quick = QuickMode();
     const long rows = quick ? 3000 : 100000;

@@ -15,6 +15,7 @@
 #include "batch/StopSignals.h"
 #include "batch/TExecutProgramm.h"
 #include "batch/TfmExe.h"
+#include "data/ado/sqlite/SqliteConnection.h"
 #include "editor/TfmMain.h"
 #include "i18n/LanguageFile.h"
 #include "i18n/MessageTable.h"
@@ -99,6 +100,7 @@ int Run(int argc, char** argv, const quorvane::CommandLine& commandLine) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    quorvane::ado::sqlite::DisableMemoryStatistics();
     const quorvane::CommandLine commandLine = quorvane::ParseCommandLine(argc, argv);
     if (!commandLine.Error.empty()) {
         std::fprintf(stderr, "quorvane: %s\n\n%s", commandLine.Error.c_str(),

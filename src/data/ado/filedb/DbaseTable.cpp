@@ -150,7 +150,7 @@ DbaseTable::DbaseTable(std::string path, bool readOnly)
         path_, readOnly_ ? FileHandle::Access::Read : FileHandle::Access::ReadWriteWhenAllowed);
     if (file_->Writable()) {
         // Under the lock: the records of another writer's commit are not yet counted in the header.
-        const FileLock lock(path_);
+        const FileLock lock(*file_);
         Refresh();
     } else {
         header_ = ReadDbfHeader(*file_);
@@ -349,9 +349,13 @@ void DbaseTable::Apply(const ChangeSet& changes) {
     }
     CheckWrite(WriteKind::Insert);
     // Other writers may have added records since: the header is read again under the lock, so
-    // that the records go after theirs.
-    const FileLock lock(path_);
+    // that the records go after theirs. A file of the size this table left it at holds no
+    // records but those it counted then.
+    const FileLock lock(*file_);
     if (changes.Updates.empty() && changes.Deletes.empty()) {
+        if (lock.Size() != header_.SoundFileSize()) {
+            Refresh();
+        }
         AppendRecords(changes.Inserts);
         return;
     }
@@ -384,7 +388,6 @@ void DbaseTable::Apply(const ChangeSet& changes) {
 }
 
 void DbaseTable::AppendRecords(const std::vector<Row>& rows) {
-    Refresh();
     std::string records;
     records.reserve(rows.size() * header_.RecordLength);
     for (const Row& row : rows) {

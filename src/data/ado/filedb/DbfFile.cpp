@@ -42,6 +42,10 @@ std::uint32_t DbfHeader::AvailableRecords(std::uint64_t fileSize) const {
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(whole, RecordCount));
 }
 
+std::uint64_t DbfHeader::SoundFileSize() const {
+    return EndOfRecords(*this, RecordCount) + 1;
+}
+
 DbfHeader ReadDbfHeader(const FileHandle& file) {
     const std::string& path = file.Path();
     const std::uint64_t size = file.Size();
@@ -130,7 +134,7 @@ bool RepairDbf(FileHandle& file, DbfHeader& header) {
     const std::uint64_t end = EndOfRecords(header, available);
     char mark = 0;
     const bool marked = size > end && file.ReadAt(end, &mark, 1) == 1 && mark == kEndOfFile;
-    if (available == header.RecordCount && size == end + 1 && marked) {
+    if (available == header.RecordCount && size == header.SoundFileSize() && marked) {
         return false;
     }
     CutDbf(file, header, available);

@@ -31,6 +31,8 @@ struct DbfHeader {
 
     // Records the file really holds, never more than the header counts.
     std::uint32_t AvailableRecords(std::uint64_t fileSize) const;
+    // The size of a sound file with this header: its records and the end mark.
+    std::uint64_t SoundFileSize() const;
 };
 
 // Raises FileFormatError::Corrupt naming the file when the header does not describe a dBase table.

@@ -24,10 +24,13 @@ FileHandle::FileHandle(std::string path, Access access) : path_(std::move(path))
         throw FileFormatError::CannotOpen(path_, std::strerror(errno));
     }
     struct stat info {};
-    if (::fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (::fstat(fd_, &info) != 0 || S_ISDIR(info.st_mode)) {
+        const std::string reason = S_ISDIR(info.st_mode) ? "it is a folder" : std::strerror(errno);
         ::close(fd_);
-        throw FileFormatError::CannotOpen(path_, "it is a folder");
+        throw FileFormatError::CannotOpen(path_, reason);
     }
+    device_ = static_cast<std::uint64_t>(info.st_dev);
+    inode_ = static_cast<std::uint64_t>(info.st_ino);
 }
 
 FileHandle::~FileHandle() {

@@ -33,9 +33,18 @@ class FileHandle {
     void Truncate(std::uint64_t size);
     void Sync();
 
+    // The descriptor, for a lock on the open file (FileLock).
+    int Descriptor() const { return fd_; }
+    // Whether a stat() of some path describes the file open here.
+    bool IsFile(std::uint64_t device, std::uint64_t inode) const {
+        return device == device_ && inode == inode_;
+    }
+
   private:
     std::string path_;
     int fd_ = -1;
+    std::uint64_t device_ = 0;
+    std::uint64_t inode_ = 0;
     bool writable_ = false;
     std::string writeRefusal_;  // why the file is open for reading only
 };

@@ -8,12 +8,18 @@
 // when the process closes another descriptor of the same file (a scan of the table, a library
 // that opens the file itself). A file replaced by a rename while a writer waited (a workbook
 // written anew) is locked again under its new contents.
+//
+// A writer that keeps its file open between commits (Text, dBase) locks its own descriptor: no
+// file is opened per commit, and the size the lock found tells it whether anyone wrote since.
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 namespace quorvane::ado::filedb {
+
+class FileHandle;
 
 // How long a commit waits for the other writers of its file before it fails.
 inline constexpr std::chrono::seconds kFileLockTimeout{30};
@@ -24,12 +30,22 @@ class FileLock {
     // opened for writing (with the system's reason) or stays locked beyond the timeout.
     explicit FileLock(const std::string& path,
                       std::chrono::milliseconds timeout = kFileLockTimeout);
+    // Locks the file open as file (opened for writing), waiting as above. Raises
+    // FileFormatError when its path names another file by then (another program replaced it):
+    // rows written to the file this writer holds open would reach no reader.
+    explicit FileLock(const FileHandle& file,
+                      std::chrono::milliseconds timeout = kFileLockTimeout);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
+    // The file's size when the lock was taken.
+    std::uint64_t Size() const { return size_; }
+
   private:
     int fd_ = -1;
+    bool ownsDescriptor_ = true;  // false: the lock is given up, the descriptor stays open
+    std::uint64_t size_ = 0;
 };
 
 }  // namespace quorvane::ado::filedb

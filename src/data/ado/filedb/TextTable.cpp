@@ -84,7 +84,7 @@ TextTable::TextTable(std::string path, TextTableSettings settings, bool readOnly
     codec_ = std::make_unique<TextCodec>(utf16_ ? "UTF-8" : codePage);
     if (file_->Writable()) {
         // Under the lock: the end of a record another writer is appending is no torn record.
-        const FileLock lock(path_);
+        const FileLock lock(*file_);
         RepairTail();
     }
     FindEnd();
@@ -318,11 +318,14 @@ void TextTable::Apply(const ChangeSet& changes) {
     if (changes.Inserts.empty()) {
         return;
     }
-    // Other writers may have appended since: the rows go to the end the file has now.
-    const FileLock lock(path_);
-    RepairTail();
-    FindEnd();
-    CheckWrite(WriteKind::Insert);
+    // Other writers may have appended since: the rows go to the end the file has now. A file
+    // that kept the size of this writer's last commit ends as that commit left it.
+    const FileLock lock(*file_);
+    if (lock.Size() != committedLength_) {
+        RepairTail();
+        FindEnd();
+        CheckWrite(WriteKind::Insert);
+    }
     std::string bytes;
     if (needsLineEnd_) {
         bytes += lineEnd_;

@@ -29,12 +29,14 @@ class SqliteConnection final : public ProviderConnection {
         return std::make_unique<SqliteStatement>(db_.get(), translation_(db_.get(), sql), sql);
     }
 
+    // A section that commits every row begins and commits once per row: both statements are
+    // prepared once.
     void BeginTransaction() override {
-        Run("BEGIN");
+        Run(begin_, "BEGIN");
         inTransaction_ = true;
     }
     void Commit() override {
-        Run("COMMIT");
+        Run(commit_, "COMMIT");
         inTransaction_ = false;
     }
     void Rollback() override {
@@ -49,10 +51,19 @@ class SqliteConnection final : public ProviderConnection {
     void Run(const char* sql) {
         CheckSqlite(db_.get(), sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr), sql);
     }
+    void Run(std::unique_ptr<SqliteStatement>& statement, const char* sql) {
+        if (!statement) {
+            statement = std::make_unique<SqliteStatement>(db_.get(), sql, sql);
+        }
+        statement->Execute();
+    }
 
     Sqlite3Handle db_;
     StatementTranslation translation_;
     bool inTransaction_ = false;
+    // Finalized before the connection closes (members end in reverse order).
+    std::unique_ptr<SqliteStatement> begin_;
+    std::unique_ptr<SqliteStatement> commit_;
 };
 
 Sqlite3Handle Open(const std::string& path, int flags) {
@@ -69,6 +80,11 @@ Sqlite3Handle Open(const std::string& path, int flags) {
 }
 
 }  // namespace
+
+void DisableMemoryStatistics() {
+    // Refused (SQLITE_MISUSE) once SQLite is in use, which leaves the statistics on: harmless.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+}
 
 void Sqlite3Closer::operator()(sqlite3* db) const {
     sqlite3_close_v2(db);

@@ -36,6 +36,11 @@ using StatementTranslation = std::function<std::string(sqlite3* db, const std::s
 std::unique_ptr<ProviderConnection> MakeSqliteConnection(Sqlite3Handle db,
                                                          StatementTranslation translation = {});
 
+// Turns off SQLite's memory statistics, which take a global mutex at every allocation and which
+// nothing here reads. SQLite's settings hold for the whole process and must be made before it is
+// first used: call this at program start, before any thread opens a connection.
+void DisableMemoryStatistics();
+
 // Raises EOleException with SQLite's message for db when code is an error.
 void CheckSqlite(sqlite3* db, int code, const std::string& context);
 

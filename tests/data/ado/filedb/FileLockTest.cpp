@@ -1,7 +1,9 @@
 // The lock of a table file: a writer waits while another holds it, whether the other is a
 // process with a classic fcntl lock or another connection of this process, gets it once it is
 // given up, and fails naming the file when it stays held beyond the timeout. A file that cannot
-// be opened for writing is an error with the system's own reason.
+// be opened for writing is an error with the system's own reason. A writer that keeps its file
+// open locks that descriptor commit after commit, and fails once another program replaced the
+// file it holds.
 #include "data/ado/filedb/FileLock.h"
 
 #include <fcntl.h>
@@ -16,7 +18,10 @@
 #include <memory>
 #include <thread>
 
+#include <filesystem>
+
 #include "data/ado/filedb/FileFormatError.h"
+#include "data/ado/filedb/FileHandle.h"
 #include "support/TempDir.h"
 
 namespace quorvane::ado::filedb {
@@ -72,6 +77,14 @@ class LockingProcess {
     int release_ = -1;
 };
 
+// A writer that keeps its file open and holds the lock on that descriptor.
+struct OpenFileWriter {
+    explicit OpenFileWriter(const std::string& path)
+        : file(path, FileHandle::Access::ReadWrite), lock(file) {}
+    FileHandle file;
+    FileLock lock;
+};
+
 struct Holder {
     const char* Name;
     std::function<std::shared_ptr<void>(const std::string&)> Take;
@@ -112,6 +125,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Holder{"AnotherConnectionOfThisProcess",
                            [](const std::string& path) -> std::shared_ptr<void> {
                                return std::make_shared<FileLock>(path);
+                           }},
+                    Holder{"AWriterKeepingItsFileOpen",
+                           [](const std::string& path) -> std::shared_ptr<void> {
+                               return std::make_shared<OpenFileWriter>(path);
                            }}),
     [](const auto& param) { return std::string(param.param.Name); });
 
@@ -124,6 +141,39 @@ TEST(FileLock, AFileThatCannotBeOpenedForWritingIsTheSystemsReasonNamingTheFile)
     } catch (const FileFormatError& error) {
         EXPECT_EQ(error.Kind(), FileErrorKind::CannotWrite);
         EXPECT_EQ(error.Message(), missing + ": cannot write: " + std::strerror(ENOENT));
+    }
+}
+
+TEST(FileLock, AWriterKeepingItsFileOpenLocksItAgainAtEachCommitAndSeesItsSize) {
+    TempDir dir;
+    const std::string path = dir.File("t.csv");
+    WriteFile(path, "ID\r\n");
+    FileHandle file(path, FileHandle::Access::ReadWrite);
+    {
+        const FileLock lock(file);
+        EXPECT_EQ(lock.Size(), 4U);
+        file.WriteAt(4, "1\r\n");
+    }
+    // Given up, the lock is free for another connection, and the descriptor stays usable.
+    EXPECT_NO_THROW(FileLock(path, 50ms));
+    const FileLock again(file, 50ms);
+    EXPECT_EQ(again.Size(), 7U);
+}
+
+TEST(FileLock, AWriterKeepingItsFileOpenFailsOnceAnotherProgramReplacedIt) {
+    TempDir dir;
+    const std::string path = dir.File("t.csv");
+    WriteFile(path, "ID\r\n");
+    FileHandle file(path, FileHandle::Access::ReadWrite);
+    WriteFile(dir.File("new.csv"), "ID\r\n");
+    std::filesystem::rename(dir.File("new.csv"), path);
+    try {
+        const FileLock lock(file, 50ms);
+        FAIL() << "a replaced file was locked";
+    } catch (const FileFormatError& error) {
+        EXPECT_EQ(error.Kind(), FileErrorKind::CannotWrite);
+        EXPECT_EQ(error.Message(),
+                  path + ": cannot write: another program replaced the file after it was opened");
     }
 }
 
