@@ -33,8 +33,7 @@ class FileLock {
     // Locks the file open as file (opened for writing), waiting as above. Raises
     // FileFormatError when its path names another file by then (another program replaced it):
     // rows written to the file this writer holds open would reach no reader.
-    explicit FileLock(const FileHandle& file,
-                      std::chrono::milliseconds timeout = kFileLockTimeout);
+    explicit FileLock(const FileHandle& file, std::chrono::milliseconds timeout = kFileLockTimeout);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
