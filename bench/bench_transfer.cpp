@@ -1,10 +1,11 @@
 // The transfer loops against references on the same client libraries, in one run: the
 // in-engine INSERT ... SELECT, the minimal client loop on Firebird's OO API (see
-// support/MinimalClientLoop.h), a loop through our own query objects committing every row, and
-// then the engine's own loops between Firebird, Text, dBase and SQLite (a Text-to-SQLite section
-// committing every row with SQLite's default storage and with Synchronous=Normal;Journal
-// Mode=WAL). Prints rows per second, the peak memory of long runs, and a line per target:
-// "target|case|rows/s|reference|reference rows/s|ratio|wanted|held".
+// support/MinimalClientLoop.h; also timed with its source read first, which leaves the inserts
+// and commits that bound any loop reading on a thread of its own), a loop through our own query
+// objects committing every row, and then the engine's own loops between Firebird, Text, dBase and
+// SQLite (a Text-to-SQLite section committing every row with SQLite's default storage and with
+// Synchronous=Normal;Journal Mode=WAL). Prints rows per second, the peak memory of long runs, and a
+// line per target: "target|case|rows/s|reference|reference rows/s|ratio|wanted|held".
 // QUORVANE_BENCH_MODE=quick: 3 000 rows (the test command), nothing checked; full (default):
 // 100 000 rows, the memory of 10 000- and 1 000 000-row runs, and the program exits with 1 when
 // a target is not held.
@@ -299,6 +300,11 @@ int main() {
     // bench_firebird's prepared executes run in one transaction and leave its commit out of
     // their time; here the commits every 10 000 rows flush the pages (forced writes).
     record("  the same without its commits", rows, loop.Seconds - loop.CommitSeconds);
+    // No loop that reads on a second thread can pass its inserts and commits alone.
+    record("  its inserts and commits alone (source read first)", rows,
+           bench::MinimalClientLoop(source, bench.NewDatabase("ceiling"), selectT, insertT,
+                                    bench::SourceReading::Beforehand)
+               .Seconds);
     record("reference: client loop, commit every row", rows,
            CommittingClientLoop(source, bench.NewDatabase("loopcommit")));
 

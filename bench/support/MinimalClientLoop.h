@@ -3,6 +3,9 @@
 // SELECT, one prepared INSERT with parameters, each fetched row's field buffers copied into the
 // parameter buffers, a commit every 10 000 rows. Both tables have the same columns, so each
 // field's bytes (its null flag and value) are the same in both messages.
+//
+// Read beforehand, the source's rows are all fetched before the clock starts: what remains is the
+// inserts and the commits, the most any loop can reach that hides its reading completely.
 #pragma once
 
 #include <firebird/Interface.h>
@@ -54,10 +57,13 @@ struct ClientLoopTimes {
     double CommitSeconds = 0;  // of which in the commits (forced writes flush the pages there)
 };
 
+enum class SourceReading { Interleaved, Beforehand };
+
 // Copies `select`'s rows of database `from` with `insert` (its parameters in the select's
 // column order) into database `to`.
 inline ClientLoopTimes MinimalClientLoop(const std::string& from, const std::string& to,
-                                         const std::string& select, const std::string& insert) {
+                                         const std::string& select, const std::string& insert,
+                                         SourceReading reading = SourceReading::Interleaved) {
     using namespace Firebird;
     return ib::FbCall([&] {
         ib::FbStatus statusHolder;
@@ -66,7 +72,7 @@ inline ClientLoopTimes MinimalClientLoop(const std::string& from, const std::str
         auto target = AttachAsSysdba(to, status);
         ib::FbRef<ITransaction> read(source->startTransaction(status, 0, nullptr));
         ib::FbRef<ITransaction> write(target->startTransaction(status, 0, nullptr));
-        const auto start = std::chrono::steady_clock::now();
+        auto start = std::chrono::steady_clock::now();
         ib::FbRef<IStatement> query(source->prepare(status, read.Get(), 0, select.c_str(),
                                                     SQL_DIALECT_V6,
                                                     IStatement::PREPARE_PREFETCH_METADATA));
@@ -89,17 +95,31 @@ inline ClientLoopTimes MinimalClientLoop(const std::string& from, const std::str
             times.CommitSeconds += Since(committing);
         };
         long copied = 0;
-        while (cursor->fetchNext(status, row.data()) == IStatus::RESULT_OK) {
+        const auto copy = [&](const std::vector<unsigned char>& fetched) {
             for (std::size_t i = 0; i < sourcePlaces.size(); ++i) {
-                std::memcpy(&values[targetPlaces[i].NullOffset], &row[sourcePlaces[i].NullOffset],
-                            sizeof(short));
-                std::memcpy(&values[targetPlaces[i].Offset], &row[sourcePlaces[i].Offset],
+                std::memcpy(&values[targetPlaces[i].NullOffset],
+                            &fetched[sourcePlaces[i].NullOffset], sizeof(short));
+                std::memcpy(&values[targetPlaces[i].Offset], &fetched[sourcePlaces[i].Offset],
                             sourcePlaces[i].Length);
             }
             command->execute(status, write.Get(), params.Get(), values.data(), nullptr, nullptr);
             if (++copied % kClientLoopCommitRows == 0) {
                 commit();
                 write.Reset(target->startTransaction(status, 0, nullptr));
+            }
+        };
+        if (reading == SourceReading::Beforehand) {
+            std::vector<std::vector<unsigned char>> rows;
+            while (cursor->fetchNext(status, row.data()) == IStatus::RESULT_OK) {
+                rows.push_back(row);
+            }
+            start = std::chrono::steady_clock::now();
+            for (const auto& fetched : rows) {
+                copy(fetched);
+            }
+        } else {
+            while (cursor->fetchNext(status, row.data()) == IStatus::RESULT_OK) {
+                copy(row);
             }
         }
         cursor->close(status);

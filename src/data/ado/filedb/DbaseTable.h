@@ -5,8 +5,9 @@
 // the language driver byte). A committed transaction of inserts only is written by us with two
 // writes: the records with the end mark, then the header's record count, the commit point (see
 // DbfFile.h); one that updates or deletes goes through shapelib, which writes the records and
-// then the count with one DBFUpdateHeader. A commit holds the file's lock (FileLock) and reads the
-// record count again under it, so that its records go after those other writers added meanwhile. A
+// then the count with one DBFUpdateHeader. A commit holds the file's lock (FileLock) and, unless
+// the file has the size this table's last commit left, reads the record count again under it, so
+// that its records go after those other writers added meanwhile. A
 // file the system does not let us write is read, and writes to it fail with the system's reason.
 #pragma once
 

@@ -5,8 +5,9 @@
 // delimiter, quoting, line end (the one ending its first record) and encoding (UTF-16 when the
 // file starts with its byte-order mark or CharacterSet says Unicode); UPDATE and DELETE are
 // refused. An empty file is a table only where schema.ini gives its columns. A commit holds the
-// file's lock (FileLock), repairs the file's end as below and appends at the end the file has
-// then, so that rows other writers appended meanwhile stay. A file the system does not let us
+// file's lock (FileLock) and appends at the end the file has then, so that rows other writers
+// appended meanwhile stay; when the file's size is not the one this table's last commit left,
+// the end is repaired as below first. A file the system does not let us
 // write is read, and writes to it fail with the system's reason.
 //
 // Recovery: when the file is opened for writing, NUL bytes at its end (blocks a crash left
