@@ -36,14 +36,15 @@ cat "$normal_log"
 rm -f "$normal_log"
 # The .deb, checked by lintian, unpacked and run in installed mode.
 bash scripts/test-package.sh build || status=1
-# Under AddressSanitizer the load test's 64 sections copy 5 000 rows each.
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    QUORVANE_LOAD_ROWS=5000 ctest --output-on-failure -j 2) || status=1
-for test in $tsan_tests; do
-    program="$(find build-tsan/tests -name "$test" -type f -executable)"
-    TSAN_OPTIONS="halt_on_error=1 detect_deadlocks=0 suppressions=$root/tests/tsan.supp" \
-        QUORVANE_LOAD_ROWS=2000 "$program" --gtest_brief=1 || status=1
-done
+# The sanitizer trees run each test program whole, two at a time (a process per test costs more
+# than most tests under a sanitizer), then the layer checks. Under AddressSanitizer the load
+# test's 64 sections copy 5 000 rows each.
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 QUORVANE_LOAD_ROWS=5000 \
+    bash scripts/run-test-programs.sh build-asan || status=1
+(cd build-asan && ctest --output-on-failure -j 2 -R '^layers_') || status=1
+# shellcheck disable=SC2086
+TSAN_OPTIONS="halt_on_error=1 detect_deadlocks=0 suppressions=$root/tests/tsan.supp" \
+    QUORVANE_LOAD_ROWS=2000 bash scripts/run-test-programs.sh build-tsan $tsan_tests || status=1
 bash scripts/fuzz.sh quick || status=1
 bash scripts/bench.sh quick || status=1
 exit $status

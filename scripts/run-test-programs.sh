@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Runs whole test programs of a build folder, two at a time, each with all its tests in one
+# process: run-test-programs.sh FOLDER [PROGRAM...] (every test_* program of FOLDER/tests when
+# none is named). Under a sanitizer, starting a process per test (as ctest does) costs more than
+# most tests themselves. Prints each failing program's output and exits with 1 when one failed.
+set -euo pipefail
+folder="$1"
+shift
+programs=("$@")
+if [ ${#programs[@]} -eq 0 ]; then
+    mapfile -t programs < <(find "$folder/tests" -type f -executable -name 'test_*' -printf '%f\n')
+fi
+# The longest programs start first, so that the two slots end together.
+slowest_first=(test_reliability_load test_data_filedb_writers test_data_filedb test_reliability
+    test_app_every_kind test_data_ado_providers)
+ordered=()
+for name in "${slowest_first[@]}"; do
+    for program in "${programs[@]}"; do
+        [ "$program" = "$name" ] && ordered+=("$program")
+    done
+done
+for program in "${programs[@]}"; do
+    [[ " ${slowest_first[*]} " == *" $program "* ]] || ordered+=("$program")
+done
+
+logs="$(mktemp -d)"
+run_one() {
+    local folder="$1" logs="$2" name="$3"
+    local path
+    path="$(find "$folder/tests" -type f -executable -name "$name" | head -1)"
+    local start=$SECONDS
+    if "$path" --gtest_brief=1 >"$logs/$name.log" 2>&1; then
+        echo "passed  $name ($((SECONDS - start)) s)"
+    else
+        echo "FAILED  $name ($((SECONDS - start)) s)"
+        touch "$logs/$name.failed"
+    fi
+}
+export -f run_one
+printf '%s\n' "${ordered[@]}" | xargs -P 2 -I{} bash -c 'run_one "$@"' _ "$folder" "$logs" {}
+status=0
+for failed in "$logs"/*.failed; do
+    [ -e "$failed" ] || continue
+    name="$(basename "$failed" .failed)"
+    echo "=== $name ==="
+    cat "$logs/$name.log"
+    status=1
+done
+rm -rf "$logs"
+exit $status
