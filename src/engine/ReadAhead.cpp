@@ -52,6 +52,7 @@ void ReadAhead::Next() {
         return;
     }
     Entry next = Take();
+    spent_.push_back(std::move(current_));
     if (next.kind == Entry::Kind::Error) {
         current_ = Entry{};  // the source stopped where the error was raised
         std::rethrow_exception(next.error);
@@ -63,41 +64,50 @@ const Field& ReadAhead::Fields(int index) const {
     return fields_.at(static_cast<std::size_t>(index));
 }
 
-ReadAhead::Entry ReadAhead::Snapshot() const {
-    Entry entry;
+void ReadAhead::Snapshot(Entry& entry) const {
     entry.kind = Entry::Kind::Row;
+    entry.bytes = 0;
     entry.values.resize(fields_.size());
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         Value& value = entry.values[i];
+        value.error = nullptr;
         try {
             value.value = source_.Fields(static_cast<int>(i)).AsVariant();
             entry.bytes += HeldBytes(value.value);
         } catch (...) {
+            value.value = Variant();
             value.error = std::current_exception();
         }
     }
-    return entry;
 }
 
 void ReadAhead::Read() {
+    Entry entry;
     while (!source_.Eof()) {
-        if (!Push(Snapshot())) {
+        Snapshot(entry);
+        if (!Push(entry)) {
             return;
         }
+        std::exception_ptr failure;
         try {
             source_.Next();
         } catch (...) {
+            failure = std::current_exception();
+        }
+        // Queued once the handler is left: from then on only the loop holds the error.
+        if (failure) {
             Entry error;
             error.kind = Entry::Kind::Error;
-            error.error = std::current_exception();
-            Push(std::move(error));
+            error.error = std::move(failure);
+            Push(error);
             return;
         }
     }
-    Push(Entry{});
+    Entry end;
+    Push(end);
 }
 
-bool ReadAhead::Push(Entry entry) {
+bool ReadAhead::Push(Entry& entry) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] {
         return stopping_ || queue_.empty() ||
@@ -109,6 +119,11 @@ bool ReadAhead::Push(Entry entry) {
     queuedBytes_ += entry.bytes;
     const bool wasEmpty = queue_.empty();
     queue_.push_back(std::move(entry));
+    entry = Entry{};
+    if (!recycled_.empty()) {
+        entry = std::move(recycled_.back());
+        recycled_.pop_back();
+    }
     lock.unlock();
     if (wasEmpty) {
         changed_.notify_all();
@@ -122,7 +137,14 @@ ReadAhead::Entry ReadAhead::Take() {
         changed_.wait(lock, [&] { return !queue_.empty(); });
         taken_.swap(queue_);
         queuedBytes_ = 0;
+        for (Entry& spent : spent_) {
+            if (recycled_.size() >= limits_.rows) {
+                break;
+            }
+            recycled_.push_back(std::move(spent));
+        }
         lock.unlock();
+        spent_.clear();
         changed_.notify_all();
     }
     Entry entry = std::move(taken_.front());

@@ -4,6 +4,10 @@
 // source holds. The loop sees the rows in the source's order as a Record, and an error of the
 // source where it happened: a value that failed to convert when its field is read, a failed
 // fetch at the Next that reaches it.
+//
+// Rows the loop is done with go back to the reading thread, which fills them again: a row's
+// memory is allocated and freed on that one thread, since a free on another thread contends
+// with it for the allocator's lock.
 #pragma once
 
 #include <condition_variable>
@@ -74,8 +78,11 @@ class ReadAhead final : public Record {
     };
 
     void Read();
-    Entry Snapshot() const;
-    bool Push(Entry entry);  // false when the loop no longer reads
+    // Fills entry with the source's current row, in the storage entry already holds.
+    void Snapshot(Entry& entry) const;
+    // Queues entry and leaves in it a spent row to fill next (or an empty one); false when the
+    // loop no longer reads.
+    bool Push(Entry& entry);
     Entry Take();
 
     Dataset& source_;
@@ -88,7 +95,9 @@ class ReadAhead final : public Record {
     std::deque<Entry> queue_;  // read, not yet taken
     std::size_t queuedBytes_ = 0;
     bool stopping_ = false;
-    std::deque<Entry> taken_;  // taken from the queue at once, used by the loop alone
+    std::vector<Entry> recycled_;  // spent rows, at most one batch, for the thread to fill again
+    std::deque<Entry> taken_;      // taken from the queue at once, used by the loop alone
+    std::vector<Entry> spent_;     // rows the loop is done with, handed back at the next Take
     std::thread thread_;
 };
 
