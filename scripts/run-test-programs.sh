@@ -24,6 +24,7 @@ for program in "${programs[@]}"; do
 done
 
 logs="$(mktemp -d)"
+# shellcheck disable=SC2317  # run by xargs, through bash -c
 run_one() {
     local folder="$1" logs="$2" name="$3"
     local path
