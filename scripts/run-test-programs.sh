@@ -2,7 +2,9 @@
 # Runs whole test programs of a build folder, two at a time, each with all its tests in one
 # process: run-test-programs.sh FOLDER [PROGRAM...] (every test_* program of FOLDER/tests when
 # none is named). Under a sanitizer, starting a process per test (as ctest does) costs more than
-# most tests themselves. Prints each failing program's output and exits with 1 when one failed.
+# most tests themselves. A program still running after 20 minutes is stopped as failed (its
+# slowest run here takes under two). Prints each failing program's output and exits with 1 when
+# one failed.
 set -euo pipefail
 folder="$1"
 shift
@@ -30,12 +32,15 @@ run_one() {
     local path
     path="$(find "$folder/tests" -type f -executable -name "$name" | head -1)"
     local start=$SECONDS
-    if "$path" --gtest_brief=1 >"$logs/$name.log" 2>&1; then
+    local status=0
+    timeout --kill-after=30 1200 "$path" --gtest_brief=1 >"$logs/$name.log" 2>&1 || status=$?
+    if [ "$status" -eq 0 ]; then
         echo "passed  $name ($((SECONDS - start)) s)"
-    else
-        echo "FAILED  $name ($((SECONDS - start)) s)"
-        touch "$logs/$name.failed"
+        return
     fi
+    [ "$status" -eq 124 ] && echo "$name: stopped after 20 minutes" >>"$logs/$name.log"
+    echo "FAILED  $name ($((SECONDS - start)) s)"
+    touch "$logs/$name.failed"
 }
 export -f run_one
 printf '%s\n' "${ordered[@]}" | xargs -P 2 -I{} bash -c 'run_one "$@"' _ "$folder" "$logs" {}
