@@ -4,7 +4,7 @@
 # none is named). Under a sanitizer, starting a process per test (as ctest does) costs more than
 # most tests themselves. A program still running after 20 minutes is stopped as failed (its
 # slowest run here takes under two). Prints each failing program's output and exits with 1 when
-# one failed.
+# one failed; with QUORVANE_FAILURES set, also appends the end of that output to the file it names.
 set -euo pipefail
 folder="$1"
 shift
@@ -50,6 +50,12 @@ for failed in "$logs"/*.failed; do
     name="$(basename "$failed" .failed)"
     echo "=== $name ==="
     cat "$logs/$name.log"
+    if [ -n "${QUORVANE_FAILURES:-}" ]; then
+        {
+            echo "=== $name ($folder), the end of its output"
+            tail -n 60 "$logs/$name.log"
+        } >>"$QUORVANE_FAILURES"
+    fi
     status=1
 done
 rm -rf "$logs"

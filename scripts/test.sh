@@ -13,6 +13,14 @@ bash scripts/build.sh build -DQUORVANE_WERROR=ON
 
 export QT_QPA_PLATFORM=offscreen
 status=0
+# What failed, printed again at the very end, where a shortened log keeps it: each failing step
+# adds its name, and the test programs runner its failing programs' output.
+QUORVANE_FAILURES="$(mktemp)"
+export QUORVANE_FAILURES
+failed() {
+    echo "FAILED: $*" >>"$QUORVANE_FAILURES"
+    status=1
+}
 # The normal build's tests wait on servers and files more than they compute: they run while
 # the sanitizer trees build, at a lower priority, on the same two cores.
 normal_log="$(mktemp)"
@@ -31,20 +39,35 @@ tsan_tests="test_engine_transfer test_batch_runner test_reliability_load test_re
 QUORVANE_TARGETS="$tsan_tests" nice -n 10 bash scripts/build.sh build-tsan -DQUORVANE_WERROR=ON \
     -DQUORVANE_SANITIZE=thread -DQUORVANE_BUILD_UI=ON -DQUORVANE_BUILD_BENCH=OFF "${sanitizer_type[@]}"
 
-wait "$normal_tests" || status=1
+if ! wait "$normal_tests"; then
+    failed "the normal build's tests"
+    sed -n '/tests passed, .* tests failed/,$p' "$normal_log" >>"$QUORVANE_FAILURES"
+fi
 cat "$normal_log"
 rm -f "$normal_log"
 # The .deb, checked by lintian, unpacked and run in installed mode.
-bash scripts/test-package.sh build || status=1
+bash scripts/test-package.sh build || failed "the package test"
 # The sanitizer trees run each test program whole, two at a time (a process per test costs more
 # than most tests under a sanitizer), then the layer checks. Under AddressSanitizer the load
 # test's 64 sections copy 5 000 rows each.
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 QUORVANE_LOAD_ROWS=5000 \
-    bash scripts/run-test-programs.sh build-asan || status=1
-(cd build-asan && ctest --output-on-failure -j 2 -R '^layers_') || status=1
+# GCC 12's sanitizer runtime takes a dynamic TLS block that happens to start 16 bytes into a page
+# for a header of old glibc versions and reads a false address from before it; the leak check at
+# exit then crashes scanning it (a program that loads the Firebird client's plugins, whose blocks
+# land there depending on the process's layout). With its __tls_get_addr interceptor off, the
+# leak check scans the threads' static TLS only.
+ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    QUORVANE_LOAD_ROWS=5000 bash scripts/run-test-programs.sh build-asan ||
+    failed "the AddressSanitizer tests"
+(cd build-asan && ctest --output-on-failure -j 2 -R '^layers_') || failed "the layer checks"
 # shellcheck disable=SC2086
 TSAN_OPTIONS="halt_on_error=1 detect_deadlocks=0 suppressions=$root/tests/tsan.supp" \
-    QUORVANE_LOAD_ROWS=2000 bash scripts/run-test-programs.sh build-tsan $tsan_tests || status=1
-bash scripts/fuzz.sh quick || status=1
-bash scripts/bench.sh quick || status=1
+    QUORVANE_LOAD_ROWS=2000 bash scripts/run-test-programs.sh build-tsan $tsan_tests ||
+    failed "the ThreadSanitizer tests"
+bash scripts/fuzz.sh quick || failed "the fuzz targets"
+bash scripts/bench.sh quick || failed "the benchmarks"
+if [ -s "$QUORVANE_FAILURES" ]; then
+    echo "== What failed (repeated from above)"
+    cat "$QUORVANE_FAILURES"
+fi
+rm -f "$QUORVANE_FAILURES"
 exit $status
