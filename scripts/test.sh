@@ -50,11 +50,9 @@ bash scripts/test-package.sh build || failed "the package test"
 # The sanitizer trees run each test program whole, two at a time (a process per test costs more
 # than most tests under a sanitizer), then the layer checks. Under AddressSanitizer the load
 # test's 64 sections copy 5 000 rows each.
-# GCC 12's sanitizer runtime takes a dynamic TLS block that happens to start 16 bytes into a page
-# for a header of old glibc versions and reads a false address from before it; the leak check at
-# exit then crashes scanning it (a program that loads the Firebird client's plugins, whose blocks
-# land there depending on the process's layout). With its __tls_get_addr interceptor off, the
-# leak check scans the threads' static TLS only.
+# intercept_tls_get_addr=0: the leak check at exit of a program that loads the Firebird client
+# crashes without it (tests/data/ib/LeakSuppressions.cpp says why); set here too for the built
+# program the tests start.
 ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 \
     QUORVANE_LOAD_ROWS=5000 bash scripts/run-test-programs.sh build-asan ||
     failed "the AddressSanitizer tests"
