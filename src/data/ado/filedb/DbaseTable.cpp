@@ -7,6 +7,7 @@
 #include "data/Errors.h"
 #include "data/ado/filedb/ColumnValue.h"
 #include "data/ado/filedb/FileFormatError.h"
+#include "data/ado/filedb/FileLease.h"
 #include "data/ado/filedb/FileLock.h"
 #include "data/ado/filedb/ShapelibHooks.h"
 #include "data/ado/filedb/TextCodec.h"
@@ -348,12 +349,15 @@ void DbaseTable::Apply(const ChangeSet& changes) {
         throw FileFormatError::Refused(path_, "the data source is opened read-only");
     }
     CheckWrite(WriteKind::Insert);
-    // Other writers may have added records since: the header is read again under the lock, so
-    // that the records go after theirs. A file of the size this table left it at holds no
-    // records but those it counted then.
-    const FileLock lock(*file_);
+    // Other writers may have added records since the lock was taken: the header is read again
+    // under the lock, so that the records go after theirs. A file of the size this table left it
+    // at holds no records but those it counted then.
+    if (!lease_) {
+        lease_ = std::make_unique<FileLease>(*file_);
+    }
+    const FileLease::Hold lock(*lease_);
     if (changes.Updates.empty() && changes.Deletes.empty()) {
-        if (lock.Size() != header_.SoundFileSize()) {
+        if (lock.TakenNow() && lock.Size() != header_.SoundFileSize()) {
             Refresh();
         }
         AppendRecords(changes.Inserts);
@@ -423,6 +427,7 @@ void DbaseTable::WriteChanges(const ChangeSet& changes) {
 }
 
 void DbaseTable::Close() {
+    lease_.reset();
     if (written_) {
         CloseShapelib();
         file_->Sync();

@@ -5,10 +5,11 @@
 // the language driver byte). A committed transaction of inserts only is written by us with two
 // writes: the records with the end mark, then the header's record count, the commit point (see
 // DbfFile.h); one that updates or deletes goes through shapelib, which writes the records and
-// then the count with one DBFUpdateHeader. A commit holds the file's lock (FileLock) and, unless
-// the file has the size this table's last commit left, reads the record count again under it, so
-// that its records go after those other writers added meanwhile. A
-// file the system does not let us write is read, and writes to it fail with the system's reason.
+// then the count with one DBFUpdateHeader. A commit holds the file's lock (FileLease: kept from
+// one commit to the next while the table commits often) and, when the lock was taken anew and
+// the file has not the size this table's last commit left, reads the record count again under
+// it, so that its records go after those other writers added meanwhile. A file the system does
+// not let us write is read, and writes to it fail with the system's reason.
 #pragma once
 
 #include <shapefil.h>
@@ -18,6 +19,7 @@
 
 #include "data/ado/filedb/DbfFile.h"
 #include "data/ado/filedb/DbtMemoFile.h"
+#include "data/ado/filedb/FileLease.h"
 #include "data/ado/filedb/TableModule.h"
 
 namespace quorvane::ado::filedb {
@@ -63,6 +65,7 @@ class DbaseTable : public Table {
     std::string path_;
     bool readOnly_;
     std::unique_ptr<FileHandle> file_;
+    std::unique_ptr<FileLease> lease_;  // from the first commit
     DbfHeader header_;
     DBFHandle dbf_ = nullptr;
     std::string codePage_;

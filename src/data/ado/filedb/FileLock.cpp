@@ -14,17 +14,24 @@
 namespace quorvane::ado::filedb {
 namespace {
 
-// How often a waiting writer tries again: short, so that it finds the gap between two commits
-// of a busy writer.
-constexpr std::chrono::milliseconds kRetryInterval{2};
+// The lock covers the bytes up to kWaitingMark, far beyond any table file's end; the byte at
+// kWaitingMark is where waiting writers mark themselves with a shared lock, which the writer
+// holding the lock can see without disturbing it.
+constexpr off_t kWaitingMark = off_t{1} << 62;
 
-// Takes the lock on the whole file; false while another writer holds it.
-bool TryLock(int fd, const std::string& path) {
-    struct flock whole {};
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
+struct flock Range(short type, off_t start, off_t length) {
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = start;
+    range.l_len = length;
+    return range;
+}
+
+// Sets a lock without waiting; false while another writer's lock stands in the way.
+bool TrySet(int fd, struct flock range, const std::string& path) {
     for (;;) {
-        if (::fcntl(fd, F_OFD_SETLK, &whole) == 0) {
+        if (::fcntl(fd, F_OFD_SETLK, &range) == 0) {
             return true;
         }
         if (errno == EAGAIN || errno == EACCES) {
@@ -36,24 +43,43 @@ bool TryLock(int fd, const std::string& path) {
     }
 }
 
-// Takes the lock on fd, trying again until the deadline.
+void Clear(int fd, struct flock range) noexcept {
+    range.l_type = F_UNLCK;
+    while (::fcntl(fd, F_OFD_SETLK, &range) != 0 && errno == EINTR) {
+    }
+}
+
+// Takes the lock on fd, trying again until the deadline. While it waits it is marked as
+// waiting (unless another program's lock covers the mark too).
 void Lock(int fd, const std::string& path, std::chrono::steady_clock::time_point deadline,
           std::chrono::milliseconds timeout) {
-    while (!TryLock(fd, path)) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            throw FileFormatError::Locked(path, timeout);
+    const struct flock file = Range(F_WRLCK, 0, kWaitingMark);
+    if (TrySet(fd, file, path)) {
+        return;
+    }
+    const struct flock mark = Range(F_RDLCK, kWaitingMark, 1);
+    const bool marked = TrySet(fd, mark, path);
+    try {
+        while (!TrySet(fd, file, path)) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                throw FileFormatError::Locked(path, timeout);
+            }
+            std::this_thread::sleep_for(kFileLockRetryInterval);
         }
-        std::this_thread::sleep_for(kRetryInterval);
+    } catch (...) {
+        if (marked) {
+            Clear(fd, mark);
+        }
+        throw;
+    }
+    if (marked) {
+        Clear(fd, mark);
     }
 }
 
 // Gives the lock up and keeps the descriptor open.
 void Unlock(int fd) noexcept {
-    struct flock whole {};
-    whole.l_type = F_UNLCK;
-    whole.l_whence = SEEK_SET;
-    while (::fcntl(fd, F_OFD_SETLK, &whole) != 0 && errno == EINTR) {
-    }
+    Clear(fd, Range(F_UNLCK, 0, kWaitingMark));
 }
 
 struct stat StatOf(const std::string& path) {
@@ -114,6 +140,11 @@ FileLock::FileLock(const FileHandle& file, std::chrono::milliseconds timeout)
         Unlock(fd_);
         throw;
     }
+}
+
+bool FileLock::OthersWait() const {
+    struct flock mark = Range(F_WRLCK, kWaitingMark, 1);
+    return ::fcntl(fd_, F_OFD_GETLK, &mark) == 0 && mark.l_type != F_UNLCK;
 }
 
 FileLock::~FileLock() {

@@ -2,7 +2,7 @@
 // take turns, whether they are connections of this process or other processes, and each commit
 // meets the file as the one before it left it.
 //
-// It is an open file description lock (fcntl F_OFD_SETLK) on the whole file. Other processes
+// It is an open file description lock (fcntl F_OFD_SETLK) on all of the file. Other processes
 // see it, their classic fcntl and lockf locks included; unlike a classic record lock it also
 // keeps two connections of one process apart (each opens the file anew), and it is not given up
 // when the process closes another descriptor of the same file (a scan of the table, a library
@@ -11,6 +11,8 @@
 //
 // A writer that keeps its file open between commits (Text, dBase) locks its own descriptor: no
 // file is opened per commit, and the size the lock found tells it whether anyone wrote since.
+// Such a writer may keep the lock from one commit to the next (FileLease); a writer waiting for
+// the lock marks itself as waiting, so that the holder can see it and step back.
 #pragma once
 
 #include <chrono>
@@ -23,6 +25,9 @@ class FileHandle;
 
 // How long a commit waits for the other writers of its file before it fails.
 inline constexpr std::chrono::seconds kFileLockTimeout{30};
+// How often a waiting writer tries again: short, so that it finds the gap between two commits
+// of a busy writer.
+inline constexpr std::chrono::milliseconds kFileLockRetryInterval{2};
 
 class FileLock {
   public:
@@ -40,6 +45,8 @@ class FileLock {
 
     // The file's size when the lock was taken.
     std::uint64_t Size() const { return size_; }
+    // Whether another writer of this process or another waits for the lock.
+    bool OthersWait() const;
 
   private:
     int fd_ = -1;

@@ -2,6 +2,7 @@
 
 #include "data/ado/filedb/ColumnValue.h"
 #include "data/ado/filedb/FileFormatError.h"
+#include "data/ado/filedb/FileLease.h"
 #include "data/ado/filedb/FileLock.h"
 #include "data/ado/filedb/Utf16Text.h"
 
@@ -318,10 +319,13 @@ void TextTable::Apply(const ChangeSet& changes) {
     if (changes.Inserts.empty()) {
         return;
     }
-    // Other writers may have appended since: the rows go to the end the file has now. A file
-    // that kept the size of this writer's last commit ends as that commit left it.
-    const FileLock lock(*file_);
-    if (lock.Size() != committedLength_) {
+    // Other writers may have appended since the lock was taken: the rows go to the end the file
+    // has now. A file that kept the size of this writer's last commit ends as that commit left it.
+    if (!lease_) {
+        lease_ = std::make_unique<FileLease>(*file_);
+    }
+    const FileLease::Hold lock(*lease_);
+    if (lock.TakenNow() && lock.Size() != committedLength_) {
         RepairTail();
         FindEnd();
         CheckWrite(WriteKind::Insert);
@@ -361,6 +365,7 @@ void TextTable::Apply(const ChangeSet& changes) {
 }
 
 void TextTable::Close() {
+    lease_.reset();
     if (written_) {
         file_->Sync();
     }

@@ -5,9 +5,10 @@
 // delimiter, quoting, line end (the one ending its first record) and encoding (UTF-16 when the
 // file starts with its byte-order mark or CharacterSet says Unicode); UPDATE and DELETE are
 // refused. An empty file is a table only where schema.ini gives its columns. A commit holds the
-// file's lock (FileLock) and appends at the end the file has then, so that rows other writers
-// appended meanwhile stay; when the file's size is not the one this table's last commit left,
-// the end is repaired as below first. A file the system does not let us
+// file's lock (FileLease: kept from one commit to the next while the table commits often) and
+// appends at the end the file has then, so that rows other writers appended meanwhile stay;
+// when the file's size is not the one this table's last commit left, the end is repaired as
+// below first. A file the system does not let us
 // write is read, and writes to it fail with the system's reason.
 //
 // Recovery: when the file is opened for writing, NUL bytes at its end (blocks a crash left
@@ -24,6 +25,7 @@
 
 #include "data/ado/filedb/CsvReader.h"
 #include "data/ado/filedb/FileHandle.h"
+#include "data/ado/filedb/FileLease.h"
 #include "data/ado/filedb/SchemaIni.h"
 #include "data/ado/filedb/TableModule.h"
 #include "data/ado/filedb/TextCodec.h"
@@ -70,6 +72,7 @@ class TextTable : public Table {
     TextTableSettings settings_;
     bool readOnly_;
     std::unique_ptr<FileHandle> file_;
+    std::unique_ptr<FileLease> lease_;  // from the first commit
     std::unique_ptr<TextCodec> codec_;
     std::optional<Utf16Order> utf16_;  // set for a UTF-16 file
     std::vector<Column> columns_;

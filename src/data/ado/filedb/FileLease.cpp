@@ -1,0 +1,102 @@
+#include "data/ado/filedb/FileLease.h"
+
+#include <set>
+#include <thread>
+
+namespace quorvane::ado::filedb {
+namespace {
+
+// How long a holder steps back at the end of its turn when another writer waits: longer than
+// the waiting writer's interval between tries, so that its next try finds the lock free.
+constexpr auto kStepBack = 2 * kFileLockRetryInterval + std::chrono::milliseconds{1};
+
+// The thread that gives up the locks of idle leases. It runs while any lease exists and ends
+// with the last; the watch itself is never destroyed, so its thread may outlive the program's
+// static objects at exit.
+class LeaseWatch {
+  public:
+    static LeaseWatch& Instance() {
+        static LeaseWatch* const watch = new LeaseWatch;
+        return *watch;
+    }
+
+    void Add(FileLease& lease) {
+        const std::lock_guard lock(mutex_);
+        leases_.insert(&lease);
+        if (!running_) {
+            running_ = true;
+            std::thread([this] { Run(); }).detach();
+        }
+    }
+
+    // Once this returns, the thread no longer reaches lease.
+    void Remove(FileLease& lease) {
+        const std::lock_guard lock(mutex_);
+        leases_.erase(&lease);
+    }
+
+  private:
+    void Run() {
+        std::unique_lock lock(mutex_);
+        while (!leases_.empty()) {
+            const auto now = FileLease::Clock::now();
+            for (FileLease* lease : leases_) {
+                lease->ReleaseIfIdle(now);
+            }
+            lock.unlock();
+            std::this_thread::sleep_for(FileLease::kIdle);
+            lock.lock();
+        }
+        running_ = false;
+    }
+
+    std::mutex mutex_;  // guards what follows
+    std::set<FileLease*> leases_;
+    bool running_ = false;
+};
+
+}  // namespace
+
+FileLease::FileLease(const FileHandle& file) : file_(file) {
+    LeaseWatch::Instance().Add(*this);
+}
+
+FileLease::~FileLease() {
+    LeaseWatch::Instance().Remove(*this);
+    Release();
+}
+
+void FileLease::Release() {
+    const std::lock_guard lock(mutex_);
+    lock_.reset();
+}
+
+void FileLease::ReleaseIfIdle(Clock::time_point now) {
+    // A lease in the middle of a commit is busy, not idle.
+    std::unique_lock lock(mutex_, std::try_to_lock);
+    if (lock.owns_lock() && lock_ && now - lastUse_ >= kIdle) {
+        lock_.reset();
+    }
+}
+
+FileLease::Hold::Hold(FileLease& lease) : lease_(lease), guard_(lease.mutex_) {
+    const auto now = Clock::now();
+    if (lease.lock_ && now - lease.takenAt_ >= kTurn) {
+        const bool othersWait = lease.lock_->OthersWait();
+        lease.lock_.reset();
+        if (othersWait) {
+            std::this_thread::sleep_for(kStepBack);
+        }
+    }
+    if (!lease.lock_) {
+        lease.lock_.emplace(lease.file_);
+        lease.takenAt_ = Clock::now();
+        takenNow_ = true;
+    }
+}
+
+FileLease::Hold::~Hold() {
+    lease_.lastUse_ = Clock::now();
+}
+
+}  // namespace quorvane::ado::filedb
