@@ -33,9 +33,10 @@ sanitizer_type=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_F
 nice -n 10 bash scripts/build.sh build-asan -DQUORVANE_WERROR=ON -DQUORVANE_SANITIZE=address,undefined \
     -DQUORVANE_BUILD_BENCH=OFF "${sanitizer_type[@]}"
 # ThreadSanitizer on the tests that run several section threads at once, the editor's runs
-# (start, stop, save and rename while running, close while two run) among them; the load test
-# copies fewer rows per section there, to keep the run short.
-tsan_tests="test_engine_transfer test_batch_runner test_reliability_load test_reliability_secrets test_ui_editor"
+# (start, stop, save and rename while running, close while two run) among them, and on the
+# file writers' locks (the thread that gives up idle writers' locks); the load test copies fewer
+# rows per section there, to keep the run short.
+tsan_tests="test_engine_transfer test_batch_runner test_reliability_load test_reliability_secrets test_ui_editor test_data_filedb_writers"
 QUORVANE_TARGETS="$tsan_tests" nice -n 10 bash scripts/build.sh build-tsan -DQUORVANE_WERROR=ON \
     -DQUORVANE_SANITIZE=thread -DQUORVANE_BUILD_UI=ON -DQUORVANE_BUILD_BENCH=OFF "${sanitizer_type[@]}"
 
