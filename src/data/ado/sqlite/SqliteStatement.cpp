@@ -63,7 +63,12 @@ void SqliteStatement::Bind(int index, const Variant& value) {
                 sqlite3_bind_blob64(stmt_, position, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
             break;
         }
-        case VariantKind::Text:
+        case VariantKind::Text: {
+            const std::string& text = value.Get<std::string>();
+            code = sqlite3_bind_text64(stmt_, position, text.data(), text.size(), SQLITE_TRANSIENT,
+                                       SQLITE_UTF8);
+            break;
+        }
         case VariantKind::Decimal:
         case VariantKind::Date:
         case VariantKind::Time:
@@ -74,7 +79,9 @@ void SqliteStatement::Bind(int index, const Variant& value) {
             break;
         }
     }
-    CheckSqlite(db_, code, "binding parameter " + std::to_string(position));
+    if (code != SQLITE_OK) {
+        CheckSqlite(db_, code, "binding parameter " + std::to_string(position));
+    }
 }
 
 std::int64_t SqliteStatement::Execute() {
