@@ -41,7 +41,7 @@ std::string TextCodec::Decode(std::string_view bytes) const {
 }
 
 std::string TextCodec::Encode(std::string_view text) const {
-    if (IsAscii(text) || name_ == "UTF-8") {
+    if (IsAscii(text) || HoldsEveryCharacter()) {
         return std::string(text);
     }
     return platform::ConvertFromUtf8(text, name_);

@@ -20,6 +20,8 @@ class TextCodec {
     // A character the code page lacks raises platform::UnrepresentableText (an EConvertError).
     std::string Encode(std::string_view text) const;
     const std::string& Name() const { return name_; }
+    // Whether Encode takes every text (UTF-8 holds every character).
+    bool HoldsEveryCharacter() const { return name_ == "UTF-8"; }
 
   private:
     std::string name_;  // "UTF-8", "CP1251", or any iconv name

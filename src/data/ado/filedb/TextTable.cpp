@@ -271,6 +271,9 @@ void TextTable::CheckWrite(WriteKind kind) const {
 
 Row TextTable::PrepareRow(const Row& values) const {
     Row row = ConvertRow(values, columns_, path_);
+    if (codec_->HoldsEveryCharacter()) {
+        return row;
+    }
     // A value the file's code page cannot hold fails its own statement, not the commit.
     for (std::size_t i = 0; i < row.size(); ++i) {
         try {
