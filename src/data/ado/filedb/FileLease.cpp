@@ -1,5 +1,6 @@
 #include "data/ado/filedb/FileLease.h"
 
+#include <iterator>
 #include <set>
 #include <thread>
 
@@ -10,9 +11,9 @@ namespace {
 // the waiting writer's interval between tries, so that its next try finds the lock free.
 constexpr auto kStepBack = 2 * kFileLockRetryInterval + std::chrono::milliseconds{1};
 
-// The thread that gives up the locks of idle leases. It runs while any lease exists and ends
-// with the last; the watch itself is never destroyed, so its thread may outlive the program's
-// static objects at exit.
+// The thread that gives up the locks of idle leases. It runs while any lease holds its lock and
+// ends with the last; the watch itself is never destroyed, so its thread may outlive the
+// program's static objects at exit.
 class LeaseWatch {
   public:
     static LeaseWatch& Instance() {
@@ -20,6 +21,7 @@ class LeaseWatch {
         return *watch;
     }
 
+    // lease has taken its lock.
     void Add(FileLease& lease) {
         const std::lock_guard lock(mutex_);
         leases_.insert(&lease);
@@ -40,8 +42,8 @@ class LeaseWatch {
         std::unique_lock lock(mutex_);
         while (!leases_.empty()) {
             const auto now = FileLease::Clock::now();
-            for (FileLease* lease : leases_) {
-                lease->ReleaseIfIdle(now);
+            for (auto it = leases_.begin(); it != leases_.end();) {
+                it = (*it)->ReleaseIfIdle(now) ? leases_.erase(it) : std::next(it);
             }
             lock.unlock();
             std::this_thread::sleep_for(FileLease::kIdle);
@@ -57,26 +59,28 @@ class LeaseWatch {
 
 }  // namespace
 
-FileLease::FileLease(const FileHandle& file) : file_(file) {
-    LeaseWatch::Instance().Add(*this);
-}
+FileLease::FileLease(const FileHandle& file) : file_(file) {}
 
 FileLease::~FileLease() {
-    LeaseWatch::Instance().Remove(*this);
     Release();
 }
 
 void FileLease::Release() {
     const std::lock_guard lock(mutex_);
     lock_.reset();
+    LeaseWatch::Instance().Remove(*this);
 }
 
-void FileLease::ReleaseIfIdle(Clock::time_point now) {
+bool FileLease::ReleaseIfIdle(Clock::time_point now) {
     // A lease in the middle of a commit is busy, not idle.
     std::unique_lock lock(mutex_, std::try_to_lock);
-    if (lock.owns_lock() && lock_ && now - lastUse_ >= kIdle) {
+    if (!lock.owns_lock()) {
+        return false;
+    }
+    if (lock_ && now - lastUse_ >= kIdle) {
         lock_.reset();
     }
+    return !lock_;
 }
 
 FileLease::Hold::Hold(FileLease& lease) : lease_(lease), guard_(lease.mutex_) {
@@ -92,6 +96,7 @@ FileLease::Hold::Hold(FileLease& lease) : lease_(lease), guard_(lease.mutex_) {
         lease.lock_.emplace(lease.file_);
         lease.takenAt_ = Clock::now();
         takenNow_ = true;
+        LeaseWatch::Instance().Add(lease);
     }
 }
 

@@ -1,10 +1,10 @@
 // A writer's lock on its open file (FileLock), kept from one commit to the next while the writer
 // commits often, so that a commit of a busy writer costs its writes alone. Other writers still
-// take turns with it: the holder gives the lock up once it has not committed for kIdle (a thread
-// of this process watches the held leases), and after each turn of kTurn it gives the lock up and
-// takes it again, stepping back for a moment first when another writer marked itself as waiting.
-// Taking the lock checks again that the path still names the open file, so a file that another
-// program replaced is found within a turn.
+// take turns with it: the holder gives the lock up once it has not committed for kIdle (a
+// thread of this process watches the leases that hold their lock), and after each turn of kTurn
+// it gives the lock up and takes it again, stepping back for a moment first when another writer
+// marked itself as waiting. Taking the lock checks again that the path still names the open
+// file, so a file that another program replaced is found within a turn.
 #pragma once
 
 #include <chrono>
@@ -54,8 +54,9 @@ class FileLease {
     // Gives the lock up now, when it is held.
     void Release();
     // Gives the lock up when it is held and was last used before now - kIdle; called by the
-    // thread that watches the leases, which skips a lease in the middle of a commit.
-    void ReleaseIfIdle(Clock::time_point now);
+    // thread that watches the leases. Returns whether the lock is given up (false for a lease
+    // in the middle of a commit).
+    bool ReleaseIfIdle(Clock::time_point now);
 
   private:
     const FileHandle& file_;
