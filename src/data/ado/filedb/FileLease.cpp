@@ -24,11 +24,11 @@ class LeaseWatch {
     // lease has taken its lock.
     void Add(FileLease& lease) {
         const std::lock_guard lock(mutex_);
-        leases_.insert(&lease);
         if (!running_) {
-            running_ = true;
             std::thread([this] { Run(); }).detach();
+            running_ = true;
         }
+        leases_.insert(&lease);
     }
 
     // Once this returns, the thread no longer reaches lease.
@@ -94,9 +94,15 @@ FileLease::Hold::Hold(FileLease& lease) : lease_(lease), guard_(lease.mutex_) {
     }
     if (!lease.lock_) {
         lease.lock_.emplace(lease.file_);
+        try {
+            LeaseWatch::Instance().Add(lease);
+        } catch (...) {
+            // Unwatched, the lock would stay held while the writer is idle.
+            lease.lock_.reset();
+            throw;
+        }
         lease.takenAt_ = Clock::now();
         takenNow_ = true;
-        LeaseWatch::Instance().Add(lease);
     }
 }
 
