@@ -153,6 +153,7 @@ DbaseTable::DbaseTable(std::string path, bool readOnly)
         // Under the lock: the records of another writer's commit are not yet counted in the header.
         const FileLock lock(*file_);
         Refresh();
+        file_->MapHead(kHeaderPrefix);
     } else {
         header_ = ReadDbfHeader(*file_);
     }

@@ -1,6 +1,7 @@
 #include "data/ado/filedb/FileHandle.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cstring>
 
 #include "data/ado/filedb/FileFormatError.h"
+#include "data/ado/filedb/MappedCopy.h"
 
 namespace quorvane::ado::filedb {
 
@@ -34,6 +36,9 @@ FileHandle::FileHandle(std::string path, Access access) : path_(std::move(path))
 }
 
 FileHandle::~FileHandle() {
+    if (head_ != nullptr) {
+        ::munmap(head_, headSize_);
+    }
     if (fd_ >= 0) {
         ::close(fd_);
     }
@@ -67,6 +72,12 @@ std::size_t FileHandle::ReadAt(std::uint64_t offset, char* buffer, std::size_t s
 }
 
 void FileHandle::WriteAt(std::uint64_t offset, std::string_view bytes) {
+    if (offset + bytes.size() <= headSize_) {
+        if (!CopyToMapping(head_ + offset, bytes.data(), bytes.size())) {
+            throw FileFormatError::CannotWrite(path_, "another program cut the file short");
+        }
+        return;
+    }
     while (!bytes.empty()) {
         const ssize_t n = ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
         if (n < 0) {
@@ -77,6 +88,17 @@ void FileHandle::WriteAt(std::uint64_t offset, std::string_view bytes) {
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
         offset += static_cast<std::uint64_t>(n);
+    }
+}
+
+void FileHandle::MapHead(std::size_t size) {
+    if (head_ != nullptr || !writable_) {
+        return;
+    }
+    void* head = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+    if (head != MAP_FAILED) {
+        head_ = static_cast<char*>(head);
+        headSize_ = size;
     }
 }
 

@@ -30,6 +30,10 @@ class FileHandle {
     std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) const;
     // Writes all of bytes at offset (retrying short writes).
     void WriteAt(std::uint64_t offset, std::string_view bytes);
+    // Keeps the file's first size bytes mapped, so that a write within them is a store into the
+    // file's page rather than a system call (the dBase record count, written at every commit).
+    // Where the system cannot map the file, such writes stay writes.
+    void MapHead(std::size_t size);
     void Truncate(std::uint64_t size);
     void Sync();
 
@@ -46,6 +50,8 @@ class FileHandle {
     std::uint64_t device_ = 0;
     std::uint64_t inode_ = 0;
     bool writable_ = false;
+    char* head_ = nullptr;  // the mapped first bytes, or null
+    std::size_t headSize_ = 0;
     std::string writeRefusal_;  // why the file is open for reading only
 };
 

@@ -1,7 +1,10 @@
 // Errors of the operating system keep its own text and name the file: a table file that may not
 // be written is still read, and a row inserted into it fails with "Permission denied" for that
-// file, leaving it as it was; an Access file that may not be read says so too.
+// file, leaving it as it was; an Access file that may not be read says so too. A write into a
+// file's mapped first bytes reaches its readers, and fails naming the file once another program
+// cut the file to nothing.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +15,8 @@
 #include "FileTables.h"
 #include "SqlFixture.h"
 #include "data/Errors.h"
+#include "data/ado/filedb/FileFormatError.h"
+#include "data/ado/filedb/FileHandle.h"
 #include "support/NoPermissionOverride.h"
 #include "support/TempDir.h"
 
@@ -94,6 +99,26 @@ TEST(UnreadableFile, AnAccessFileThatMayNotBeReadSaysSoNamingTheFile) {
     } catch (const EOleException& error) {
         EXPECT_EQ(error.Message(), file + ": cannot open: " + std::strerror(EACCES));
     }
+}
+
+TEST(MappedHead, AWriteIsSeenByReadersAndFailsNamingTheFileOnceAnotherProgramCutIt) {
+    TempDir dir;
+    const std::string file = dir.File("t.dbf");
+    quorvane::test::WriteFile(file, std::string(64, '.'));
+    FileHandle handle(file, FileHandle::Access::ReadWrite);
+    handle.MapHead(32);
+    handle.WriteAt(4, "head");
+    handle.WriteAt(40, "tail");
+    EXPECT_EQ(ReadFile(file), "....head" + std::string(32, '.') + "tail" + std::string(20, '.'));
+
+    ASSERT_EQ(::truncate(file.c_str(), 0), 0);
+    try {
+        handle.WriteAt(4, "late");
+        FAIL() << "a store into a page the file no longer holds succeeded";
+    } catch (const FileFormatError& error) {
+        EXPECT_EQ(error.Message(), file + ": cannot write: another program cut the file short");
+    }
+    EXPECT_EQ(ReadFile(file), "");
 }
 
 }  // namespace
