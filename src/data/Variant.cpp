@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 #include <limits>
 #include <optional>
 
 #include "data/DateText.h"
 #include "data/Errors.h"
+#include "data/ZeroPadded.h"
 #include "platform/AsciiText.h"
 
 namespace quorvane {
@@ -35,48 +36,72 @@ std::string DecimalToString(const Decimal& d) {
     // Work on the magnitude as unsigned so that the most negative value has no overflow.
     UInt128 magnitude =
         negative ? 0 - static_cast<UInt128>(d.Unscaled) : static_cast<UInt128>(d.Unscaled);
-    std::string digits;
-    do {
-        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
+    // The digits are written from the last, into room for 39 of them and the zeros that put
+    // one before the point; the part that fits 64 bits is divided without 128-bit arithmetic.
+    char buffer[2 * kMaxDecimalDigits];
+    char* const end = buffer + sizeof buffer;
+    char* first = end;
+    while (magnitude > std::numeric_limits<std::uint64_t>::max()) {
+        *--first = static_cast<char>('0' + static_cast<int>(magnitude % 10));
         magnitude /= 10;
-    } while (magnitude != 0);
-    if (d.Scale > 0) {
-        const auto scale = static_cast<size_t>(d.Scale);
-        if (digits.size() <= scale) {
-            digits.insert(0, scale - digits.size() + 1, '0');
-        }
-        digits.insert(digits.size() - scale, 1, '.');
     }
-    return negative ? "-" + digits : digits;
+    auto small = static_cast<std::uint64_t>(magnitude);
+    do {
+        *--first = static_cast<char>('0' + static_cast<int>(small % 10));
+        small /= 10;
+    } while (small != 0);
+    const int scale = std::max(d.Scale, 0);
+    while (end - first <= scale) {
+        *--first = '0';
+    }
+    std::string text;
+    text.reserve(static_cast<std::size_t>(end - first) + 2);
+    if (negative) {
+        text += '-';
+    }
+    text.append(first, end - scale);
+    if (scale > 0) {
+        text += '.';
+        text.append(end - scale, end);
+    }
+    return text;
 }
 
 std::string FractionText(int microsecond) {
+    std::string text;
     if (microsecond == 0) {
-        return {};
+        return text;
     }
-    char buffer[16];
+    text += '.';
     if (microsecond % 1000 == 0) {
-        std::snprintf(buffer, sizeof buffer, ".%03d", microsecond / 1000);
-        return buffer;
+        AppendZeroPadded(text, microsecond / 1000, 3);
+        return text;
     }
-    std::snprintf(buffer, sizeof buffer, ".%06d", microsecond);
-    std::string text = buffer;
+    AppendZeroPadded(text, microsecond, 6);
     while (text.back() == '0') {
         text.pop_back();
     }
     return text;
 }
 
+// "first-mm-dd" or "hh:mm:ss": a field of firstWidth digits and two of two, separated.
+std::string ThreeFields(int first, int firstWidth, char separator, int second, int third) {
+    std::string text;
+    text.reserve(16);
+    AppendZeroPadded(text, first, firstWidth);
+    text += separator;
+    AppendZeroPadded(text, second, 2);
+    text += separator;
+    AppendZeroPadded(text, third, 2);
+    return text;
+}
+
 std::string DateText(const Date& d) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", d.Year, d.Month, d.Day);
-    return buffer;
+    return ThreeFields(d.Year, 4, '-', d.Month, d.Day);
 }
 
 std::string TimeText(const Time& t) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", t.Hour, t.Minute, t.Second);
-    return buffer + FractionText(t.Microsecond);
+    return ThreeFields(t.Hour, 2, ':', t.Minute, t.Second) + FractionText(t.Microsecond);
 }
 
 // The shortest text that reads back as the same double, in the SQL spelling of the special

@@ -1,10 +1,10 @@
 #include "data/ado/filedb/DbaseTable.h"
 
 #include <charconv>
-#include <cstdio>
 #include <filesystem>
 
 #include "data/Errors.h"
+#include "data/ZeroPadded.h"
 #include "data/ado/filedb/ColumnValue.h"
 #include "data/ado/filedb/FileFormatError.h"
 #include "data/ado/filedb/FileLease.h"
@@ -265,16 +265,20 @@ std::string DbaseTable::FieldText(const Variant& value, std::size_t field) const
             throw EConvertError("writing memo fields is not supported");
         case 'D': {
             const Date d = value.Get<Date>();
-            char buffer[16];
-            std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", d.Year, d.Month, d.Day);
-            return buffer;
+            text.reserve(8);
+            AppendZeroPadded(text, d.Year, 4);
+            AppendZeroPadded(text, d.Month, 2);
+            AppendZeroPadded(text, d.Day, 2);
+            return text;
         }
         case 'L':
             return value.Get<bool>() ? "T" : "F";
         case 'F': {
-            char buffer[64];
-            std::snprintf(buffer, sizeof buffer, "%.*f", info.Decimals, value.Get<double>());
-            text = buffer;
+            // Room for the 309 digits of the largest double and 255 decimals.
+            char buffer[600];
+            const auto written = std::to_chars(buffer, buffer + sizeof buffer, value.Get<double>(),
+                                               std::chars_format::fixed, info.Decimals);
+            text.assign(buffer, written.ptr);
             break;
         }
         default:

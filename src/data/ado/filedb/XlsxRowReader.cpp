@@ -12,8 +12,6 @@
 namespace quorvane::ado::filedb {
 namespace {
 
-constexpr std::size_t kReadPiece = 64 * 1024;
-
 template <typename Number>
 std::optional<Number> ParseWhole(std::string_view text) {
     Number value{};
@@ -31,7 +29,7 @@ XlsxRowReader::XlsxRowReader(XlsxWorkbook& book, const XlsxSheet& sheet)
       where_(ExcelSheetLocation(book.Path(), sheet.Name)),
       entry_(book.Archive().Open(sheet.Part, where_)),
       parser_(*this, where_),
-      buffer_(kReadPiece, '\0') {}
+      buffer_(kZipReadPiece, '\0') {}
 
 XlsxRowReader::~XlsxRowReader() = default;
 

@@ -10,13 +10,11 @@
 namespace quorvane::ado::filedb {
 namespace {
 
-constexpr std::size_t kReadPiece = 64 * 1024;
-
 // Parses the whole of one part of the package with handler.
 void ParsePart(ZipArchive& archive, const std::string& part, XmlHandler& handler) {
     const auto entry = archive.Open(part);
     XmlParser parser(handler, archive.Path() + ", part " + part);
-    std::string buffer(kReadPiece, '\0');
+    std::string buffer(kZipReadPiece, '\0');
     for (std::size_t read = entry->Read(buffer.data(), buffer.size()); read > 0;
          read = entry->Read(buffer.data(), buffer.size())) {
         parser.Feed(std::string_view(buffer.data(), read), false);

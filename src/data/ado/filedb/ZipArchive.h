@@ -17,6 +17,8 @@ namespace quorvane::ado::filedb {
 
 inline constexpr std::uint64_t kZipMaxInflated = std::uint64_t{1} << 30;
 inline constexpr std::uint64_t kZipMaxRatio = 100;
+// How much of an entry a reader takes at a time.
+inline constexpr std::size_t kZipReadPiece = 64 * 1024;
 
 // One entry opened for reading; raises FileFormatError naming where (the file and the part)
 // when the entry is damaged or inflates past the guard.
