@@ -62,10 +62,6 @@ class LeaseWatch {
 FileLease::FileLease(const FileHandle& file) : file_(file) {}
 
 FileLease::~FileLease() {
-    Release();
-}
-
-void FileLease::Release() {
     const std::lock_guard lock(mutex_);
     lock_.reset();
     LeaseWatch::Instance().Remove(*this);

@@ -51,8 +51,6 @@ class FileLease {
         bool takenNow_ = false;
     };
 
-    // Gives the lock up now, when it is held.
-    void Release();
     // Gives the lock up when it is held and was last used before now - kIdle; called by the
     // thread that watches the leases. Returns whether the lock is given up (false for a lease
     // in the middle of a commit).
