@@ -14,6 +14,20 @@ TEST(CodePageTest, RoundTripsCyrillicThroughWindows1251) {
     EXPECT_EQ(ConvertFromUtf8(std::string("a\0b", 3), "CP1251"), std::string("a\0b", 3));
 }
 
+// Every byte the code page assigns reads as iconv reads it and is written back as that byte.
+TEST(CodePageTest, EveryWindows1251ByteAgreesWithIconvBothWays) {
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        if (b == 0x98) {
+            continue;  // unassigned
+        }
+        const std::string byte(1, static_cast<char>(b));
+        SCOPED_TRACE(b);
+        const std::string utf8 = ConvertToUtf8(byte, "WINDOWS-1251");
+        EXPECT_EQ(Cp1251ToUtf8(byte), utf8);
+        EXPECT_EQ(ConvertFromUtf8(utf8, "CP1251"), byte);
+    }
+}
+
 struct Refusal {
     const char* CodePage;
     std::string Text;
