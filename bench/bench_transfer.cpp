@@ -6,13 +6,15 @@
 // SQLite (a Text-to-SQLite section committing every row with SQLite's default storage and with
 // Synchronous=Normal;Journal Mode=WAL). Prints rows per second, the peak memory of long runs, and a
 // line per target: "target|case|rows/s|reference|reference rows/s|ratio|wanted|held".
-// QUORVANE_BENCH_MODE=quick: 3 000 rows (the test command), nothing checked; full (default):
-// 100 000 rows, the memory of 10 000- and 1 000 000-row runs, and the program exits with 1 when
-// a target is not held.
+// QUORVANE_BENCH_MODE=quick: 3 000 rows once (the test command), nothing checked; full
+// (default): three rounds of 100 000 rows (20 000 for the cases that commit every row into
+// Firebird), the median of each case and of each target's ratios, the memory of 10 000- and
+// 1 000 000-row runs, and the program exits with 1 when a target is not held.
 #include <shapefil.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -269,6 +271,12 @@ struct Target {
     double wanted;
 };
 
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 int main() {
     // As the program does at its start.
     ado::sqlite::DisableMemoryStatistics();
@@ -282,70 +290,129 @@ int main() {
     bench.WriteCsv(bench.Dir() / "csv", rows);
     bench.WriteCsv(bench.Dir() / "csvshort", sqliteRows);
 
-    std::map<std::string, double> rates;
-    auto record = [&](const std::string& name, long count, double seconds) {
-        rates[name] = count / seconds;
-        std::printf("%-52s %10.0f rows/s\n", name.c_str(), count / seconds);
-        std::fflush(stdout);
-    };
-
+    // Every case runs once in each round, the rounds one after another, so that a slower or
+    // faster stretch of the machine falls on the cases of a round alike. A case's rate is the
+    // median of its rounds; a target's ratio is the median of its ratios within the rounds.
+    const int rounds = quick ? 1 : 3;
     const std::string selectT = std::string("SELECT ") + kColumns + " FROM T";
     const std::string insertT =
         std::string("INSERT INTO T (") + kColumns + ") VALUES (?, ?, ?, ?, ?)";
-    record("reference: INSERT ... SELECT in the engine", rows,
-           InEngineCopy(bench.NewDatabase("inengine"), rows));
-    const bench::ClientLoopTimes loop =
-        bench::MinimalClientLoop(source, bench.NewDatabase("loop"), selectT, insertT);
-    record("reference: minimal client loop (OO API)", rows, loop.Seconds);
+    const std::string ibib = "TransferIBToIB (commit every 10 000)";
+    // Cases that commit every row into Firebird wait for a disk flush per row: they copy
+    // fewer rows, from a source of their own.
+    const long committedRows = quick ? 300 : 20000;
+    const std::string committedSource = bench.NewDatabase("committedsource");
+    Bench::Fill(committedSource, committedRows);
+    bench.WriteCsv(bench.Dir() / "csvcommitted", committedRows);
+    int used = 0;  // names a new database or folder for each run
+    const auto fresh = [&](const std::string& name) { return name + std::to_string(++used); };
+    const auto freshFolder = [&](const std::string& name) { return bench.Dir() / fresh(name); };
+
     // bench_firebird's prepared executes run in one transaction and leave its commit out of
     // their time; here the commits every 10 000 rows flush the pages (forced writes).
-    record("  the same without its commits", rows, loop.Seconds - loop.CommitSeconds);
-    // No loop that reads on a second thread can pass its inserts and commits alone.
-    record("  its inserts and commits alone (source read first)", rows,
-           bench::MinimalClientLoop(source, bench.NewDatabase("ceiling"), selectT, insertT,
-                                    bench::SourceReading::Beforehand)
-               .Seconds);
-    record("reference: client loop, commit every row", rows,
-           CommittingClientLoop(source, bench.NewDatabase("loopcommit")));
-
-    record("TransferIBToIB (commit every 10 000)", rows,
-           bench.RunSection(Join(
-               Join(Side("Source", "InterBase", source),
-                    Side("Target", "InterBase", bench.NewDatabase("ibib"))),
-               {kSelectT, InsertInto("T"), "Target_AutoCommit=1", "Target_AutoCommitRecs=10000"})));
-    record("TransferADOToIB from Text", rows,
-           bench.RunSection(Join(Join(Side("Source", "Text", (bench.Dir() / "csv").string()),
-                                      Side("Target", "InterBase", bench.NewDatabase("adoib"))),
-                                 {kSelectCsv, InsertInto("T")})));
-    Bench::EmptyCsv(bench.Dir() / "text1");
-    record("TransferIBToADO into Text", rows,
-           bench.RunSection(Join(Join(Side("Source", "InterBase", source),
-                                      Side("Target", "Text", (bench.Dir() / "text1").string())),
-                                 {kSelectT, InsertInto("[t.csv]")})));
-    Bench::EmptyDbf(bench.Dir() / "dbf");
-    record("TransferIBToADO into dBase", rows,
-           bench.RunSection(Join(Join(Side("Source", "InterBase", source),
-                                      Side("Target", "dBase 5.0", (bench.Dir() / "dbf").string())),
-                                 {kSelectT, InsertInto("t")})));
-    Bench::EmptyCsv(bench.Dir() / "text2");
-    record("TransferADOToADO from Text into Text", rows,
-           bench.RunSection(Join(Join(Side("Source", "Text", (bench.Dir() / "csv").string()),
-                                      Side("Target", "Text", (bench.Dir() / "text2").string())),
-                                 {kSelectCsv, InsertInto("[t.csv]")})));
+    std::vector<double> withoutCommits;
+    struct Case {
+        std::string name;
+        long rows;
+        std::function<double()> seconds;
+    };
+    const std::vector<Case> cases = {
+        {"reference: INSERT ... SELECT in the engine", rows,
+         [&] { return InEngineCopy(bench.NewDatabase(fresh("inengine")), rows); }},
+        {"reference: minimal client loop (OO API)", rows,
+         [&] {
+             const bench::ClientLoopTimes loop = bench::MinimalClientLoop(
+                 source, bench.NewDatabase(fresh("loop")), selectT, insertT);
+             withoutCommits.push_back(rows / (loop.Seconds - loop.CommitSeconds));
+             return loop.Seconds;
+         }},
+        // No loop that reads on a second thread can pass its inserts and commits alone.
+        {"  its inserts and commits alone (source read first)", rows,
+         [&] {
+             return bench::MinimalClientLoop(source, bench.NewDatabase(fresh("ceiling")), selectT,
+                                             insertT, bench::SourceReading::Beforehand)
+                 .Seconds;
+         }},
+        {"reference: client loop, commit every row", committedRows,
+         [&] {
+             return CommittingClientLoop(committedSource, bench.NewDatabase(fresh("loopcommit")));
+         }},
+        {ibib, rows,
+         [&] {
+             return bench.RunSection(
+                 Join(Join(Side("Source", "InterBase", source),
+                           Side("Target", "InterBase", bench.NewDatabase(fresh("ibib")))),
+                      {kSelectT, InsertInto("T"), "Target_AutoCommit=1",
+                       "Target_AutoCommitRecs=10000"}));
+         }},
+        {"TransferADOToIB from Text", committedRows,
+         [&] {
+             return bench.RunSection(
+                 Join(Join(Side("Source", "Text", (bench.Dir() / "csvcommitted").string()),
+                           Side("Target", "InterBase", bench.NewDatabase(fresh("adoib")))),
+                      {kSelectCsv, InsertInto("T")}));
+         }},
+        {"TransferIBToADO into Text", rows,
+         [&] {
+             const fs::path to = freshFolder("text");
+             Bench::EmptyCsv(to);
+             return bench.RunSection(Join(
+                 Join(Side("Source", "InterBase", source), Side("Target", "Text", to.string())),
+                 {kSelectT, InsertInto("[t.csv]")}));
+         }},
+        {"TransferIBToADO into dBase", rows,
+         [&] {
+             const fs::path to = freshFolder("dbf");
+             Bench::EmptyDbf(to);
+             return bench.RunSection(Join(Join(Side("Source", "InterBase", source),
+                                               Side("Target", "dBase 5.0", to.string())),
+                                          {kSelectT, InsertInto("t")}));
+         }},
+        {"TransferADOToADO from Text into Text", rows,
+         [&] {
+             const fs::path to = freshFolder("text");
+             Bench::EmptyCsv(to);
+             return bench.RunSection(
+                 Join(Join(Side("Source", "Text", (bench.Dir() / "csv").string()),
+                           Side("Target", "Text", to.string())),
+                      {kSelectCsv, InsertInto("[t.csv]")}));
+         }},
+    };
+    // The per-row commit rate of SQLite's storage modes, shown without a target.
+    std::vector<Case> sqliteCases;
     for (const auto& [name, options] :
          {std::pair<std::string, std::string>{"default storage", ""},
           {"Synchronous=Normal;Journal Mode=WAL", ";Synchronous=Normal;Journal Mode=WAL"}}) {
-        const std::string sqlite =
-            Bench::EmptySqlite(bench.Dir() / ("t" + std::to_string(rates.size()) + ".db"));
-        record("Text into SQLite, every row committed, " + name, sqliteRows,
-               bench.RunSection(
-                   Join(Join(Side("Source", "Text", (bench.Dir() / "csvshort").string()),
-                             {"TargetType=UDL",
-                              "TargetUdl=Provider=SQLite;Data Source=" + sqlite + options}),
-                        {kSelectCsv, InsertInto("t")})));
+        sqliteCases.push_back(
+            {"Text into SQLite, every row committed, " + name, sqliteRows, [&, options] {
+                 const std::string sqlite =
+                     Bench::EmptySqlite(bench.Dir() / (fresh("sqlite") + ".db"));
+                 return bench.RunSection(
+                     Join(Join(Side("Source", "Text", (bench.Dir() / "csvshort").string()),
+                               {"TargetType=UDL",
+                                "TargetUdl=Provider=SQLite;Data Source=" + sqlite + options}),
+                          {kSelectCsv, InsertInto("t")}));
+             }});
     }
 
-    const std::string ibib = "TransferIBToIB (commit every 10 000)";
+    std::map<std::string, std::vector<double>> rates;  // by case, one per round
+    const auto measure = [&](const Case& c, int round) {
+        const double rate = c.rows / c.seconds();
+        rates[c.name].push_back(rate);
+        std::printf("round %d  %-52s %10.0f rows/s\n", round, c.name.c_str(), rate);
+        std::fflush(stdout);
+    };
+    for (int round = 1; round <= rounds; ++round) {
+        for (const Case& c : cases) {
+            measure(c, round);
+        }
+    }
+    for (const Case& c : sqliteCases) {
+        measure(c, 1);
+    }
+    std::printf("%-60s %10.0f rows/s\n", "minimal client loop without its commits (median)",
+                Median(withoutCommits));
+
     const std::vector<Target> targets = {
         {ibib, "reference: minimal client loop (OO API)", 1.25},
         {"TransferADOToIB from Text", "reference: client loop, commit every row", 0.9},
@@ -356,12 +423,17 @@ int main() {
     bool held = true;
     std::printf("\n");
     for (const Target& target : targets) {
-        const double ratio = rates[target.name] / rates[target.reference];
+        std::vector<double> ratios;
+        for (int round = 0; round < rounds; ++round) {
+            ratios.push_back(rates[target.name][round] / rates[target.reference][round]);
+        }
+        const double ratio = Median(ratios);
         const bool ok = ratio >= target.wanted;
         held = held && ok;
         std::printf("target|%s|%.0f|%s|%.0f|%.2f|>= %.2f|%s\n", target.name.c_str(),
-                    rates[target.name], target.reference.c_str(), rates[target.reference], ratio,
-                    target.wanted, ok ? "held" : "NOT HELD");
+                    Median(rates[target.name]), target.reference.c_str(),
+                    Median(rates[target.reference]), ratio, target.wanted,
+                    ok ? "held" : "NOT HELD");
     }
 
     if (!quick) {
