@@ -1,6 +1,7 @@
 // An owned POSIX file descriptor with the few operations the table files need: read at an
-// offset, append with one write(), truncate and fsync. Errors raise FileFormatError naming the
-// file with the system's own reason.
+// offset, append with one write(), truncate and fsync, and an optional mapping of the file's
+// first bytes that writes to them go through. Errors raise FileFormatError naming the file with
+// the system's own reason.
 #pragma once
 
 #include <cstdint>
