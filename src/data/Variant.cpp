@@ -36,9 +36,9 @@ std::string DecimalToString(const Decimal& d) {
     // Work on the magnitude as unsigned so that the most negative value has no overflow.
     UInt128 magnitude =
         negative ? 0 - static_cast<UInt128>(d.Unscaled) : static_cast<UInt128>(d.Unscaled);
-    // The digits are written from the last, into room for 39 of them and the zeros that put
-    // one before the point; the part that fits 64 bits is divided without 128-bit arithmetic.
-    char buffer[2 * kMaxDecimalDigits];
+    // The digits are written from the last (a 128-bit magnitude has at most 39); the part that
+    // fits 64 bits is divided without 128-bit arithmetic.
+    char buffer[40];
     char* const end = buffer + sizeof buffer;
     char* first = end;
     while (magnitude > std::numeric_limits<std::uint64_t>::max()) {
@@ -50,19 +50,23 @@ std::string DecimalToString(const Decimal& d) {
         *--first = static_cast<char>('0' + static_cast<int>(small % 10));
         small /= 10;
     } while (small != 0);
-    const int scale = std::max(d.Scale, 0);
-    while (end - first <= scale) {
-        *--first = '0';
-    }
+    const std::string_view digits(first, static_cast<std::size_t>(end - first));
+    const auto scale = static_cast<std::size_t>(std::max(d.Scale, 0));
     std::string text;
-    text.reserve(static_cast<std::size_t>(end - first) + 2);
+    text.reserve(digits.size() + scale + 3);
     if (negative) {
         text += '-';
     }
-    text.append(first, end - scale);
-    if (scale > 0) {
-        text += '.';
-        text.append(end - scale, end);
+    if (digits.size() <= scale) {
+        text += "0.";
+        text.append(scale - digits.size(), '0');
+        text += digits;
+    } else {
+        text += digits.substr(0, digits.size() - scale);
+        if (scale > 0) {
+            text += '.';
+            text += digits.substr(digits.size() - scale);
+        }
     }
     return text;
 }

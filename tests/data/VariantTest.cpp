@@ -14,7 +14,7 @@ namespace {
 
 struct TextCase {
     Variant value;
-    const char* text;
+    std::string text;
 };
 
 class VariantTextTest : public ::testing::TestWithParam<TextCase> {};
@@ -30,6 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{Variant(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808"},
         TextCase{Variant(Decimal{12345, 2}), "123.45"}, TextCase{Variant(Decimal{-5, 2}), "-0.05"},
         TextCase{Variant(Decimal{7, 0}), "7"},
+        // More decimals than digits held, even beyond a column's 38.
+        TextCase{Variant(Decimal{-5, 80}), "-0." + std::string(79, '0') + "5"},
         TextCase{Variant(Decimal{std::numeric_limits<std::int64_t>::min(), 4}),
                  "-922337203685477.5808"},
         TextCase{
