@@ -3,20 +3,22 @@
 
 #include <string>
 
+#include "data/Field.h"
 #include "data/Variant.h"
 
 namespace quorvane {
 
 class Parameter {
-public:
+  public:
     explicit Parameter(std::string name) : name_(std::move(name)) {}
     const std::string& Name() const { return name_; }
     const Variant& Value() const { return value_; }
     void SetValue(Variant value) { value_ = std::move(value); }
+    void SetValue(const Field& field) { field.ReadInto(value_); }
     std::string AsString() const { return value_.AsString(); }
     bool IsNull() const { return value_.IsNull(); }
 
-private:
+  private:
     std::string name_;
     Variant value_;
 };

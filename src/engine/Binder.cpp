@@ -65,7 +65,7 @@ bool Binder::BindParameter(const Record& source, Dataset& target, int index) {
     bool blankAfterName = true;
     try {
         const int found = field >= 0 ? field : source.FieldIndex(parameter.Name());
-        parameter.SetValue(source.Fields(found).AsVariant());
+        parameter.SetValue(source.Fields(found));
         if (!expandsMacros_) {
             field = found;
         }

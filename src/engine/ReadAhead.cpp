@@ -21,11 +21,17 @@ std::size_t HeldBytes(const Variant& value) {
 }  // namespace
 
 Variant ReadAhead::RowField::AsVariant() const {
-    const Value& value = row_.values.at(index_);
-    if (value.error) {
-        std::rethrow_exception(value.error);
+    Variant value;
+    ReadInto(value);
+    return value;
+}
+
+void ReadAhead::RowField::ReadInto(Variant& value) const {
+    const Value& read = row_.values.at(index_);
+    if (read.error) {
+        std::rethrow_exception(read.error);
     }
-    return value.value;
+    value = read.value;
 }
 
 ReadAhead::ReadAhead(Dataset& source, Limits limits) : source_(source), limits_(limits) {
@@ -72,7 +78,7 @@ void ReadAhead::Snapshot(Entry& entry) const {
         Value& value = entry.values[i];
         value.error = nullptr;
         try {
-            value.value = source_.Fields(static_cast<int>(i)).AsVariant();
+            source_.Fields(static_cast<int>(i)).ReadInto(value.value);
             entry.bytes += HeldBytes(value.value);
         } catch (...) {
             value.value = Variant();

@@ -70,6 +70,7 @@ class ReadAhead final : public Record {
             : name_(std::move(name)), row_(row), index_(index) {}
         const std::string& Name() const override { return name_; }
         Variant AsVariant() const override;
+        void ReadInto(Variant& value) const override;
 
       private:
         std::string name_;

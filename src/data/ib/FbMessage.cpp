@@ -26,8 +26,9 @@ void Store(unsigned char* at, T value) {
     std::memcpy(at, &value, sizeof value);
 }
 
-std::string FromDatabase(std::string bytes, const FbColumn& column) {
-    return column.codePage.empty() ? bytes : platform::ConvertToUtf8(bytes, column.codePage);
+std::string FromDatabase(std::string_view bytes, const FbColumn& column) {
+    return column.codePage.empty() ? std::string(bytes)
+                                   : platform::ConvertToUtf8(bytes, column.codePage);
 }
 
 // A CHAR value arrives padded with blanks to the column's length in bytes, which for a
@@ -189,13 +190,11 @@ Variant FbMessage::Read(unsigned index, const ValueContext& context) const {
     switch (column.type) {
         case SQL_TEXT:
             return CharValue(
-                FromDatabase(std::string(reinterpret_cast<const char*>(at), column.length), column),
-                column);
+                FromDatabase({reinterpret_cast<const char*>(at), column.length}, column), column);
         case SQL_VARYING: {
             const auto length = Load<ISC_USHORT>(at);
-            return FromDatabase(
-                std::string(reinterpret_cast<const char*>(at + sizeof(ISC_USHORT)), length),
-                column);
+            return FromDatabase({reinterpret_cast<const char*>(at + sizeof(ISC_USHORT)), length},
+                                column);
         }
         case SQL_SHORT:
             return Scaled(Load<ISC_SHORT>(at), column.scale);
@@ -295,9 +294,13 @@ std::string FbMessage::TextBytes(unsigned index, const Variant& value) const {
     }
     const FbColumn& column = columns_[index];
     const bool text = column.type != SQL_BLOB || column.subType == isc_blob_text;
-    return text && !column.codePage.empty()
-               ? platform::ConvertFromUtf8(value.AsString(), column.codePage)
-               : value.AsString();
+    const auto bytes = [&](std::string_view form) {
+        return text && !column.codePage.empty() ? platform::ConvertFromUtf8(form, column.codePage)
+                                                : std::string(form);
+    };
+    // A text is converted where it lies; other kinds get their text form first.
+    return value.Kind() == VariantKind::Text ? bytes(value.Get<std::string>())
+                                             : bytes(value.AsString());
 }
 
 void FbMessage::WriteText(unsigned index, std::string_view bytes) {

@@ -95,6 +95,8 @@ struct IbQuery::Impl final : DatabaseClient {
     void CloseCursor();
     void Unprepare() noexcept;
     Variant Value(unsigned index) const;
+    // The current row's value, read once and kept until the cursor moves.
+    const Variant& CurrentValue(unsigned index) const;
 
     void DatabaseClosing() noexcept override { Unprepare(); }
     void DatabaseDestroyed() noexcept override {
@@ -111,6 +113,7 @@ class IbField final : public Field {
         : query_(query), index_(index), name_(std::move(name)) {}
     const std::string& Name() const override { return name_; }
     Variant AsVariant() const override { return query_.Value(index_); }
+    void ReadInto(Variant& value) const override { value = query_.CurrentValue(index_); }
 
   private:
     const IbQuery::Impl& query_;
@@ -275,8 +278,13 @@ void IbQuery::Impl::Unprepare() noexcept {
 }
 
 Variant IbQuery::Impl::Value(unsigned index) const {
+    return CurrentValue(index);
+}
+
+const Variant& IbQuery::Impl::CurrentValue(unsigned index) const {
+    static const Variant kNull;
     if (eof || !cursor) {
-        return {};
+        return kNull;
     }
     if (!row[index]) {
         // Blobs are read in this query's transaction and the connection's code page.
