@@ -221,12 +221,12 @@ class TargetTransaction {
     bool InTransaction() const {
         return connection_ ? connection_->InTransaction() : transaction_->InTransaction();
     }
-    void StartWhenNone() {
+    void StartWhenNone(ado::TransactionSpan span = ado::TransactionSpan::Statements) {
         if (InTransaction()) {
             return;
         }
         if (connection_) {
-            connection_->BeginTrans();
+            connection_->BeginTrans(span);
         } else {
             transaction_->StartTransaction();
         }
@@ -372,7 +372,8 @@ class TransferLoop {
 
     void Execute() {
         if (rules_.commit == Commit::EveryRow) {
-            transaction_.StartWhenNone();
+            // The row's statement is all its transaction holds.
+            transaction_.StartWhenNone(ado::TransactionSpan::OneStatement);
         }
         // A loop that counts one per row spares asking the target for the rows affected.
         std::int64_t rows = 1;

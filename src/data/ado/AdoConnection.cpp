@@ -81,11 +81,11 @@ bool AdoConnection::Connected() const {
     return impl_->provider != nullptr;
 }
 
-void AdoConnection::BeginTrans() {
+void AdoConnection::BeginTrans(TransactionSpan span) {
     if (impl_->inTransaction) {
         throw EOleException("A transaction is already open on this connection");
     }
-    Provider().BeginTransaction();
+    Provider().BeginTransaction(span);
     impl_->inTransaction = true;
 }
 

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "data/ado/TransactionSpan.h"
+
 namespace quorvane::ado {
 
 class ProviderConnection;
@@ -28,7 +30,7 @@ class AdoConnection {
     void Close();  // rolls back an open transaction
     bool Connected() const;
 
-    void BeginTrans();
+    void BeginTrans(TransactionSpan span = TransactionSpan::Statements);
     void CommitTrans();
     void RollbackTrans();
     bool InTransaction() const;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "data/Variant.h"
+#include "data/ado/TransactionSpan.h"
 
 namespace quorvane::ado {
 
@@ -46,7 +47,7 @@ class ProviderConnection {
 
     virtual std::unique_ptr<ProviderStatement> Prepare(const std::string& sql) = 0;
 
-    virtual void BeginTransaction() = 0;
+    virtual void BeginTransaction(TransactionSpan span) = 0;
     virtual void Commit() = 0;
     virtual void Rollback() = 0;
 };

@@ -295,6 +295,33 @@ TEST_P(ProviderConformance, CommitsAndRollsBackTransactions) {
     EXPECT_EQ(Scalar(*other, "SELECT SUM(id) FROM " + T("qv_tx")), "8");
 }
 
+// How the transfer commits each row: a transaction begun for its one statement.
+TEST_P(ProviderConformance, CommitsATransactionOfOneStatementAndRollsBackOneThatChangedNothing) {
+    if (SkipUnlessAdoConnection()) {
+        GTEST_SKIP() << "an ADO connection's behaviour";
+    }
+    const auto connection = ConnectWithTable("qv_one", "id INTEGER, name " + GetParam().TextType);
+    for (int id = 1; id <= 2; ++id) {
+        connection->BeginTrans(TransactionSpan::OneStatement);
+        EXPECT_TRUE(connection->InTransaction());
+        InsertRows(*connection, T("qv_one"), id, id);
+        connection->CommitTrans();
+        EXPECT_FALSE(connection->InTransaction());
+        EXPECT_EQ(Count(*Connect(), T("qv_one")), std::to_string(id));
+    }
+
+    connection->BeginTrans(TransactionSpan::OneStatement);
+    EXPECT_EQ(Execute(*connection, "UPDATE " + T("qv_one") + " SET id = 9 WHERE id = 7"), 0);
+    connection->RollbackTrans();
+    EXPECT_FALSE(connection->InTransaction());
+
+    // A transaction of several statements still undoes all of them.
+    connection->BeginTrans();
+    InsertRows(*connection, T("qv_one"), 3, 4);
+    connection->RollbackTrans();
+    EXPECT_EQ(Scalar(*Connect(), "SELECT SUM(id) FROM " + T("qv_one")), "3");
+}
+
 TEST_P(ProviderConformance, CloseAndDestructionRollBackAnOpenTransaction) {
     if (SkipUnlessAdoConnection()) {
         GTEST_SKIP() << "an ADO connection's behaviour";

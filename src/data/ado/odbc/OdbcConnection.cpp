@@ -57,7 +57,7 @@ class OdbcConnection final : public ProviderConnection {
         return std::make_unique<OdbcStatement>(connection_, sql, canDescribeParameters_);
     }
 
-    void BeginTransaction() override {
+    void BeginTransaction(TransactionSpan /*span*/) override {
         SetAutoCommit(false);
         inTransaction_ = true;
     }

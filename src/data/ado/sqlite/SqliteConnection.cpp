@@ -29,13 +29,19 @@ class SqliteConnection final : public ProviderConnection {
         return std::make_unique<SqliteStatement>(db_.get(), translation_(db_.get(), sql), sql);
     }
 
-    // A section that commits every row begins and commits once per row: both statements are
-    // prepared once.
-    void BeginTransaction() override {
+    // A transaction of one statement is that statement alone: SQLite commits it as it completes
+    // and rolls it back by itself when it fails. Otherwise BEGIN and COMMIT, each prepared once.
+    void BeginTransaction(TransactionSpan span) override {
+        if (span == TransactionSpan::OneStatement) {
+            return;
+        }
         Run(begin_, "BEGIN");
         inTransaction_ = true;
     }
     void Commit() override {
+        if (!inTransaction_) {
+            return;  // its one statement committed as it completed
+        }
         Run(commit_, "COMMIT");
         inTransaction_ = false;
     }
