@@ -294,16 +294,7 @@ std::string DbaseTable::FieldText(const Variant& value, std::size_t field) const
 
 Row DbaseTable::PrepareRow(const Row& values) const {
     Row row = ConvertRow(values, columns_, path_);
-    for (std::size_t i = 0; i < row.size(); ++i) {
-        if (row[i].IsNull()) {
-            continue;
-        }
-        try {
-            FieldText(row[i], i);
-        } catch (const EConvertError& error) {
-            throw FileFormatError::BadValue(path_, 0, columns_[i].Name, error.Message());
-        }
-    }
+    prepared_.Remember(row, RecordBytes(row));
     return row;
 }
 
@@ -316,8 +307,12 @@ std::string DbaseTable::RecordBytes(const Row& row) const {
         if (row[i].IsNull()) {
             record.replace(offset, width, width, NullFill(info.Type));
         } else {
-            const std::string text = FieldText(row[i], i);
-            record.replace(offset, std::min(text.size(), width), text, 0, width);
+            try {
+                const std::string text = FieldText(row[i], i);
+                record.replace(offset, std::min(text.size(), width), text, 0, width);
+            } catch (const EConvertError& error) {
+                throw FileFormatError::BadValue(path_, 0, columns_[i].Name, error.Message());
+            }
         }
         offset += width;
     }
@@ -400,7 +395,8 @@ void DbaseTable::AppendRecords(const std::vector<Row>& rows) {
     std::string records;
     records.reserve(rows.size() * header_.RecordLength);
     for (const Row& row : rows) {
-        records += RecordBytes(row);
+        const std::string* prepared = prepared_.Find(row);
+        records += prepared != nullptr ? *prepared : RecordBytes(row);
     }
     AppendDbfRecords(*file_, header_, records);
     written_ = true;

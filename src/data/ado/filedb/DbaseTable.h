@@ -19,6 +19,7 @@
 
 #include "data/ado/filedb/DbfFile.h"
 #include "data/ado/filedb/DbtMemoFile.h"
+#include "data/ado/filedb/EncodedRowMemo.h"
 #include "data/ado/filedb/FileLease.h"
 #include "data/ado/filedb/TableModule.h"
 
@@ -57,7 +58,8 @@ class DbaseTable : public Table {
     void Refresh();
     void WriteChanges(const ChangeSet& changes);  // raises CannotWrite when a write failed
     void WriteRecord(int record, const Row& row);
-    // A whole record: the deleted flag (blank) and every field as it is stored.
+    // A whole record: the deleted flag (blank) and every field as it is stored. A value the
+    // field cannot hold raises BadValue naming the column.
     std::string RecordBytes(const Row& row) const;
     // Appends the rows after the records the header counts now, with our own writes.
     void AppendRecords(const std::vector<Row>& rows);
@@ -73,7 +75,8 @@ class DbaseTable : public Table {
     std::string memoPath_;
     std::vector<Column> columns_;
     bool written_ = false;
-    bool shapelibBehind_ = false;  // records were appended since shapelib read the header
+    bool shapelibBehind_ = false;      // records were appended since shapelib read the header
+    mutable EncodedRowMemo prepared_;  // the last row checked, as a record
 };
 
 }  // namespace quorvane::ado::filedb

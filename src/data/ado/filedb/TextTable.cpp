@@ -275,14 +275,20 @@ Row TextTable::PrepareRow(const Row& values) const {
         return row;
     }
     // A value the file's code page cannot hold fails its own statement, not the commit.
-    for (std::size_t i = 0; i < row.size(); ++i) {
+    std::vector<std::string> fields(columns_.size());
+    prepared_.Remember(row, EncodeRecord(row, fields));
+    return row;
+}
+
+std::string TextTable::EncodeRecord(const Row& row, std::vector<std::string>& fields) const {
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
         try {
-            codec_->Encode(FormatTextValue(row[i], settings_.Values));
+            fields[i] = codec_->Encode(FormatTextValue(row[i], settings_.Values));
         } catch (const EConvertError& error) {
             throw FileFormatError::BadValue(path_, 0, columns_[i].Name, error.Message());
         }
     }
-    return row;
+    return FormatRecord(fields);
 }
 
 std::string TextTable::FormatRecord(const std::vector<std::string>& fields) const {
@@ -345,10 +351,8 @@ void TextTable::Apply(const ChangeSet& changes) {
         bytes += FormatRecord(fields);
     }
     for (const Row& row : changes.Inserts) {
-        for (std::size_t i = 0; i < columns_.size(); ++i) {
-            fields[i] = codec_->Encode(FormatTextValue(row[i], settings_.Values));
-        }
-        bytes += FormatRecord(fields);
+        const std::string* prepared = prepared_.Find(row);
+        bytes += prepared != nullptr ? *prepared : EncodeRecord(row, fields);
     }
     if (utf16_) {
         bytes = EncodeUtf16(bytes, *utf16_);

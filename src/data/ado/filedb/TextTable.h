@@ -24,6 +24,7 @@
 #include <string>
 
 #include "data/ado/filedb/CsvReader.h"
+#include "data/ado/filedb/EncodedRowMemo.h"
 #include "data/ado/filedb/FileHandle.h"
 #include "data/ado/filedb/FileLease.h"
 #include "data/ado/filedb/SchemaIni.h"
@@ -67,6 +68,9 @@ class TextTable : public Table {
     void CutTornRecord(std::uint64_t start, std::uint64_t size);
     void ReadColumns();
     std::string FormatRecord(const std::vector<std::string>& fields) const;
+    // The row as a record of the file: each value formatted and encoded into fields (storage
+    // kept from row to row), then joined. A value the code page cannot hold raises BadValue.
+    std::string EncodeRecord(const Row& row, std::vector<std::string>& fields) const;
 
     std::string path_;
     TextTableSettings settings_;
@@ -81,6 +85,7 @@ class TextTable : public Table {
     bool needsLineEnd_ = false;
     bool incompleteTail_ = false;  // a malformed end too long to be a torn record
     bool written_ = false;
+    mutable EncodedRowMemo prepared_;  // the last row checked, as a record
 };
 
 }  // namespace quorvane::ado::filedb
