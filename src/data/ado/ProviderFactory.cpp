@@ -101,9 +101,11 @@ std::unique_ptr<ProviderConnection> OpenFileDatabase(const ConnectionString& pro
     filedb::FileDatabaseOptions options = FileDatabaseOptionsFrom(properties);
     filedb::AttachFileDatabase(db.get(), options);
     return sqlite::MakeSqliteConnection(
-        std::move(db), [options](sqlite3* handle, const std::string& sql) {
+        std::move(db),
+        [options](sqlite3* handle, const std::string& sql) {
             return filedb::PrepareFileDatabaseStatement(handle, options, sql);
-        });
+        },
+        sqlite::OneStatementTransactions::AsTheStatementAlone);
 }
 
 std::unique_ptr<ProviderConnection> OpenSqliteFile(const ConnectionString& properties) {

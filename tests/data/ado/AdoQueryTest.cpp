@@ -75,6 +75,26 @@ TEST_F(AdoQueryLife, RefusesASecondStatementInOneText) {
     EXPECT_EQ(query_.Fields(0).AsString(), "2");
 }
 
+// A database file may have triggers: a statement that counts no row may still have changed
+// others, and the transfer's rollback of such a row must undo them.
+TEST_F(AdoQueryLife, ARowTransactionRollsBackWhatATriggerDidForAStatementThatCountedNoRow) {
+    AdoQuery statement;
+    statement.SetConnection(connection_.get());
+    statement.SetSQL({"CREATE VIEW v AS SELECT id FROM t"});
+    statement.ExecSQL();
+    statement.SetSQL({"CREATE TRIGGER v_insert INSTEAD OF INSERT ON v",
+                      "BEGIN INSERT INTO t VALUES (NEW.id); END"});
+    statement.ExecSQL();
+
+    connection_->BeginTrans(TransactionSpan::OneStatement);
+    statement.SetSQL({"INSERT INTO v VALUES (5)"});
+    EXPECT_EQ(statement.ExecSQL(), 0);
+    connection_->RollbackTrans();
+    query_.SetSQL({"SELECT COUNT(*) FROM t"});
+    query_.Open();
+    EXPECT_EQ(query_.Fields(0).AsString(), "2");
+}
+
 TEST_F(AdoQueryLife, RefusesAPositionalMarkerBesideNamedParameters) {
     query_.SetSQL({"SELECT id FROM t WHERE id >= :MIN AND id < ?"});
     EXPECT_THROW(query_.Open(), EOleException);

@@ -13,8 +13,9 @@ constexpr int kBusyTimeoutMs = 10000;
 
 class SqliteConnection final : public ProviderConnection {
   public:
-    SqliteConnection(Sqlite3Handle db, StatementTranslation translation)
-        : db_(std::move(db)), translation_(std::move(translation)) {}
+    SqliteConnection(Sqlite3Handle db, StatementTranslation translation,
+                     OneStatementTransactions oneStatement)
+        : db_(std::move(db)), translation_(std::move(translation)), oneStatement_(oneStatement) {}
 
     ~SqliteConnection() override {
         if (inTransaction_) {
@@ -29,10 +30,12 @@ class SqliteConnection final : public ProviderConnection {
         return std::make_unique<SqliteStatement>(db_.get(), translation_(db_.get(), sql), sql);
     }
 
-    // A transaction of one statement is that statement alone: SQLite commits it as it completes
-    // and rolls it back by itself when it fails. Otherwise BEGIN and COMMIT, each prepared once.
+    // A transaction of one statement run as that statement alone: SQLite commits it as it
+    // completes and rolls it back by itself when it fails. Otherwise BEGIN and COMMIT, each
+    // prepared once.
     void BeginTransaction(TransactionSpan span) override {
-        if (span == TransactionSpan::OneStatement) {
+        if (span == TransactionSpan::OneStatement &&
+            oneStatement_ == OneStatementTransactions::AsTheStatementAlone) {
             return;
         }
         Run(begin_, "BEGIN");
@@ -66,6 +69,7 @@ class SqliteConnection final : public ProviderConnection {
 
     Sqlite3Handle db_;
     StatementTranslation translation_;
+    OneStatementTransactions oneStatement_;
     bool inTransaction_ = false;
     // Finalized before the connection closes (members end in reverse order).
     std::unique_ptr<SqliteStatement> begin_;
@@ -105,8 +109,9 @@ Sqlite3Handle OpenMemoryDatabase() {
 }
 
 std::unique_ptr<ProviderConnection> MakeSqliteConnection(Sqlite3Handle db,
-                                                         StatementTranslation translation) {
-    return std::make_unique<SqliteConnection>(std::move(db), std::move(translation));
+                                                         StatementTranslation translation,
+                                                         OneStatementTransactions oneStatement) {
+    return std::make_unique<SqliteConnection>(std::move(db), std::move(translation), oneStatement);
 }
 
 void CheckSqlite(sqlite3* db, int code, const std::string& context) {

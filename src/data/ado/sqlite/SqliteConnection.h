@@ -31,10 +31,18 @@ Sqlite3Handle OpenMemoryDatabase();
 // Turns a statement as written into the one SQLite prepares (the file-database dialect).
 using StatementTranslation = std::function<std::string(sqlite3* db, const std::string& sql)>;
 
+// How a transaction begun for one statement runs. Where a statement changes only the rows it
+// counts (the file databases: virtual tables, which take no triggers) it runs as the statement
+// alone. In a database file a trigger may change rows that the statement does not count, and a
+// rollback after a statement that counted none must still undo them: there it is a transaction
+// like any other.
+enum class OneStatementTransactions { AsTransactions, AsTheStatementAlone };
+
 // The provider connection over an open handle, which it takes over. With a translation every
 // statement goes through it before it is prepared; errors still name the statement as written.
-std::unique_ptr<ProviderConnection> MakeSqliteConnection(Sqlite3Handle db,
-                                                         StatementTranslation translation = {});
+std::unique_ptr<ProviderConnection> MakeSqliteConnection(
+    Sqlite3Handle db, StatementTranslation translation = {},
+    OneStatementTransactions oneStatement = OneStatementTransactions::AsTransactions);
 
 // Turns off SQLite's memory statistics, which take a global mutex at every allocation and which
 // nothing here reads. SQLite's settings hold for the whole process and must be made before it is
