@@ -94,7 +94,6 @@ struct IbQuery::Impl final : DatabaseClient {
     void FetchNext();
     void CloseCursor();
     void Unprepare() noexcept;
-    Variant Value(unsigned index) const;
     // The current row's value, read once and kept until the cursor moves.
     const Variant& CurrentValue(unsigned index) const;
 
@@ -112,7 +111,7 @@ class IbField final : public Field {
     IbField(const IbQuery::Impl& query, unsigned index, std::string name)
         : query_(query), index_(index), name_(std::move(name)) {}
     const std::string& Name() const override { return name_; }
-    Variant AsVariant() const override { return query_.Value(index_); }
+    Variant AsVariant() const override { return query_.CurrentValue(index_); }
     void ReadInto(Variant& value) const override { value = query_.CurrentValue(index_); }
 
   private:
@@ -275,10 +274,6 @@ void IbQuery::Impl::Unprepare() noexcept {
     fields.clear();
     row.clear();
     preparedText.clear();
-}
-
-Variant IbQuery::Impl::Value(unsigned index) const {
-    return CurrentValue(index);
 }
 
 const Variant& IbQuery::Impl::CurrentValue(unsigned index) const {
