@@ -6,6 +6,7 @@
 // SQLite (a Text-to-SQLite section committing every row with SQLite's default storage and with
 // Synchronous=Normal;Journal Mode=WAL). Prints rows per second, the peak memory of long runs, and a
 // line per target: "target|case|rows/s|reference|reference rows/s|ratio|wanted|held".
+// Every reference is timed from connecting to disconnecting, as a section's run is.
 // QUORVANE_BENCH_MODE=quick: 3 000 rows once (the test command), nothing checked; full
 // (default): three rounds of 100 000 rows (20 000 for the cases that commit every row into
 // Firebird), the median of each case and of each target's ratios, the memory of 10 000- and
@@ -187,33 +188,37 @@ class Bench {
 };
 
 // A client loop through our own query objects, committing every row: the yardstick of sections
-// that commit each row into Firebird.
+// that commit each row into Firebird. Timed from connecting to disconnecting, as a section runs.
 double CommittingClientLoop(const std::string& from, const std::string& to) {
+    const auto start = std::chrono::steady_clock::now();
     ib::IbDatabase source;
     Bench::Open(source, from);
     ib::IbDatabase target;
     Bench::Open(target, to);
-    ib::IbTransaction read;
-    read.SetDefaultDatabase(&source);
-    ib::IbTransaction write;
-    write.SetDefaultDatabase(&target);
-    ib::IbQuery select;
-    select.SetDatabase(&source);
-    select.SetTransaction(&read);
-    select.SetSQL({std::string("SELECT ") + kColumns + " FROM T"});
-    ib::IbQuery insert;
-    insert.SetDatabase(&target);
-    insert.SetTransaction(&write);
-    insert.SetSQL({std::string("INSERT INTO T (") + kColumns + ") VALUES (" + kParams + ")"});
-    const auto start = std::chrono::steady_clock::now();
-    insert.Prepare();
-    for (select.Open(); !select.Eof(); select.Next()) {
-        for (int i = 0; i < insert.ParamCount(); ++i) {
-            insert.Params(i).SetValue(select.Fields(i).AsVariant());
+    {
+        ib::IbTransaction read;
+        read.SetDefaultDatabase(&source);
+        ib::IbTransaction write;
+        write.SetDefaultDatabase(&target);
+        ib::IbQuery select;
+        select.SetDatabase(&source);
+        select.SetTransaction(&read);
+        select.SetSQL({std::string("SELECT ") + kColumns + " FROM T"});
+        ib::IbQuery insert;
+        insert.SetDatabase(&target);
+        insert.SetTransaction(&write);
+        insert.SetSQL({std::string("INSERT INTO T (") + kColumns + ") VALUES (" + kParams + ")"});
+        insert.Prepare();
+        for (select.Open(); !select.Eof(); select.Next()) {
+            for (int i = 0; i < insert.ParamCount(); ++i) {
+                insert.Params(i).SetValue(select.Fields(i).AsVariant());
+            }
+            insert.ExecSQL();
+            write.Commit();
         }
-        insert.ExecSQL();
-        write.Commit();
     }
+    target.Close();
+    source.Close();
     return Bench::Seconds(start);
 }
 

@@ -4,8 +4,10 @@
 // parameter buffers, a commit every 10 000 rows. Both tables have the same columns, so each
 // field's bytes (its null flag and value) are the same in both messages.
 //
-// Read beforehand, the source's rows are all fetched before the clock starts: what remains is the
-// inserts and the commits, the most any loop can reach that hides its reading completely.
+// Its clock runs from attaching to both databases to detaching from them, as a section's run
+// connects and disconnects. Read beforehand, the source's rows are all fetched before the clock
+// starts: what remains is the inserts, the commits and the detaching, the most any loop can reach
+// that hides its reading completely.
 #pragma once
 
 #include <firebird/Interface.h>
@@ -53,7 +55,7 @@ inline ib::FbRef<Firebird::IAttachment> AttachAsSysdba(const std::string& path,
 }
 
 struct ClientLoopTimes {
-    double Seconds = 0;        // from preparing to the last commit
+    double Seconds = 0;        // from attaching to detaching
     double CommitSeconds = 0;  // of which in the commits (forced writes flush the pages there)
 };
 
@@ -68,11 +70,11 @@ inline ClientLoopTimes MinimalClientLoop(const std::string& from, const std::str
     return ib::FbCall([&] {
         ib::FbStatus statusHolder;
         ThrowStatusWrapper* status = &statusHolder;
+        auto start = std::chrono::steady_clock::now();
         auto source = AttachAsSysdba(from, status);
         auto target = AttachAsSysdba(to, status);
         ib::FbRef<ITransaction> read(source->startTransaction(status, 0, nullptr));
         ib::FbRef<ITransaction> write(target->startTransaction(status, 0, nullptr));
-        auto start = std::chrono::steady_clock::now();
         ib::FbRef<IStatement> query(source->prepare(status, read.Get(), 0, select.c_str(),
                                                     SQL_DIALECT_V6,
                                                     IStatement::PREPARE_PREFETCH_METADATA));
@@ -125,7 +127,6 @@ inline ClientLoopTimes MinimalClientLoop(const std::string& from, const std::str
         cursor->close(status);
         cursor.Forget();
         commit();
-        times.Seconds = Since(start);
         read->commit(status);
         read.Forget();
         command->free(status);
@@ -136,6 +137,7 @@ inline ClientLoopTimes MinimalClientLoop(const std::string& from, const std::str
         target.Forget();
         source->detach(status);
         source.Forget();
+        times.Seconds = Since(start);
         return times;
     });
 }
