@@ -8,7 +8,7 @@
 // line per target: "target|case|rows/s|reference|reference rows/s|ratio|wanted|held".
 // Every reference is timed from connecting to disconnecting, as a section's run is.
 // QUORVANE_BENCH_MODE=quick: 3 000 rows once (the test command), nothing checked; full
-// (default): three rounds of 100 000 rows (20 000 for the cases that commit every row into
+// (default): five rounds of 100 000 rows (20 000 for the cases that commit every row into
 // Firebird), the median of each case and of each target's ratios, the memory of 10 000- and
 // 1 000 000-row runs, and the program exits with 1 when a target is not held.
 #include <shapefil.h>
@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ranges>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -296,9 +297,11 @@ int main() {
     bench.WriteCsv(bench.Dir() / "csvshort", sqliteRows);
 
     // Every case runs once in each round, the rounds one after another, so that a slower or
-    // faster stretch of the machine falls on the cases of a round alike. A case's rate is the
-    // median of its rounds; a target's ratio is the median of its ratios within the rounds.
-    const int rounds = quick ? 1 : 3;
+    // faster stretch of the machine falls on the cases of a round alike. Cases compared with each
+    // other run next to each other, and every other round runs the cases in reverse, so that
+    // neither of two compared cases always runs first. A case's rate is the median of its
+    // rounds; a target's ratio is the median of its ratios within the rounds.
+    const int rounds = quick ? 1 : 5;
     const std::string selectT = std::string("SELECT ") + kColumns + " FROM T";
     const std::string insertT =
         std::string("INSERT INTO T (") + kColumns + ") VALUES (?, ?, ?, ?, ?)";
@@ -322,25 +325,12 @@ int main() {
         std::function<double()> seconds;
     };
     const std::vector<Case> cases = {
-        {"reference: INSERT ... SELECT in the engine", rows,
-         [&] { return InEngineCopy(bench.NewDatabase(fresh("inengine")), rows); }},
         {"reference: minimal client loop (OO API)", rows,
          [&] {
              const bench::ClientLoopTimes loop = bench::MinimalClientLoop(
                  source, bench.NewDatabase(fresh("loop")), selectT, insertT);
              withoutCommits.push_back(rows / (loop.Seconds - loop.CommitSeconds));
              return loop.Seconds;
-         }},
-        // No loop that reads on a second thread can pass its inserts and commits alone.
-        {"  its inserts and commits alone (source read first)", rows,
-         [&] {
-             return bench::MinimalClientLoop(source, bench.NewDatabase(fresh("ceiling")), selectT,
-                                             insertT, bench::SourceReading::Beforehand)
-                 .Seconds;
-         }},
-        {"reference: client loop, commit every row", committedRows,
-         [&] {
-             return CommittingClientLoop(committedSource, bench.NewDatabase(fresh("loopcommit")));
          }},
         {ibib, rows,
          [&] {
@@ -349,13 +339,6 @@ int main() {
                            Side("Target", "InterBase", bench.NewDatabase(fresh("ibib")))),
                       {kSelectT, InsertInto("T"), "Target_AutoCommit=1",
                        "Target_AutoCommitRecs=10000"}));
-         }},
-        {"TransferADOToIB from Text", committedRows,
-         [&] {
-             return bench.RunSection(
-                 Join(Join(Side("Source", "Text", (bench.Dir() / "csvcommitted").string()),
-                           Side("Target", "InterBase", bench.NewDatabase(fresh("adoib")))),
-                      {kSelectCsv, InsertInto("T")}));
          }},
         {"TransferIBToADO into Text", rows,
          [&] {
@@ -381,6 +364,26 @@ int main() {
                  Join(Join(Side("Source", "Text", (bench.Dir() / "csv").string()),
                            Side("Target", "Text", to.string())),
                       {kSelectCsv, InsertInto("[t.csv]")}));
+         }},
+        // No loop that reads on a second thread can pass its inserts and commits alone.
+        {"  its inserts and commits alone (source read first)", rows,
+         [&] {
+             return bench::MinimalClientLoop(source, bench.NewDatabase(fresh("ceiling")), selectT,
+                                             insertT, bench::SourceReading::Beforehand)
+                 .Seconds;
+         }},
+        {"reference: INSERT ... SELECT in the engine", rows,
+         [&] { return InEngineCopy(bench.NewDatabase(fresh("inengine")), rows); }},
+        {"reference: client loop, commit every row", committedRows,
+         [&] {
+             return CommittingClientLoop(committedSource, bench.NewDatabase(fresh("loopcommit")));
+         }},
+        {"TransferADOToIB from Text", committedRows,
+         [&] {
+             return bench.RunSection(
+                 Join(Join(Side("Source", "Text", (bench.Dir() / "csvcommitted").string()),
+                           Side("Target", "InterBase", bench.NewDatabase(fresh("adoib")))),
+                      {kSelectCsv, InsertInto("T")}));
          }},
     };
     // The per-row commit rate of SQLite's storage modes, shown without a target.
@@ -408,8 +411,11 @@ int main() {
         std::fflush(stdout);
     };
     for (int round = 1; round <= rounds; ++round) {
-        for (const Case& c : cases) {
-            measure(c, round);
+        if (round % 2 == 1) {
+            std::ranges::for_each(cases, [&](const Case& c) { measure(c, round); });
+        } else {
+            std::ranges::for_each(cases | std::views::reverse,
+                                  [&](const Case& c) { measure(c, round); });
         }
     }
     for (const Case& c : sqliteCases) {
