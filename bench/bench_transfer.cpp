@@ -316,8 +316,10 @@ int main() {
     const auto fresh = [&](const std::string& name) { return name + std::to_string(++used); };
     const auto freshFolder = [&](const std::string& name) { return bench.Dir() / fresh(name); };
 
-    // bench_firebird's prepared executes run in one transaction and leave its commit out of
-    // their time; here the commits every 10 000 rows flush the pages (forced writes).
+    // bench_firebird's prepared executes run in one transaction and leave its commit and the
+    // attaching out of their time; here the commits every 10 000 rows flush the pages (forced
+    // writes). The minimal loop's rate without its commits, attaching and detaching compares
+    // with them.
     std::vector<double> withoutCommits;
     struct Case {
         std::string name;
@@ -329,7 +331,7 @@ int main() {
          [&] {
              const bench::ClientLoopTimes loop = bench::MinimalClientLoop(
                  source, bench.NewDatabase(fresh("loop")), selectT, insertT);
-             withoutCommits.push_back(rows / (loop.Seconds - loop.CommitSeconds));
+             withoutCommits.push_back(rows / (loop.LoopSeconds - loop.CommitSeconds));
              return loop.Seconds;
          }},
         {ibib, rows,

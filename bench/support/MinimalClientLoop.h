@@ -56,6 +56,7 @@ inline ib::FbRef<Firebird::IAttachment> AttachAsSysdba(const std::string& path,
 
 struct ClientLoopTimes {
     double Seconds = 0;        // from attaching to detaching
+    double LoopSeconds = 0;    // of which from preparing to the last commit
     double CommitSeconds = 0;  // of which in the commits (forced writes flush the pages there)
 };
 
@@ -75,6 +76,7 @@ inline ClientLoopTimes MinimalClientLoop(const std::string& from, const std::str
         auto target = AttachAsSysdba(to, status);
         ib::FbRef<ITransaction> read(source->startTransaction(status, 0, nullptr));
         ib::FbRef<ITransaction> write(target->startTransaction(status, 0, nullptr));
+        auto loopStart = std::chrono::steady_clock::now();
         ib::FbRef<IStatement> query(source->prepare(status, read.Get(), 0, select.c_str(),
                                                     SQL_DIALECT_V6,
                                                     IStatement::PREPARE_PREFETCH_METADATA));
@@ -116,6 +118,7 @@ inline ClientLoopTimes MinimalClientLoop(const std::string& from, const std::str
                 rows.push_back(row);
             }
             start = std::chrono::steady_clock::now();
+            loopStart = start;
             for (const auto& fetched : rows) {
                 copy(fetched);
             }
@@ -127,6 +130,7 @@ inline ClientLoopTimes MinimalClientLoop(const std::string& from, const std::str
         cursor->close(status);
         cursor.Forget();
         commit();
+        times.LoopSeconds = Since(loopStart);
         read->commit(status);
         read.Forget();
         command->free(status);
