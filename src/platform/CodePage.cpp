@@ -5,7 +5,10 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <optional>
+#include <utility>
 
 #include "platform/Exception.h"
 #include "platform/Utf8.h"
@@ -43,6 +46,8 @@ constexpr char32_t kReplacement = 0xFFFD;
                               code + ") is not in code page " + codePage);
 }
 
+// An iconv conversion descriptor. Opening one costs several times what converting a field's
+// text does, so each thread keeps those it opened (Converter) for every later conversion.
 class Iconv {
   public:
     Iconv(const std::string& to, const std::string& from)
@@ -59,27 +64,44 @@ class Iconv {
     enum class Unconvertible { Replace, Refuse };
 
     // Converts all of input; a character that cannot be converted becomes U+FFFD (input is read
-    // into UTF-8) or raises UnrepresentableText (UTF-8 written into a code page).
+    // into UTF-8) or raises UnrepresentableText (UTF-8 written into a code page). Each conversion
+    // starts in the initial shift state and ends back in it, whatever the one before left.
     std::string Convert(std::string_view input, Unconvertible unconvertible) {
-        std::string out;
-        out.reserve(input.size() * 2);
+        iconv(handle_, nullptr, nullptr, nullptr, nullptr);
+        std::string out(input.size() * 2 + 16, '\0');
+        std::size_t written = 0;
         char* in = const_cast<char*>(input.data());
         size_t inLeft = input.size();
-        std::array<char, 4096> buffer{};
-        while (inLeft > 0) {
-            char* outPtr = buffer.data();
-            size_t outLeft = buffer.size();
-            const size_t rc = iconv(handle_, &in, &inLeft, &outPtr, &outLeft);
-            out.append(buffer.data(), buffer.size() - outLeft);
-            if (rc == static_cast<size_t>(-1) && (errno == EILSEQ || errno == EINVAL)) {
+        // Rounds until all of input is converted, then one without input, which writes what
+        // returns a stateful code page to its initial state.
+        for (bool done = false; !done;) {
+            char* outPtr = out.data() + written;
+            size_t outLeft = out.size() - written;
+            const bool flushing = inLeft == 0;
+            const size_t rc = flushing ? iconv(handle_, nullptr, nullptr, &outPtr, &outLeft)
+                                       : iconv(handle_, &in, &inLeft, &outPtr, &outLeft);
+            const int error = errno;
+            written = out.size() - outLeft;
+            if (rc != static_cast<size_t>(-1)) {
+                done = flushing;
+            } else if (error == E2BIG) {
+                out.resize(out.size() * 2);
+            } else if (flushing) {
+                done = true;
+            } else {
+                // A character the target lacks, or bytes that are no character of the source.
                 if (unconvertible == Unconvertible::Refuse) {
                     Refuse(input, static_cast<size_t>(in - input.data()), to_);
                 }
+                out.resize(written);
                 AppendUtf8(kReplacement, out);
+                written = out.size();
+                out.resize(written + inLeft * 2 + 16);
                 ++in;
                 --inLeft;
             }
         }
+        out.resize(written);
         return out;
     }
 
@@ -87,6 +109,17 @@ class Iconv {
     std::string to_;
     iconv_t handle_;
 };
+
+// The calling thread's converter from one code page to another, opened at its first use.
+Iconv& Converter(const std::string& to, const std::string& from) {
+    thread_local std::map<std::pair<std::string, std::string>, std::unique_ptr<Iconv>> opened;
+    auto key = std::pair(to, from);
+    auto found = opened.find(key);
+    if (found == opened.end()) {
+        found = opened.emplace(std::move(key), std::make_unique<Iconv>(to, from)).first;
+    }
+    return *found->second;
+}
 
 // The Windows-1251 byte of a code point, by the table; nullopt when the code page lacks it.
 std::optional<char> Cp1251Byte(char32_t cp) {
@@ -126,12 +159,12 @@ std::string ConvertToUtf8(std::string_view bytes, const std::string& fromCodePag
     if (fromCodePage == "CP1251") {
         return Cp1251ToUtf8(bytes);
     }
-    return Iconv("UTF-8", fromCodePage).Convert(bytes, Iconv::Unconvertible::Replace);
+    return Converter("UTF-8", fromCodePage).Convert(bytes, Iconv::Unconvertible::Replace);
 }
 
 std::string ConvertFromUtf8(std::string_view text, const std::string& toCodePage) {
     if (toCodePage != "CP1251") {
-        return Iconv(toCodePage, "UTF-8").Convert(text, Iconv::Unconvertible::Refuse);
+        return Converter(toCodePage, "UTF-8").Convert(text, Iconv::Unconvertible::Refuse);
     }
     std::string out;
     out.reserve(text.size());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace quorvane::platform {
 namespace {
 
@@ -80,6 +82,35 @@ TEST(CodePageTest, ConvertsOtherCodePagesThroughIconv) {
     EXPECT_EQ(ConvertToUtf8("a\x98", "CP1251"), "a\uFFFD");
     EXPECT_EQ(ConvertToUtf8("a\x81", "CP1252"), "a\uFFFD");
     EXPECT_ANY_THROW(ConvertToUtf8("x", "NO-SUCH-CODEPAGE"));
+}
+
+// A thread keeps the converters it opened: each conversion still starts in the code page's
+// initial state, whatever the last one left, and ends back in it.
+TEST(CodePageTest, EachConversionStartsAndEndsInTheInitialState) {
+    const std::string japan = "\x1B$BF|K\\\x1B(B";  // 日本, then back to ASCII
+    EXPECT_EQ(ConvertFromUtf8("日本", "ISO-2022-JP"), japan);
+    EXPECT_EQ(ConvertFromUtf8("日本", "ISO-2022-JP"), japan);
+    EXPECT_THROW(ConvertFromUtf8("日本 😀", "ISO-2022-JP"), UnrepresentableText);
+    EXPECT_EQ(ConvertFromUtf8("a", "ISO-2022-JP"), "a");
+    EXPECT_EQ(ConvertToUtf8(japan + "a", "ISO-2022-JP"), "日本a");
+    EXPECT_EQ(ConvertToUtf8("a", "ISO-2022-JP"), "a");
+}
+
+TEST(CodePageTest, ConvertsOnSeveralThreadsAtOnce) {
+    const auto convert = [](const char* codePage, const std::string& utf8) {
+        for (int i = 0; i < 2000; ++i) {
+            const std::string bytes = ConvertFromUtf8(utf8, codePage);
+            if (ConvertToUtf8(bytes, codePage) != utf8) {
+                return false;
+            }
+        }
+        return true;
+    };
+    bool oem = false;
+    std::thread other([&] { oem = convert("CP866", "Привет, мир"); });
+    EXPECT_TRUE(convert("CP1252", "Straße Ä"));
+    other.join();
+    EXPECT_TRUE(oem);
 }
 
 }  // namespace
