@@ -9,23 +9,13 @@
 #include "FileTables.h"
 #include "support/AccessSamples.h"
 #include "support/ProgramRun.h"
+#include "support/RunCommand.h"
 #include "support/TempDir.h"
 
 namespace quorvane {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-        out.append(buffer, n);
-    }
-    pclose(pipe);
-    return out;
-}
 
 TEST(JetDialectBatchTest, AnAccessSectionWrittenInTheDialectCopiesTheDialectsValues) {
     const fs::path access = test::AccessSamples() / "nwind.mdb";
@@ -60,7 +50,7 @@ TEST(JetDialectBatchTest, AnAccessSectionWrittenInTheDialectCopiesTheDialectsVal
     // The protocol shows the statement as it was written.
     EXPECT_NE(log.find("CustomerID & '/' & ShipCountry"), std::string::npos) << log;
 
-    const std::string rows = RunCommand(
+    const std::string rows = test::RunCommand(
         "/usr/bin/python3 -c \"import csv, sys\nfor row in csv.reader(open(sys.argv[1], "
         "newline='')): print('|'.join(row))\" '" +
         (out / "orders.csv").string() + "'");

@@ -120,9 +120,7 @@ TEST_F(ExcelTest, WithoutAHeaderRowTheColumnsAreNumbered) {
 TEST_F(ExcelTest, ReadsAWorkbookWrittenByLibreOfficeWithTheResultsOfItsFormulas) {
     WriteFile(dir.File("lo.csv"),
               "Code,Amount,When,Twice\nA1,1.25,2024-03-01,=B2*2\nB2,-7,2024-03-02,=B3*2\n");
-    RunCommand("cd '" + dir.Path().string() + "' && HOME='" + dir.Path().string() +
-               "' soffice --headless --convert-to xls lo.csv >/dev/null 2>&1");
-    ASSERT_TRUE(std::filesystem::exists(dir.File("lo.xls"))) << "LibreOffice wrote no lo.xls";
+    ConvertWithLibreOffice(dir, "xls", dir.Path().string(), dir.File("lo.csv"));
     SqlConnection db(ExcelFile(dir.File("lo.xls"), true));
     EXPECT_EQ(db.Query("SELECT Code, Amount, typeof(Amount), [When], Twice FROM [lo$]"),
               (Rows{{"A1", "1.25", "real", "2024-03-01", "2.5"},

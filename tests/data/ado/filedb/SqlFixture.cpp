@@ -91,14 +91,27 @@ std::string RunPythonScript(const quorvane::test::TempDir& dir, const std::strin
     return RunCommand("/usr/bin/python3 '" + path + "' '" + argument + "' 2>&1");
 }
 
+std::filesystem::path ConvertWithLibreOffice(const quorvane::test::TempDir& dir,
+                                             const std::string& format,
+                                             const std::string& outFolder,
+                                             const std::string& file) {
+    const std::filesystem::path written =
+        std::filesystem::path(outFolder) /
+        (std::filesystem::path(file).stem().string() + "." + format.substr(0, format.find(':')));
+    for (int attempt = 0; attempt < 3 && !std::filesystem::exists(written); ++attempt) {
+        RunCommand("HOME='" + dir.Path().string() +
+                   "' timeout --kill-after=10 120 soffice --headless --convert-to '" + format +
+                   "' --outdir '" + outFolder + "' '" + file + "' >/dev/null 2>&1");
+    }
+    if (!std::filesystem::exists(written)) {
+        throw std::runtime_error("LibreOffice wrote no " + written.string());
+    }
+    return written;
+}
+
 std::string LibreOfficeCsv(const quorvane::test::TempDir& dir, const std::string& workbook) {
-    const std::string out = dir.File("lo");
-    RunCommand(
-        "HOME='" + dir.Path().string() +
-        "' soffice --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir '" +
-        out + "' '" + workbook + "' >/dev/null 2>&1");
-    return quorvane::test::ReadFile(std::filesystem::path(out) /
-                                    (std::filesystem::path(workbook).stem().string() + ".csv"));
+    return quorvane::test::ReadFile(ConvertWithLibreOffice(
+        dir, "csv:Text - txt - csv (StarCalc):44,34,76", dir.File("lo"), workbook));
 }
 
 std::string RunPython(const std::string& program, const std::string& argument) {

@@ -2,6 +2,7 @@
 // (as text) or their error message as the result, so that tests read as SQL in, rows out.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,15 @@ using quorvane::test::RunCommand;
 // openpyxl) with one argument; returns what it printed, errors included.
 std::string RunPythonScript(const quorvane::test::TempDir& dir, const std::string& script,
                             const std::string& argument);
+
+// Converts a file with LibreOffice (headless, with its own profile in dir) into outFolder, in
+// format (a file extension, then LibreOffice's filter options after a ':'), and returns the path
+// of what it wrote. A converting LibreOffice now and then
+// never exits on a busy machine; such a run is stopped after two minutes and the conversion
+// tried again, twice at most. Raises when no attempt wrote the file.
+std::filesystem::path ConvertWithLibreOffice(const quorvane::test::TempDir& dir,
+                                             const std::string& format,
+                                             const std::string& outFolder, const std::string& file);
 
 // The first sheet of a workbook as LibreOffice converts it to CSV.
 std::string LibreOfficeCsv(const quorvane::test::TempDir& dir, const std::string& workbook);
