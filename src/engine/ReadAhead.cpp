@@ -138,7 +138,10 @@ bool ReadAhead::Push(Entry& entry) {
 }
 
 ReadAhead::Entry ReadAhead::Take() {
-    if (taken_.empty()) {
+    if (nextTaken_ == taken_.size()) {
+        // The used batch, its rows moved out, goes back as the queue's storage.
+        taken_.clear();
+        nextTaken_ = 0;
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return !queue_.empty(); });
         taken_.swap(queue_);
@@ -153,9 +156,7 @@ ReadAhead::Entry ReadAhead::Take() {
         spent_.clear();
         changed_.notify_all();
     }
-    Entry entry = std::move(taken_.front());
-    taken_.pop_front();
-    return entry;
+    return std::move(taken_[nextTaken_++]);
 }
 
 }  // namespace quorvane

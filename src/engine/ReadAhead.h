@@ -5,14 +5,14 @@
 // source where it happened: a value that failed to convert when its field is read, a failed
 // fetch at the Next that reaches it.
 //
-// Rows the loop is done with go back to the reading thread, which fills them again: a row's
-// memory is allocated and freed on that one thread, since a free on another thread contends
-// with it for the allocator's lock.
+// Rows the loop is done with go back to the reading thread, which fills them again, and the
+// queue's storage passes between the two threads whole: a row's memory is allocated and freed
+// on the reading thread alone, since a free on another thread contends with it for the
+// allocator's lock.
 #pragma once
 
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <exception>
 #include <mutex>
 #include <string>
@@ -93,11 +93,12 @@ class ReadAhead final : public Record {
 
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<Entry> queue_;  // read, not yet taken
+    std::vector<Entry> queue_;  // read, not yet taken
     std::size_t queuedBytes_ = 0;
     bool stopping_ = false;
     std::vector<Entry> recycled_;  // spent rows, at most one batch, for the thread to fill again
-    std::deque<Entry> taken_;      // taken from the queue at once, used by the loop alone
+    std::vector<Entry> taken_;     // taken from the queue at once, used by the loop alone
+    std::size_t nextTaken_ = 0;    // the first of taken_ not yet used
     std::vector<Entry> spent_;     // rows the loop is done with, handed back at the next Take
     std::thread thread_;
 };
