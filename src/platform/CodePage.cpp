@@ -163,10 +163,17 @@ std::string ConvertToUtf8(std::string_view bytes, const std::string& fromCodePag
 }
 
 std::string ConvertFromUtf8(std::string_view text, const std::string& toCodePage) {
-    if (toCodePage != "CP1251") {
-        return Converter(toCodePage, "UTF-8").Convert(text, Iconv::Unconvertible::Refuse);
-    }
     std::string out;
+    ConvertFromUtf8(text, toCodePage, out);
+    return out;
+}
+
+void ConvertFromUtf8(std::string_view text, const std::string& toCodePage, std::string& out) {
+    if (toCodePage != "CP1251") {
+        out = Converter(toCodePage, "UTF-8").Convert(text, Iconv::Unconvertible::Refuse);
+        return;
+    }
+    out.clear();
     out.reserve(text.size());
     char32_t cp = 0;
     for (size_t i = 0; i < text.size();) {
@@ -182,7 +189,6 @@ std::string ConvertFromUtf8(std::string_view text, const std::string& toCodePage
         out += *mapped;
         i += length;
     }
-    return out;
 }
 
 DecodedText DecodeTextFile(std::string_view bytes) {

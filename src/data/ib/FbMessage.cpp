@@ -240,9 +240,12 @@ void FbMessage::Write(unsigned index, const Variant& value, const ValueContext& 
     }
     unsigned char* at = At(column.offset);
     switch (column.type) {
-        case SQL_VARYING:
-            WriteText(index, TextBytes(index, value));
+        case SQL_VARYING: {
+            std::string bytes;
+            TextBytes(index, value, bytes);
+            WriteText(index, bytes);
             break;
+        }
         case SQL_SHORT:
             Store<ISC_SHORT>(at, static_cast<ISC_SHORT>(ExactInteger(
                                      value, column, std::numeric_limits<ISC_SHORT>::min(),
@@ -277,9 +280,12 @@ void FbMessage::Write(unsigned index, const Variant& value, const ValueContext& 
         case SQL_BOOLEAN:
             Store<FB_BOOLEAN>(at, value.AsBoolean() ? FB_TRUE : FB_FALSE);
             break;
-        case SQL_BLOB:
-            Store<ISC_QUAD>(at, WriteBlob(TextBytes(index, value), context));
+        case SQL_BLOB: {
+            std::string bytes;
+            TextBytes(index, value, bytes);
+            Store<ISC_QUAD>(at, WriteBlob(bytes, context));
             break;
+        }
         case SQL_NULL:
             break;
         default:
@@ -288,19 +294,26 @@ void FbMessage::Write(unsigned index, const Variant& value, const ValueContext& 
     }
 }
 
-std::string FbMessage::TextBytes(unsigned index, const Variant& value) const {
+void FbMessage::TextBytes(unsigned index, const Variant& value, std::string& bytes) const {
     if (value.Kind() == VariantKind::Binary) {
-        return value.Get<Binary>().Bytes;
+        bytes = value.Get<Binary>().Bytes;
+        return;
     }
     const FbColumn& column = columns_[index];
     const bool text = column.type != SQL_BLOB || column.subType == isc_blob_text;
-    const auto bytes = [&](std::string_view form) {
-        return text && !column.codePage.empty() ? platform::ConvertFromUtf8(form, column.codePage)
-                                                : std::string(form);
+    const auto convert = [&](std::string_view form) {
+        if (text && !column.codePage.empty()) {
+            platform::ConvertFromUtf8(form, column.codePage, bytes);
+        } else {
+            bytes.assign(form);
+        }
     };
     // A text is converted where it lies; other kinds get their text form first.
-    return value.Kind() == VariantKind::Text ? bytes(value.Get<std::string>())
-                                             : bytes(value.AsString());
+    if (value.Kind() == VariantKind::Text) {
+        convert(value.Get<std::string>());
+    } else {
+        convert(value.AsString());
+    }
 }
 
 void FbMessage::WriteText(unsigned index, std::string_view bytes) {

@@ -54,9 +54,10 @@ class FbMessage {
     // column's code page cannot hold). A VARCHAR column must be long enough for the value's
     // TextBytes.
     void Write(unsigned index, const Variant& value, const ValueContext& context);
-    // The bytes a value is sent as to a text column or a blob: a Binary as it is, anything
-    // else as its text form, in the column's code page for text.
-    std::string TextBytes(unsigned index, const Variant& value) const;
+    // The bytes a value is sent as to a text column or a blob, into bytes in place of what it
+    // held: a Binary as it is, anything else as its text form, in the column's code page for
+    // text.
+    void TextBytes(unsigned index, const Variant& value, std::string& bytes) const;
     void WriteText(unsigned index, std::string_view bytes);  // a VARCHAR column, not null
 
   private:

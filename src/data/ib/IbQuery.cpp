@@ -212,7 +212,7 @@ void IbQuery::Impl::Bind() {
         const Parameter& param = params[paramOfMarker[i]];
         texts[i].clear();
         if (input.Column(i).type == SQL_VARYING && !param.IsNull()) {
-            texts[i] = NamingParameter(param, [&] { return input.TextBytes(i, param.Value()); });
+            NamingParameter(param, [&] { input.TextBytes(i, param.Value(), texts[i]); });
             if (texts[i].size() > kMaxVarcharBytes) {
                 throw EDatabaseError("Parameter '" + param.Name() +
                                      "': " + std::to_string(texts[i].size()) +
