@@ -27,8 +27,9 @@ std::string ConvertToUtf8(std::string_view bytes, const std::string& fromCodePag
 // The one way text leaves the program in an 8-bit code page: a character the code page lacks
 // raises UnrepresentableText, never turns into a replacement character.
 std::string ConvertFromUtf8(std::string_view text, const std::string& toCodePage);
-// The same into out, in place of what it held, reusing its storage (a loop converting a value
-// of every row allocates nothing once out has grown).
+// The same into out, in place of what it held; Windows-1251 text reuses out's storage, so that a
+// loop converting a value of every row allocates nothing once out has grown. text must not lie in
+// out.
 void ConvertFromUtf8(std::string_view text, const std::string& toCodePage, std::string& out);
 
 // Text files of the system: UTF-8 (with or without a byte-order mark) when the bytes are valid
