@@ -29,6 +29,7 @@ using quorvane::bench::FileDatabaseConnection;
 using quorvane::bench::FullMode;
 using quorvane::bench::PeakRssKb;
 using quorvane::bench::ResetPeakRss;
+using quorvane::bench::SelectAll;
 using quorvane::bench::TempFolder;
 
 std::int64_t ReadRows() {
@@ -48,26 +49,6 @@ void WriteCsv(const std::string& path, std::int64_t rows) {
     }
 }
 
-// Reads every column of every row; returns the number of rows.
-std::int64_t SelectAll(const std::string& folder, const std::string& table) {
-    FileDatabaseConnection connection(FileDatabase("Text", folder));
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(connection.db, ("SELECT * FROM " + table).c_str(), -1, &statement, nullptr);
-    std::int64_t rows = 0;
-    int rc = 0;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-            benchmark::DoNotOptimize(sqlite3_column_text(statement, i));
-        }
-        ++rows;
-    }
-    sqlite3_finalize(statement);
-    if (rc != SQLITE_DONE) {
-        throw std::runtime_error(sqlite3_errmsg(connection.db));
-    }
-    return rows;
-}
-
 const TempFolder& ReadFolder() {
     static const TempFolder folder;
     static const bool written = [] {
@@ -83,7 +64,7 @@ void BM_ReadCsvThroughVirtualTable(benchmark::State& state) {
     const TempFolder& folder = ReadFolder();
     std::int64_t rows = 0;
     for (auto _ : state) {
-        rows += SelectAll(folder.Path(), "[big.csv]");
+        rows += SelectAll(FileDatabase("Text", folder.Path()), "[big.csv]");
     }
     state.counters["rows_per_s"] =
         benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
@@ -116,10 +97,10 @@ void BM_ReadCsvPeakMemory(benchmark::State& state) {
     long big = 0;
     for (auto _ : state) {
         ResetPeakRss();
-        SelectAll(folder.Path(), "[small.csv]");
+        SelectAll(FileDatabase("Text", folder.Path()), "[small.csv]");
         small = PeakRssKb();
         ResetPeakRss();
-        SelectAll(folder.Path(), "[big.csv]");
+        SelectAll(FileDatabase("Text", folder.Path()), "[big.csv]");
         big = PeakRssKb();
     }
     state.counters["peak_rss_small_mb"] = static_cast<double>(small) / 1024.0;

@@ -41,6 +41,7 @@ using quorvane::bench::FileDatabaseConnection;
 using quorvane::bench::FullMode;
 using quorvane::bench::PeakRssKb;
 using quorvane::bench::ResetPeakRss;
+using quorvane::bench::SelectAll;
 using quorvane::bench::TempFolder;
 
 std::int64_t ExcelRows() {
@@ -51,27 +52,6 @@ std::int64_t XlsxMemoryRows() {
 }
 std::int64_t ParadoxRows() {
     return FullMode() ? 100'000 : 10'000;
-}
-
-// Reads every column of every row of table; returns the number of rows.
-std::int64_t SelectAll(const quorvane::ado::filedb::FileDatabaseOptions& options,
-                       const std::string& table) {
-    FileDatabaseConnection connection(options);
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(connection.db, ("SELECT * FROM " + table).c_str(), -1, &statement, nullptr);
-    std::int64_t rows = 0;
-    int rc = 0;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-            benchmark::DoNotOptimize(sqlite3_column_text(statement, i));
-        }
-        ++rows;
-    }
-    sqlite3_finalize(statement);
-    if (rc != SQLITE_DONE) {
-        throw std::runtime_error(sqlite3_errmsg(connection.db));
-    }
-    return rows;
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {

@@ -2,8 +2,10 @@
 // opens one, for benchmarks that time the provider's tables without the ADO layer above them.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -42,5 +44,26 @@ class FileDatabaseConnection {
 
     sqlite3* db = nullptr;
 };
+
+// Reads every column of every row of table; returns the number of rows.
+inline std::int64_t SelectAll(const ado::filedb::FileDatabaseOptions& options,
+                              const std::string& table) {
+    FileDatabaseConnection connection(options);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(connection.db, ("SELECT * FROM " + table).c_str(), -1, &statement, nullptr);
+    std::int64_t rows = 0;
+    int rc = 0;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+            benchmark::DoNotOptimize(sqlite3_column_text(statement, i));
+        }
+        ++rows;
+    }
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE) {
+        throw std::runtime_error(sqlite3_errmsg(connection.db));
+    }
+    return rows;
+}
 
 }  // namespace quorvane::bench
