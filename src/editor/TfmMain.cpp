@@ -688,7 +688,10 @@ void TfmMain::ShowSectionAt(int row) {
         RememberForm();
         return;
     }
-    const TSection& section = *currentSection_;
+    ShowSectionFields(*currentSection_);
+}
+
+void TfmMain::ShowSectionFields(const TSection& section) {
     ui_->cbAutoCommit->setChecked(section.AutoCommit);
     ui_->edAutoCommitRecs->setText(QString::number(section.AutoCommitRecs));
     ShowSideOf(source_, section);
@@ -723,16 +726,8 @@ void TfmMain::CBSectionChange() {
         const TSection& section = *currentSection_;
         ui_->edPathInt->setText(Q(section.SourcePath));
         ui_->edPathExt->setText(Q(section.TargetPath));
-        ui_->cbAutoCommit->setChecked(section.AutoCommit);
-        ui_->edAutoCommitRecs->setText(QString::number(section.AutoCommitRecs));
         ShowSectionBox();
-        ShowSideOf(source_, section);
-        ShowSideOf(target_, section);
-        SetMemoLines(ui_->MemoSource, section.SourceSQL);
-        SetMemoLines(ui_->MemoTarget, section.TargetSQL);
-        edited_ = {section.SourceUser, section.SourcePassword, section.TargetUser,
-                   section.TargetPassword};
-        RememberForm();
+        ShowSectionFields(section);
     } catch (const std::exception&) {
         // A failure here leaves the field area as far as it got, without a message.
     }

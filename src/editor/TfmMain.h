@@ -173,6 +173,8 @@ class TfmMain : public QMainWindow {
     std::shared_ptr<TSection> FindSection(const QString& name) const;
     void FillSectionGrid();
     void ShowSectionAt(int row);
+    // The fields of the form below the section's name show the section, and count as unchanged.
+    void ShowSectionFields(const TSection& section);
     void ShowSideOf(const Side& side, const TSection& section);
     void CBSectionChange();
     void CurrentCellChanged(int row, int previousRow);
