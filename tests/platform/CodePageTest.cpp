@@ -96,6 +96,19 @@ TEST(CodePageTest, EachConversionStartsAndEndsInTheInitialState) {
     EXPECT_EQ(ConvertToUtf8("a", "ISO-2022-JP"), "a");
 }
 
+// Converting into a text that already holds a longer one leaves only the new bytes, by the table
+// and through iconv alike.
+TEST(CodePageTest, ConvertingIntoATextReplacesWhatItHeld) {
+    for (const char* codePage : {"CP1251", "CP1252"}) {
+        std::string out = "a longer text held before the conversion";
+        ConvertFromUtf8("Ab", codePage, out);
+        EXPECT_EQ(out, "Ab") << codePage;
+    }
+    std::string out = "held";
+    ConvertFromUtf8("Да", "CP1251", out);
+    EXPECT_EQ(out, "\xC4\xE0");
+}
+
 TEST(CodePageTest, ConvertsOnSeveralThreadsAtOnce) {
     const auto convert = [](const char* codePage, const std::string& utf8) {
         for (int i = 0; i < 2000; ++i) {
