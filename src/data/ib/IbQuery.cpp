@@ -71,6 +71,7 @@ struct IbQuery::Impl final : DatabaseClient {
     FbRef<Firebird::IStatement> statement;
     unsigned statementType = 0;  // isc_info_sql_stmt_..., read once at the prepare
     std::string preparedText;
+    bool textPrepared = false;  // the statement was prepared from positional as it is now
     FbRef<Firebird::IMessageMetadata> describedInput;
     std::vector<unsigned> textLengths;  // per input column, what the longest value needed
     std::vector<std::string> texts;     // per input column, the bytes of this execution
@@ -136,6 +137,8 @@ void IbQuery::Impl::SetText(std::vector<std::string> newLines) {
     lines = std::move(newLines);
     ParsedStatement parsed = ParseNamedParameters(JoinLines(lines));
     positional = std::move(parsed.Positional);
+    // A text expanded to what was prepared last (macros with the same values) needs no prepare.
+    textPrepared = statement && positional == preparedText;
     std::vector<Parameter> found;
     paramOfMarker.clear();
     for (const std::string& name : parsed.Names) {
@@ -170,8 +173,8 @@ ValueContext IbQuery::Impl::Context() const {
 
 void IbQuery::Impl::Prepare() {
     // The transfer prepares its target statement for every row; only a changed text costs a
-    // round trip to the server.
-    if (statement && preparedText == positional) {
+    // round trip to the server, and an unchanged one not even a comparison of the texts.
+    if (statement && textPrepared) {
         return;
     }
     const ValueContext context = Context();
@@ -202,6 +205,7 @@ void IbQuery::Impl::Prepare() {
     }
     row.assign(output.Count(), std::nullopt);
     preparedText = positional;
+    textPrepared = true;
 }
 
 void IbQuery::Impl::Bind() {
@@ -274,6 +278,7 @@ void IbQuery::Impl::Unprepare() noexcept {
     fields.clear();
     row.clear();
     preparedText.clear();
+    textPrepared = false;
 }
 
 const Variant& IbQuery::Impl::CurrentValue(unsigned index) const {
@@ -331,7 +336,7 @@ void IbQuery::Prepare() {
 }
 
 bool IbQuery::Prepared() const {
-    return impl_->statement && impl_->preparedText == impl_->positional;
+    return impl_->statement && impl_->textPrepared;
 }
 
 int IbQuery::ParamCount() const {

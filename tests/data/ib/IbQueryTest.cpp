@@ -65,6 +65,11 @@ TEST_F(IbQueryTest, PrepareOfTheSameTextReusesTheStatement) {
         insert->ExecSQL();
     }
     EXPECT_EQ(PreparedStatementId("insert into T"), first);
+    // A text changed and changed back before the next prepare, as a target with field macros
+    // is between two rows, keeps the statement.
+    insert->SetSQL({"insert into T values (:ID, :NAME || '.')"});
+    insert->SetSQL({"insert into T values (:ID, :NAME)"});
+    EXPECT_TRUE(insert->Prepared());
 
     insert->SetSQL({"insert into T values (:ID, :NAME || '.')"});
     EXPECT_FALSE(insert->Prepared());
