@@ -27,7 +27,7 @@ Variant ReadAhead::RowField::AsVariant() const {
 }
 
 void ReadAhead::RowField::ReadInto(Variant& value) const {
-    const Value& read = row_.values.at(index_);
+    const Value& read = row_->values.at(index_);
     if (read.error) {
         std::rethrow_exception(read.error);
     }
@@ -41,7 +41,8 @@ ReadAhead::ReadAhead(Dataset& source, Limits limits) : source_(source), limits_(
         fields_.emplace_back(source.Fields(i).Name(), current_, static_cast<std::size_t>(i));
     }
     thread_ = std::thread([this] { Read(); });
-    current_ = Take();
+    TakeBatch();
+    current_ = &taken_[nextTaken_++];
 }
 
 ReadAhead::~ReadAhead() {
@@ -54,16 +55,18 @@ ReadAhead::~ReadAhead() {
 }
 
 void ReadAhead::Next() {
-    if (current_.kind == Entry::Kind::End) {
+    if (current_->kind == Entry::Kind::End) {
         return;
     }
-    Entry next = Take();
-    spent_.push_back(std::move(current_));
+    if (nextTaken_ == taken_.size()) {
+        TakeBatch();
+    }
+    const Entry& next = taken_[nextTaken_++];
     if (next.kind == Entry::Kind::Error) {
-        current_ = Entry{};  // the source stopped where the error was raised
+        current_ = &end_;  // the source stopped where the error was raised
         std::rethrow_exception(next.error);
     }
-    current_ = std::move(next);
+    current_ = &next;
 }
 
 const Field& ReadAhead::Fields(int index) const {
@@ -137,26 +140,28 @@ bool ReadAhead::Push(Entry& entry) {
     return true;
 }
 
-ReadAhead::Entry ReadAhead::Take() {
-    if (nextTaken_ == taken_.size()) {
-        // The used batch, its rows moved out, goes back as the queue's storage.
-        taken_.clear();
-        nextTaken_ = 0;
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return !queue_.empty(); });
-        taken_.swap(queue_);
-        queuedBytes_ = 0;
-        for (Entry& spent : spent_) {
+void ReadAhead::TakeBatch() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return !queue_.empty(); });
+    // The used batch goes back whole when the thread has filled every row it was given before;
+    // otherwise as many of its rows as make a batch.
+    if (recycled_.empty()) {
+        recycled_.swap(taken_);
+    } else {
+        for (Entry& spent : taken_) {
             if (recycled_.size() >= limits_.rows) {
                 break;
             }
             recycled_.push_back(std::move(spent));
         }
-        lock.unlock();
-        spent_.clear();
-        changed_.notify_all();
     }
-    return std::move(taken_[nextTaken_++]);
+    // The emptied storage becomes the queue's.
+    taken_.clear();
+    taken_.swap(queue_);
+    queuedBytes_ = 0;
+    lock.unlock();
+    nextTaken_ = 0;
+    changed_.notify_all();
 }
 
 }  // namespace quorvane

@@ -5,7 +5,8 @@
 // source where it happened: a value that failed to convert when its field is read, a failed
 // fetch at the Next that reaches it.
 //
-// Rows the loop is done with go back to the reading thread, which fills them again, and the
+// The loop takes the queued rows a batch at a time and reads each row where the batch holds it.
+// A used batch goes back to the reading thread whole, which fills its rows again, and the
 // queue's storage passes between the two threads whole: a row's memory is allocated and freed
 // on the reading thread alone, since a free on another thread contends with it for the
 // allocator's lock.
@@ -43,7 +44,7 @@ class ReadAhead final : public Record {
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
-    bool Eof() const { return current_.kind == Entry::Kind::End; }
+    bool Eof() const { return current_->kind == Entry::Kind::End; }
     // Moves to the next row; rethrows the error the source raised moving there.
     void Next();
 
@@ -66,7 +67,7 @@ class ReadAhead final : public Record {
     // A field of the current row.
     class RowField final : public Field {
       public:
-        RowField(std::string name, const Entry& row, std::size_t index)
+        RowField(std::string name, const Entry* const& row, std::size_t index)
             : name_(std::move(name)), row_(row), index_(index) {}
         const std::string& Name() const override { return name_; }
         Variant AsVariant() const override;
@@ -74,7 +75,7 @@ class ReadAhead final : public Record {
 
       private:
         std::string name_;
-        const Entry& row_;
+        const Entry* const& row_;  // the reader's current row
         std::size_t index_;
     };
 
@@ -84,12 +85,14 @@ class ReadAhead final : public Record {
     // Queues entry and leaves in it a spent row to fill next (or an empty one); false when the
     // loop no longer reads.
     bool Push(Entry& entry);
-    Entry Take();
+    // Waits for queued rows and takes them all as the next batch; the used batch goes back.
+    void TakeBatch();
 
     Dataset& source_;
     const Limits limits_;
     std::vector<RowField> fields_;
-    Entry current_;
+    const Entry end_;               // where the reader stands after the last row or an error
+    const Entry* current_ = &end_;  // in taken_, or end_
 
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -98,8 +101,7 @@ class ReadAhead final : public Record {
     bool stopping_ = false;
     std::vector<Entry> recycled_;  // spent rows, at most one batch, for the thread to fill again
     std::vector<Entry> taken_;     // taken from the queue at once, used by the loop alone
-    std::size_t nextTaken_ = 0;    // the first of taken_ not yet used
-    std::vector<Entry> spent_;     // rows the loop is done with, handed back at the next Take
+    std::size_t nextTaken_ = 0;    // the first of taken_ not yet read
     std::thread thread_;
 };
 
