@@ -225,7 +225,13 @@ Decimal Rescale(const Decimal& d, int scale) {
     if (scale < 0 || scale > kMaxDecimalDigits) {
         throw EConvertError("Decimal scale " + std::to_string(scale) + " is out of range");
     }
-    if (scale >= d.Scale) {
+    if (scale == d.Scale) {  // the common case of a value bound at its column's scale
+        if (d.Unscaled >= kDecimalLimit || d.Unscaled <= -kDecimalLimit) {
+            ThrowTooManyDigits(DecimalToString(d), scale);
+        }
+        return d;
+    }
+    if (scale > d.Scale) {
         const Int128 factor = PowerOfTen(scale - d.Scale);
         if (d.Unscaled >= kDecimalLimit / factor || d.Unscaled <= -kDecimalLimit / factor) {
             ThrowTooManyDigits(DecimalToString(d), scale);

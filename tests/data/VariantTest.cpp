@@ -132,7 +132,11 @@ INSTANTIATE_TEST_SUITE_P(
         DecimalCase{Variant(Variant("-0.99999999999999999999999999999999999999").AsDecimal(38)), 0,
                     "-1"},
         DecimalCase{Variant(Decimal{std::numeric_limits<std::int64_t>::min(), 4}), 6,
-                    "-922337203685477.580800"}));
+                    "-922337203685477.580800"},
+        // At its own scale: kept as it is, or refused beyond 38 digits.
+        DecimalCase{Variant(Decimal{-12345, 2}), 2, "-123.45"},
+        DecimalCase{Variant(Decimal{Int128{1000000000000000000} * 1000000000000000000 * 100, 2}), 2,
+                    "'1000000000000000000000000000000000000.00' has more than 38 digits"}));
 
 TEST(VariantTest, DecimalsBeyondSixtyFourBitsConvertByTheirValue) {
     const Variant wide("-99999999999999999999.5");
