@@ -121,6 +121,15 @@ Iconv& Converter(const std::string& to, const std::string& from) {
     return *found->second;
 }
 
+// Where the run of ASCII bytes that starts at `from` ends. ASCII is the same in UTF-8 and in
+// Windows-1251, so such a run passes in one piece.
+size_t AsciiRunEnd(std::string_view text, size_t from) {
+    while (from < text.size() && static_cast<unsigned char>(text[from]) < 0x80) {
+        ++from;
+    }
+    return from;
+}
+
 // The Windows-1251 byte of a code point, by the table; nullopt when the code page lacks it.
 std::optional<char> Cp1251Byte(char32_t cp) {
     if (cp < 0x80) {
@@ -143,14 +152,15 @@ std::optional<char> Cp1251Byte(char32_t cp) {
 std::string Cp1251ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() * 2);
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x80) {
-            out += c;
-        } else {
-            const char16_t cp = kCp1251High[b - 0x80];
-            AppendUtf8(cp == 0 ? kReplacement : char32_t{cp}, out);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const size_t ascii = AsciiRunEnd(bytes, i);
+        out.append(bytes.data() + i, ascii - i);
+        i = ascii;
+        if (i == bytes.size()) {
+            break;
         }
+        const char16_t cp = kCp1251High[static_cast<unsigned char>(bytes[i]) - 0x80];
+        AppendUtf8(cp == 0 ? kReplacement : char32_t{cp}, out);
     }
     return out;
 }
@@ -177,9 +187,11 @@ void ConvertFromUtf8(std::string_view text, const std::string& toCodePage, std::
     out.reserve(text.size());
     char32_t cp = 0;
     for (size_t i = 0; i < text.size();) {
-        if (static_cast<unsigned char>(text[i]) < 0x80) {
-            out += text[i++];
-            continue;
+        const size_t ascii = AsciiRunEnd(text, i);
+        out.append(text.data() + i, ascii - i);
+        i = ascii;
+        if (i == text.size()) {
+            break;
         }
         const size_t length = DecodeUtf8(text, i, cp);
         const std::optional<char> mapped = length == 0 ? std::nullopt : Cp1251Byte(cp);
