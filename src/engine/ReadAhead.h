@@ -75,7 +75,7 @@ class ReadAhead final : public Record {
 
       private:
         std::string name_;
-        const Entry* const& row_;  // the reader's current row
+        const Entry* const& row_;  // the current row of the read-ahead
         std::size_t index_;
     };
 
@@ -91,7 +91,7 @@ class ReadAhead final : public Record {
     Dataset& source_;
     const Limits limits_;
     std::vector<RowField> fields_;
-    const Entry end_;               // where the reader stands after the last row or an error
+    const Entry end_;               // the current row after the last row or an error
     const Entry* current_ = &end_;  // in taken_, or end_
 
     std::mutex mutex_;
