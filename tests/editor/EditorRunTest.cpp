@@ -67,12 +67,17 @@ class EditorRunTest : public EditorFixture {
     }
 
     int TargetRows() const { return RowsOf(target_); }
+    // A run commits every row, holding the file's write lock for each commit: the count waits
+    // for the lock rather than reading a busy file as empty.
     static int RowsOf(const std::filesystem::path& target) {
         sqlite3* db = nullptr;
         sqlite3_open(target.c_str(), &db);
+        sqlite3_busy_timeout(db, 10000);
         sqlite3_stmt* statement = nullptr;
         sqlite3_prepare_v2(db, "SELECT count(*) FROM people", -1, &statement, nullptr);
-        sqlite3_step(statement);
+        if (sqlite3_step(statement) != SQLITE_ROW) {
+            ADD_FAILURE() << "counting the rows of " << target << ": " << sqlite3_errmsg(db);
+        }
         const int rows = sqlite3_column_int(statement, 0);
         sqlite3_finalize(statement);
         sqlite3_close(db);
