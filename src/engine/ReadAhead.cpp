@@ -143,17 +143,16 @@ bool ReadAhead::Push(Entry& entry) {
 void ReadAhead::TakeBatch() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return !queue_.empty(); });
-    // The used batch goes back whole when the thread has filled every row it was given before;
-    // otherwise as many of its rows as make a batch.
-    if (recycled_.empty()) {
+    // The used batch goes back, together with the rows the thread has not yet filled again of
+    // those it was given before, up to a batch in all: the fewer rows move to the more.
+    if (recycled_.size() < taken_.size()) {
         recycled_.swap(taken_);
-    } else {
-        for (Entry& spent : taken_) {
-            if (recycled_.size() >= limits_.rows) {
-                break;
-            }
-            recycled_.push_back(std::move(spent));
+    }
+    for (Entry& spent : taken_) {
+        if (recycled_.size() >= limits_.rows) {
+            break;
         }
+        recycled_.push_back(std::move(spent));
     }
     // The emptied storage becomes the queue's.
     taken_.clear();
