@@ -6,8 +6,8 @@
 // fetch at the Next that reaches it.
 //
 // The loop takes the queued rows a batch at a time and reads each row where the batch holds it.
-// A used batch goes back to the reading thread whole, which fills its rows again, and the
-// queue's storage passes between the two threads whole: a row's memory is allocated and freed
+// A used batch goes back to the reading thread, which fills its rows again, and the queue's
+// storage passes between the two threads whole: a row's memory is allocated and freed
 // on the reading thread alone, since a free on another thread contends with it for the
 // allocator's lock.
 #pragma once
