@@ -121,13 +121,15 @@ Iconv& Converter(const std::string& to, const std::string& from) {
     return *found->second;
 }
 
-// Where the run of ASCII bytes that starts at `from` ends. ASCII is the same in UTF-8 and in
-// Windows-1251, so such a run passes in one piece.
-size_t AsciiRunEnd(std::string_view text, size_t from) {
-    while (from < text.size() && static_cast<unsigned char>(text[from]) < 0x80) {
-        ++from;
+// Appends the run of ASCII bytes that starts at `from` to out and returns where it ends. ASCII
+// is the same in UTF-8 and in Windows-1251, so such a run passes in one piece.
+size_t AppendAsciiRun(std::string_view text, size_t from, std::string& out) {
+    size_t end = from;
+    while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80) {
+        ++end;
     }
-    return from;
+    out.append(text.data() + from, end - from);
+    return end;
 }
 
 // The Windows-1251 byte of a code point, by the table; nullopt when the code page lacks it.
@@ -152,15 +154,11 @@ std::optional<char> Cp1251Byte(char32_t cp) {
 std::string Cp1251ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() * 2);
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        const size_t ascii = AsciiRunEnd(bytes, i);
-        out.append(bytes.data() + i, ascii - i);
-        i = ascii;
-        if (i == bytes.size()) {
-            break;
-        }
+    size_t i = AppendAsciiRun(bytes, 0, out);
+    while (i < bytes.size()) {
         const char16_t cp = kCp1251High[static_cast<unsigned char>(bytes[i]) - 0x80];
         AppendUtf8(cp == 0 ? kReplacement : char32_t{cp}, out);
+        i = AppendAsciiRun(bytes, i + 1, out);
     }
     return out;
 }
@@ -186,20 +184,15 @@ void ConvertFromUtf8(std::string_view text, const std::string& toCodePage, std::
     out.clear();
     out.reserve(text.size());
     char32_t cp = 0;
-    for (size_t i = 0; i < text.size();) {
-        const size_t ascii = AsciiRunEnd(text, i);
-        out.append(text.data() + i, ascii - i);
-        i = ascii;
-        if (i == text.size()) {
-            break;
-        }
+    size_t i = AppendAsciiRun(text, 0, out);
+    while (i < text.size()) {
         const size_t length = DecodeUtf8(text, i, cp);
         const std::optional<char> mapped = length == 0 ? std::nullopt : Cp1251Byte(cp);
         if (!mapped) {
             Refuse(text, i, toCodePage);
         }
         out += *mapped;
-        i += length;
+        i = AppendAsciiRun(text, i + length, out);
     }
 }
 
