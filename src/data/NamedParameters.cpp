@@ -126,6 +126,7 @@ ParsedStatement ParseNamedParameters(std::string_view sql) {
                 break;
             }
             result.Names.emplace_back(sql.substr(i + 2, end - i - 2));
+            result.Markers.push_back(result.Positional.size());
             result.Positional += '?';
             i = end + 1;
         } else if (c == ':' && i + 1 < sql.size() && IsNameChar(sql[i + 1])) {
@@ -134,6 +135,7 @@ ParsedStatement ParseNamedParameters(std::string_view sql) {
                 ++j;
             }
             result.Names.emplace_back(sql.substr(i + 1, j - i - 1));
+            result.Markers.push_back(result.Positional.size());
             result.Positional += '?';
             i = j;
         } else {

@@ -2,6 +2,7 @@
 // by name, and produces the positional form with ? that the client libraries prepare.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,8 +10,9 @@
 namespace quorvane {
 
 struct ParsedStatement {
-    std::string Positional;           // the statement with every placeholder replaced by ?
-    std::vector<std::string> Names;   // one entry per placeholder, in order, repeats kept
+    std::string Positional;            // the statement with every placeholder replaced by ?
+    std::vector<std::string> Names;    // one entry per placeholder, in order, repeats kept
+    std::vector<std::size_t> Markers;  // where each placeholder's ? stands in Positional
 };
 
 // Placeholders are a colon followed by a letter, digit, '_' or '$' run (or a double-quoted

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace quorvane {
 namespace {
 
@@ -18,6 +20,18 @@ TEST_P(NamedParametersTest, FindsPlaceholdersOutsideLiteralsAndComments) {
     const ParsedStatement parsed = ParseNamedParameters(c.sql);
     EXPECT_EQ(parsed.Positional, c.positional);
     EXPECT_EQ(parsed.Names, c.names);
+    // Each placeholder's marker is a ? of the positional text, in the order of the names.
+    ASSERT_EQ(parsed.Markers.size(), parsed.Names.size());
+    EXPECT_TRUE(std::ranges::is_sorted(parsed.Markers));
+    for (const std::size_t marker : parsed.Markers) {
+        EXPECT_EQ(parsed.Positional.at(marker), '?');
+    }
+}
+
+TEST(NamedParametersMarkers, AQuestionMarkOfTheTextIsNoMarker) {
+    const ParsedStatement parsed = ParseNamedParameters("SELECT '?', :A FROM t /* ? */");
+    EXPECT_EQ(parsed.Positional, "SELECT '?', ? FROM t /* ? */");
+    EXPECT_EQ(parsed.Markers, std::vector<std::size_t>{12});
 }
 
 INSTANTIATE_TEST_SUITE_P(

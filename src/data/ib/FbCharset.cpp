@@ -123,4 +123,9 @@ unsigned BytesPerCharacter(unsigned charSetId) {
     return charset != nullptr ? charset->bytesPerCharacter : 1;
 }
 
+std::string CharsetName(unsigned charSetId) {
+    const CharsetId* charset = FindCharset(charSetId);
+    return charset != nullptr ? std::string(charset->name) : std::string();
+}
+
 }  // namespace quorvane::ib

@@ -29,4 +29,7 @@ std::string StatementCodePage(const ConnectionCharset& connection);
 // The most bytes one character of the set takes (4 for UTF8, 1 for the 8-bit sets).
 unsigned BytesPerCharacter(unsigned charSetId);
 
+// The set's name as SQL writes it (UTF8, WIN1251); empty for an id Firebird does not list.
+std::string CharsetName(unsigned charSetId);
+
 }  // namespace quorvane::ib

@@ -10,6 +10,7 @@
 #include "data/ib/FbMessage.h"
 #include "data/ib/IbDatabase.h"
 #include "data/ib/IbDatabaseImpl.h"
+#include "data/ib/IbQueryImpl.h"
 #include "data/ib/IbTransaction.h"
 #include "data/ib/IbTransactionImpl.h"
 #include "platform/AsciiText.h"
@@ -17,8 +18,6 @@
 
 namespace quorvane::ib {
 namespace {
-
-constexpr unsigned kDialect = 3;
 
 // The statement text: every line followed by a line break.
 std::string JoinLines(const std::vector<std::string>& lines) {
@@ -29,8 +28,6 @@ std::string JoinLines(const std::vector<std::string>& lines) {
     }
     return text;
 }
-
-class IbField;
 
 // Runs f, which converts the parameter's value; text the column's code page cannot hold is an
 // error naming the parameter and the character.
@@ -45,8 +42,8 @@ decltype(auto) NamingParameter(const Parameter& param, F&& f) {
     }
 }
 
-// The statement's text in the code page the server reads it in, so that its literals are text
-// of the connection's character set like any value.
+}  // namespace
+
 std::string StatementText(const std::string& text, const ConnectionCharset& connection) {
     const std::string codePage = StatementCodePage(connection);
     try {
@@ -55,57 +52,6 @@ std::string StatementText(const std::string& text, const ConnectionCharset& conn
         throw platform::UnrepresentableText("The statement's text: " + error.Message());
     }
 }
-
-}  // namespace
-
-struct IbQuery::Impl final : DatabaseClient {
-    IbDatabase* database = nullptr;
-    IbTransaction* transaction = nullptr;
-    bool unidirectional = false;  // the cursor only moves forward either way
-
-    std::vector<std::string> lines;
-    std::string positional;             // the text with ? in place of each :NAME
-    std::vector<Parameter> params;      // one per distinct name, in order of first use
-    std::vector<size_t> paramOfMarker;  // for each ?, its entry in params
-
-    FbRef<Firebird::IStatement> statement;
-    unsigned statementType = 0;  // isc_info_sql_stmt_..., read once at the prepare
-    std::string preparedText;
-    bool textPrepared = false;  // the statement was prepared from positional as it is now
-    FbRef<Firebird::IMessageMetadata> describedInput;
-    std::vector<unsigned> textLengths;  // per input column, what the longest value needed
-    std::vector<std::string> texts;     // per input column, the bytes of this execution
-    FbMessage input;
-    FbMessage output;
-    std::vector<std::unique_ptr<IbField>> fields;
-    mutable std::vector<std::optional<Variant>> row;  // values read from the current row
-
-    FbRef<Firebird::IResultSet> cursor;
-    bool eof = true;
-    std::int64_t rowsAffected = -1;
-    // The status of the calls made for every row (fetch, execute), kept to spare a new one.
-    FbStatus rowStatus;
-
-    ~Impl();
-    void SetText(std::vector<std::string> newLines);
-    // The connection and the active transaction (started when none is) a call works in.
-    ValueContext Context() const;
-    void Prepare();
-    void Bind();
-    void FetchNext();
-    void CloseCursor();
-    void Unprepare() noexcept;
-    // The current row's value, read once and kept until the cursor moves.
-    const Variant& CurrentValue(unsigned index) const;
-
-    void DatabaseClosing() noexcept override { Unprepare(); }
-    void DatabaseDestroyed() noexcept override {
-        Unprepare();
-        database = nullptr;
-    }
-};
-
-namespace {
 
 class IbField final : public Field {
   public:
@@ -121,8 +67,6 @@ class IbField final : public Field {
     std::string name_;
 };
 
-}  // namespace
-
 IbQuery::Impl::~Impl() {
     Unprepare();
     if (database != nullptr) {
@@ -137,6 +81,7 @@ void IbQuery::Impl::SetText(std::vector<std::string> newLines) {
     lines = std::move(newLines);
     ParsedStatement parsed = ParseNamedParameters(JoinLines(lines));
     positional = std::move(parsed.Positional);
+    markerOffsets = std::move(parsed.Markers);
     // A text expanded to what was prepared last (macros with the same values) needs no prepare.
     textPrepared = statement && positional == preparedText;
     std::vector<Parameter> found;
@@ -296,6 +241,10 @@ const Variant& IbQuery::Impl::CurrentValue(unsigned index) const {
 IbQuery::IbQuery() : impl_(std::make_unique<Impl>()) {}
 
 IbQuery::~IbQuery() = default;
+
+IbQuery::Impl& IbQuery::impl() {
+    return *impl_;
+}
 
 void IbQuery::SetDatabase(IbDatabase* database) {
     if (impl_->database == database) {

@@ -57,6 +57,7 @@ class IbQuery final : public Dataset {
     const Field& Fields(int index) const override;
 
     struct Impl;
+    Impl& impl();  // for IbInsertBlock
 
   private:
     std::unique_ptr<Impl> impl_;
