@@ -40,7 +40,7 @@ void Binder::Start(Dataset& target) {
     }
 }
 
-bool Binder::Bind(const Record& source, Dataset& target) {
+std::optional<BindFailure> Binder::Bind(const Record& source, Dataset& target) {
     if (expandsMacros_) {
         ExpandMacros(source, text_, target);
     } else if (!prepared_) {
@@ -50,14 +50,14 @@ bool Binder::Bind(const Record& source, Dataset& target) {
     const int count = target.ParamCount();
     fieldIndex_.resize(static_cast<size_t>(count), -1);
     for (int i = 0; i < count; ++i) {
-        if (!BindParameter(source, target, i)) {
-            return false;
+        if (auto failure = BindParameter(source, target, i)) {
+            return failure;
         }
     }
-    return true;
+    return std::nullopt;
 }
 
-bool Binder::BindParameter(const Record& source, Dataset& target, int index) {
+std::optional<BindFailure> Binder::BindParameter(const Record& source, Dataset& target, int index) {
     Parameter& parameter = target.Params(index);
     int& field = fieldIndex_[static_cast<size_t>(index)];
     std::string firstLine;
@@ -69,7 +69,7 @@ bool Binder::BindParameter(const Record& source, Dataset& target, int index) {
         if (!expandsMacros_) {
             field = found;
         }
-        return true;
+        return std::nullopt;
     } catch (const EOleException& e) {
         firstLine = rules_.providerErrorPrefix + std::string(e.what());
     } catch (const EDatabaseError& e) {
@@ -84,12 +84,16 @@ bool Binder::BindParameter(const Record& source, Dataset& target, int index) {
         errorState = kStepFailed;
         blankAfterName = rules_.blankAfterNameOnUnknownError;
     }
-    LogSection(section_, firstLine);
-    LogFailureDetail(section_, "[" + section_.Name + "]" + (blankAfterName ? " " : "") +
-                                   parameter.Name() + ":=" + parameter.AsString() +
-                                   rules_.valueEnd);
-    section_.ErrorState = errorState;
-    return false;
+    return BindFailure{firstLine,
+                       "[" + section_.Name + "]" + (blankAfterName ? " " : "") + parameter.Name() +
+                           ":=" + parameter.AsString() + rules_.valueEnd,
+                       errorState};
+}
+
+void Binder::Report(const BindFailure& failure) {
+    LogSection(section_, failure.errorLine);
+    LogFailureDetail(section_, failure.parameterLine);
+    section_.ErrorState = failure.errorState;
 }
 
 void Binder::AfterRow(Dataset& target) {

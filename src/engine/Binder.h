@@ -4,6 +4,7 @@
 // kinds of the two sides; BindRules holds the difference.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,13 @@ inline constexpr BindRules kBindIntoIb{
     .valueEnd = "",
 };
 
+// A parameter that could not be bound: the lines that say so, as they stood when it failed.
+struct BindFailure {
+    std::string errorLine;      // the error, under the section's name
+    std::string parameterLine;  // the parameter and its value, a failure detail
+    int errorState;
+};
+
 class Binder {
   public:
     Binder(TSection& section, const BindRules& rules) : section_(section), rules_(rules) {}
@@ -64,16 +72,21 @@ class Binder {
     // the first row, when it holds none; any other target is prepared here.
     void Start(Dataset& target);
 
+    // A target's text that holds macros is expanded for each row (and so prepared again).
+    bool ExpandsMacros() const { return expandsMacros_; }
+
     // Binds every parameter of target from the field of the same name of the source's row.
-    // False when one could not be bound: the error and the parameter are logged under the
-    // section's name and ErrorState is set.
-    bool Bind(const Record& source, Dataset& target);
+    // A parameter that could not be bound gives the failure, to Report once the rows before
+    // it are written.
+    std::optional<BindFailure> Bind(const Record& source, Dataset& target);
+    // Logs the error and the parameter under the section's name and sets ErrorState.
+    void Report(const BindFailure& failure);
 
     // After a row was written: a target whose macros were expanded gets its text back.
     void AfterRow(Dataset& target);
 
   private:
-    bool BindParameter(const Record& source, Dataset& target, int index);
+    std::optional<BindFailure> BindParameter(const Record& source, Dataset& target, int index);
 
     TSection& section_;
     const BindRules& rules_;

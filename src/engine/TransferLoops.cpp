@@ -2,6 +2,11 @@
 // execute and commit, and report the count at the end. One frame runs all four pairs of
 // database kinds; what each pair does differently (which errors it catches where, how it
 // commits and counts, what it closes, its log texts) is a row of the LoopRules table.
+//
+// A Firebird target that commits a run-long transaction writes the rows of a plain INSERT in
+// blocks (IbInsertBlock): a block holds the rows up to the next progress line or commit point
+// at most, so that both fall where they fall row by row, and a block that fails is written
+// again one row at a time, so that each row meets its own error with the same log lines.
 #include <chrono>
 #include <exception>
 #include <optional>
@@ -10,6 +15,7 @@
 #include "data/Errors.h"
 #include "data/ado/AdoConnection.h"
 #include "data/ado/AdoQuery.h"
+#include "data/ib/IbInsertBlock.h"
 #include "data/ib/IbQuery.h"
 #include "data/ib/IbTransaction.h"
 #include "engine/Binder.h"
@@ -190,6 +196,9 @@ constexpr LoopRules kIbToIb{
     .closeSourceConnectionOnWriteFailure = false,
 };
 
+// The rows a block of inserts holds at most; it divides the 1000 rows between progress lines.
+constexpr std::size_t kBlockRows = 20;
+
 // Runs f; returns the message of an error the guard catches, and lets any other error pass.
 template <typename F>
 std::optional<std::string> Guarded(Guard guard, F&& f) {
@@ -254,10 +263,13 @@ enum class Row { Written, Stopped };
 
 class TransferLoop {
   public:
-    TransferLoop(TSection& section, Dataset& source, Dataset& target, const LoopRules& rules)
+    // blockTarget: the target when it may write its rows in blocks, else nullptr.
+    TransferLoop(TSection& section, Dataset& source, Dataset& target, const LoopRules& rules,
+                 ib::IbQuery* blockTarget = nullptr)
         : s_(section),
           source_(source),
           target_(target),
+          blockTarget_(blockTarget),
           rules_(rules),
           transaction_(section),
           binder_(section, rules.bind),
@@ -288,19 +300,26 @@ class TransferLoop {
         s_.RowsProcessed = 0;
         PrepareTarget();
         while (!rows_->Eof() && s_.KeepRunning) {
-            if (!binder_.Bind(*rows_, target_)) {
+            if (const auto failure = binder_.Bind(*rows_, target_)) {
+                if (WriteWaitingRows() == Row::Stopped) {
+                    return;
+                }
+                binder_.Report(*failure);
                 LogFailureDetail(s_, name_ + " Обработано " + std::to_string(count_));
                 ReportFailure();
                 CloseSource();
                 s_.KeepRunning = false;
                 return;
             }
-            if (WriteRow() == Row::Stopped) {
+            if (WriteBoundRow() == Row::Stopped) {
                 return;
             }
             binder_.AfterRow(target_);
             s_.RowsProcessed.store(count_, std::memory_order_relaxed);
             if (const auto error = Guarded(rules_.readGuard, [&] { rows_->Next(); })) {
+                if (WriteWaitingRows() == Row::Stopped) {
+                    return;
+                }
                 LogSection(s_, rules_.readPrefix + *error);
                 s_.ErrorState = kExceptionCaught;
                 LogFailureDetail(s_, name_ + rules_.readCountPrefix + std::to_string(count_));
@@ -310,6 +329,9 @@ class TransferLoop {
                 CloseConnections(rules_.atReadFailure);
                 return;
             }
+        }
+        if (WriteWaitingRows() == Row::Stopped) {
+            return;
         }
         if (!CommitAtEnd()) {
             return;
@@ -350,9 +372,87 @@ class TransferLoop {
         }
     }
 
-    Row WriteRow() {
+    // The row just bound is written at once, or joins the block, which is written when it is
+    // full or reaches a progress line or commit point.
+    Row WriteBoundRow() {
+        if (!blockTried_) {
+            StartBlock();
+        }
+        if (!block_) {
+            return WriteRow();
+        }
+        block_->Add();
+        const long long last = count_ + static_cast<long long>(block_->Size());
+        const bool progressLine = rules_.progressEvery1000Rows && last % 1000 == 0;
+        const bool commitPoint = periodicCommit_ && last % s_.AutoCommitRecs == 0;
+        if (block_->Full() || progressLine || commitPoint) {
+            return WriteWaitingRows();
+        }
+        return Row::Written;
+    }
+
+    // A block for a target that may have one, a plain INSERT whose rows are not logged.
+    void StartBlock() {
+        blockTried_ = true;
+        if (blockTarget_ == nullptr || binder_.ExpandsMacros() || s_.ProtocolEnabled) {
+            return;
+        }
         try {
-            Execute();
+            block_.emplace(*blockTarget_, kBlockRows);
+        } catch (const std::exception&) {
+            // The rows go one by one, and the target raises the error there, if any.
+        }
+        if (block_ && block_->Capacity() < 2) {
+            block_.reset();
+        }
+    }
+
+    // Writes the rows waiting in the block: in one statement when the block is full, else one
+    // by one, as a row without a block is written. A full block that fails is written one by
+    // one too; when each of its rows is written alone without an error the block itself is at
+    // fault, and the rest of the run goes without one.
+    Row WriteWaitingRows() {
+        if (!block_ || block_->Size() == 0) {
+            return Row::Written;
+        }
+        const bool full = block_->Full();
+        if (full) {
+            const std::size_t rows = block_->Size();
+            bool written = false;
+            try {
+                block_->Execute();
+                written = true;
+            } catch (const std::exception&) {
+                // Each row is written alone below and meets its own error, if any.
+            }
+            if (written) {
+                return Writing([&] { Counted(static_cast<int>(rows)); });
+            }
+        }
+        const int skippedBefore = skipped_;
+        const std::size_t waiting = block_->Size();
+        for (std::size_t i = 0; i < waiting; ++i) {
+            block_->Restore(i);
+            if (WriteRow() == Row::Stopped) {
+                return Row::Stopped;
+            }
+        }
+        block_->Clear();
+        if (full && skipped_ == skippedBefore) {
+            block_.reset();
+        }
+        return Row::Written;
+    }
+
+    Row WriteRow() {
+        return Writing([&] { Execute(); });
+    }
+
+    // Runs write, which writes rows and counts them; an error ends the row as the rules say.
+    template <typename F>
+    Row Writing(F&& write) {
+        try {
+            write();
             return Row::Written;
         } catch (const EOleException& e) {
             return StopAtWriteError(e.what());
@@ -393,15 +493,20 @@ class TransferLoop {
             CommitRow();
             count_ += static_cast<int>(rows);
         } else {
-            count_ += rules_.counting == Counting::One || rows <= 0 ? 1 : static_cast<int>(rows);
-            if (rules_.progressEvery1000Rows && count_ % 1000 == 0) {
-                Log("Processed " + std::to_string(count_) + " records...");
-            }
-            CommitRow();
+            Counted(rules_.counting == Counting::One || rows <= 0 ? 1 : static_cast<int>(rows));
         }
         if (s_.ProtocolEnabled) {
             Log(Line(rules_.rowDump) + Parameters());
         }
+    }
+
+    // Counts rows just written, with the progress line and the commit point they reach.
+    void Counted(int rows) {
+        count_ += rows;
+        if (rules_.progressEvery1000Rows && count_ % 1000 == 0) {
+            Log("Processed " + std::to_string(count_) + " records...");
+        }
+        CommitRow();
     }
 
     void CommitRow() {
@@ -442,6 +547,7 @@ class TransferLoop {
 
     // The row is skipped: its parameters say which one it was.
     void SkipRow(const std::string& error) {
+        ++skipped_;
         EndTransactionAtFailure();
         s_.ErrorState = kExceptionCaught;
         LogSection(s_, rules_.skippedRowPrefix + error);
@@ -505,10 +611,14 @@ class TransferLoop {
     TSection& s_;
     Dataset& source_;
     Dataset& target_;
+    ib::IbQuery* blockTarget_;
     const LoopRules& rules_;
     TargetTransaction transaction_;
     Binder binder_;
     std::optional<ReadAhead> rows_;  // the source's rows, from the open to the close
+    bool blockTried_ = false;
+    std::optional<ib::IbInsertBlock> block_;  // the rows bound and not yet written
+    int skipped_ = 0;                         // rows skipped for an error
     std::string name_;
     bool periodicCommit_;
     int count_ = 0;
@@ -529,7 +639,7 @@ void TSection::TransferADOToIB() {
 }
 
 void TSection::TransferIBToIB() {
-    TransferLoop(*this, *SourceIBQuery, *TargetIBQuery, kIbToIb).Run();
+    TransferLoop(*this, *SourceIBQuery, *TargetIBQuery, kIbToIb, TargetIBQuery.get()).Run();
 }
 
 }  // namespace quorvane

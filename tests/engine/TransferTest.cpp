@@ -221,6 +221,113 @@ TEST_F(TransferTest, AMacroInsideALiteralKeepsTheValueOneLiteral) {
     EXPECT_EQ(firebird_.back()->Scalar("SELECT COUNT(*) FROM PEOPLE").AsInt64(), 3);
 }
 
+// A Firebird target writes the rows of a plain INSERT in blocks, and with the protocol on row
+// by row. Each case runs both ways, into a target of its own, and the two runs must end alike:
+// the rows stored, the reports, the failure lines and the progress lines.
+struct BlockCase {
+    const char* name;
+    std::string sourceSql;
+    std::string targetCheck;  // a constraint the target's table gets, or empty
+    std::size_t rowsStored;
+};
+
+void PrintTo(const BlockCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TransferBlockTest : public EngineFixture, public ::testing::WithParamInterface<BlockCase> {
+  protected:
+    struct Outcome {
+        int errorState;
+        std::vector<std::string> events;
+        std::vector<std::string> failureLines;
+        std::vector<std::string> progressLines;
+        RowTexts rows;
+    };
+
+    Outcome RunInto(const std::string& source, bool rowByRow) {
+        const std::string target = FirebirdPeople(false);
+        if (!GetParam().targetCheck.empty()) {
+            firebird_.back()->Exec("ALTER TABLE PEOPLE ADD CONSTRAINT C CHECK (" +
+                                   GetParam().targetCheck + ")");
+        }
+        const auto section = MakeSection(
+            {"Source Data Path=" + source, "Target Data Path=" + target,
+             "SourceSQL1=" + GetParam().sourceSql, "Target_AutoCommit=1",
+             "Target_AutoCommitRecs=333", "TargetSQL1=INSERT INTO PEOPLE (ID, NAME, AMOUNT, BORN)",
+             "TargetSQL2=VALUES (:ID, :NAME, :AMOUNT, :BORN) -- the row's own values"});
+        section->ProtocolEnabled = rowByRow;
+        const std::size_t logged = Log().size();
+        RecordingObserver observer;
+        const RunSummary summary = section->Run(observer);
+        Outcome outcome{section->ErrorState, observer.Events(), summary.FailureLines, {}, {}};
+        const auto log = Log();
+        std::copy_if(log.begin() + static_cast<std::ptrdiff_t>(logged), log.end(),
+                     std::back_inserter(outcome.progressLines),
+                     [](const std::string& line) { return line.starts_with("Processed "); });
+        outcome.rows = EveryColumn(target);
+        return outcome;
+    }
+
+    // ID|NAME|AMOUNT|BORN of every row of PEOPLE, in ID order.
+    RowTexts EveryColumn(const std::string& path) {
+        ib::IbDatabase database;
+        ib::test::Connect(database, path);
+        ib::IbTransaction transaction;
+        transaction.SetDefaultDatabase(&database);
+        const auto query = ib::test::NewQuery(
+            database, transaction, "SELECT ID, NAME, AMOUNT, BORN FROM PEOPLE ORDER BY ID");
+        RowTexts rows;
+        for (query->Open(); !query->Eof(); query->Next()) {
+            std::string row;
+            for (int i = 0; i < query->FieldCount(); ++i) {
+                const Variant value = query->Fields(i).AsVariant();
+                row += (i > 0 ? "|" : "") + (value.IsNull() ? "null" : value.AsString());
+            }
+            rows.push_back(row);
+        }
+        query->Close();
+        transaction.Commit();
+        return rows;
+    }
+};
+
+TEST_P(TransferBlockTest, EndsAsARunRowByRow) {
+    const std::string source = FirebirdPeople(false);
+    firebird_.back()->Exec(
+        "INSERT INTO PEOPLE (ID, NAME, AMOUNT, BORN) WITH RECURSIVE R (N) AS (SELECT 0 FROM "
+        "RDB$DATABASE UNION ALL SELECT N + 1 FROM R WHERE N < 49), I (ID) AS (SELECT A.N * 50 + "
+        "B.N + 1 FROM R A CROSS JOIN R B) SELECT ID, IIF(MOD(ID, 10) = 0, NULL, 'имя ' || ID), "
+        "IIF(MOD(ID, 10) = 5, NULL, ID * 1.25 - 1000), DATEADD(ID DAY TO DATE '1999-12-25') FROM "
+        "I");
+
+    const Outcome rowByRow = RunInto(source, true);
+    const Outcome inBlocks = RunInto(source, false);
+
+    EXPECT_EQ(rowByRow.rows.size(), GetParam().rowsStored);
+    EXPECT_EQ(inBlocks.errorState, rowByRow.errorState);
+    EXPECT_EQ(inBlocks.events, rowByRow.events);
+    EXPECT_EQ(inBlocks.failureLines, rowByRow.failureLines);
+    EXPECT_EQ(inBlocks.progressLines, rowByRow.progressLines);
+    EXPECT_EQ(inBlocks.rows, rowByRow.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TransferBlockTest,
+    ::testing::Values(
+        BlockCase{"EveryRow", "SELECT ID, NAME, AMOUNT, BORN FROM PEOPLE ORDER BY ID", "", 2500},
+        BlockCase{"RowsTheTargetRefusesAreSkipped",
+                  "SELECT ID, NAME, AMOUNT, BORN FROM PEOPLE ORDER BY ID", "MOD(ID, 397) <> 0",
+                  2494},
+        BlockCase{"ATextTooLongForTheColumnSkipsItsRow",
+                  "SELECT ID, IIF(ID = 1234, NAME || ' and forty more characters after the name', "
+                  "NAME) AS NAME, AMOUNT, BORN FROM PEOPLE ORDER BY ID",
+                  "", 2499},
+        BlockCase{"AFailedReadKeepsTheRowsBeforeIt",
+                  "SELECT ID, NAME, AMOUNT, BORN, 1 / (ID - 1503) AS X FROM PEOPLE ORDER BY ID", "",
+                  1502}),
+    [](const ::testing::TestParamInfo<BlockCase>& param) { return std::string(param.param.name); });
+
 // The failure exits: what is logged, the reports and the state the section ends in.
 struct FailureCase {
     const char* name;

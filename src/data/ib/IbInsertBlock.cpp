@@ -210,11 +210,8 @@ struct IbInsertBlock::State final : DatabaseClient {
         });
     }
 
-    void DatabaseClosing() noexcept override {
-        statement.Reset();
-        capacity = 0;
-        size = 0;
-    }
+    // The rows stay, to be written one by one; the block itself no longer writes.
+    void DatabaseClosing() noexcept override { statement.Reset(); }
     void DatabaseDestroyed() noexcept override {
         DatabaseClosing();
         database = nullptr;
@@ -250,7 +247,10 @@ void IbInsertBlock::Add() {
 }
 
 void IbInsertBlock::Execute() {
-    if (state_->capacity == 0 || !Full()) {
+    if (!state_->statement) {
+        throw EDatabaseError("The block of inserts has no statement: its connection closed");
+    }
+    if (!Full()) {
         throw EDatabaseError("Only a full block of inserts is written");
     }
     state_->Write();
