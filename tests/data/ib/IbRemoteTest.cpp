@@ -8,6 +8,7 @@
 
 #include "data/Errors.h"
 #include "data/ib/IbDatabase.h"
+#include "data/ib/IbInsertBlock.h"
 #include "data/ib/IbQuery.h"
 #include "data/ib/IbTransaction.h"
 
@@ -85,6 +86,39 @@ TEST_F(IbRemoteTest, CreatesWritesAndReadsThroughTheServer) {
     ASSERT_FALSE(select.Eof());
     EXPECT_EQ(select.FieldByName("I").AsVariant(), Variant(7));
     EXPECT_EQ(select.FieldByName("S").AsString(), "seven");
+}
+
+TEST_F(IbRemoteTest, ABlockOfInsertsWritesItsRowsThroughTheServer) {
+    IbDatabase database;
+    Configure(database, host + "/" + port + ":" + file, Env("QUORVANE_TEST_FB_PASSWORD"));
+    database.SetParam("lc_ctype", "UTF8");
+    database.Create();
+    IbTransaction transaction;
+    transaction.SetDefaultDatabase(&database);
+    IbQuery query;
+    query.SetDatabase(&database);
+    query.SetTransaction(&transaction);
+    query.SetSQL({"create table T (I integer, S varchar(10) character set UTF8)"});
+    query.ExecSQL();
+    transaction.Commit();
+    query.SetSQL({"insert into T values (:I, :S)"});
+    query.Prepare();
+    IbInsertBlock block(query, 5);
+    ASSERT_EQ(block.Capacity(), 5u);
+    for (int i = 0; i < 10; ++i) {
+        query.ParamByName("I").SetValue(Variant(i));
+        query.ParamByName("S").SetValue(Variant("строка " + std::to_string(i)));
+        block.Add();
+        if (block.Full()) {
+            block.Execute();
+        }
+    }
+    transaction.Commit();
+    query.SetSQL({"select list(I || '=' || S, ',') from (select I, S from T order by I)"});
+    query.Open();
+    EXPECT_EQ(query.Fields(0).AsString(),
+              "0=строка 0,1=строка 1,2=строка 2,3=строка 3,4=строка 4,5=строка 5,6=строка 6,"
+              "7=строка 7,8=строка 8,9=строка 9");
 }
 
 TEST_F(IbRemoteTest, WrongPasswordIsRefusedWithTheServersMessage) {
