@@ -1,14 +1,14 @@
 // The transfer loops against references on the same client libraries, in one run: the
 // in-engine INSERT ... SELECT, the minimal client loop on Firebird's OO API (see
 // support/MinimalClientLoop.h; also timed with its source read first, which leaves the inserts
-// and commits that bound any loop reading on a thread of its own), a loop through our own query
-// objects committing every row, and then the engine's own loops between Firebird, Text, dBase and
-// SQLite (a Text-to-SQLite section committing every row with SQLite's default storage and with
-// Synchronous=Normal;Journal Mode=WAL). Prints rows per second, the peak memory of long runs, and a
-// line per target: "target|case|rows/s|reference|reference rows/s|ratio|wanted|held".
-// Every reference is timed from connecting to disconnecting, as a section's run is.
-// QUORVANE_BENCH_MODE=quick: 3 000 rows once (the test command), nothing checked; full
-// (default): five rounds of 100 000 rows (20 000 for the cases that commit every row into
+// and commits that bound any loop reading on a thread of its own and inserting row by row), a loop
+// through our own query objects committing every row, and then the engine's own loops between
+// Firebird, Text, dBase and SQLite (a Text-to-SQLite section committing every row with SQLite's
+// default storage and with Synchronous=Normal;Journal Mode=WAL). Prints rows per second, the peak
+// memory of long runs, and a line per target: "target|case|rows/s|reference|reference
+// rows/s|ratio|wanted|held". Every reference is timed from connecting to disconnecting, as a
+// section's run is. QUORVANE_BENCH_MODE=quick: 3 000 rows once (the test command), nothing checked;
+// full (default): five rounds of 100 000 rows (20 000 for the cases that commit every row into
 // Firebird), the median of each case and of each target's ratios, the memory of 10 000- and
 // 1 000 000-row runs, and the program exits with 1 when a target is not held.
 #include <shapefil.h>
@@ -367,7 +367,8 @@ int main() {
                            Side("Target", "Text", to.string())),
                       {kSelectCsv, InsertInto("[t.csv]")}));
          }},
-        // No loop that reads on a second thread can pass its inserts and commits alone.
+        // No loop that reads on a second thread and inserts one row per statement can pass its
+        // inserts and commits alone; the section's blocks of inserts can.
         {"  its inserts and commits alone (source read first)", rows,
          [&] {
              return bench::MinimalClientLoop(source, bench.NewDatabase(fresh("ceiling")), selectT,
