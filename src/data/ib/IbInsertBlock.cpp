@@ -108,10 +108,10 @@ FbRef<Firebird::IMessageMetadata> RepeatedMetadata(Firebird::IMessageMetadata* r
 struct IbInsertBlock::State final : DatabaseClient {
     IbQuery::Impl& query;
     IbDatabase* database;
-    std::size_t capacity = 0;
     FbRef<Firebird::IStatement> statement;
     FbMessage message;
-    std::vector<std::vector<Variant>> rows;  // per row, the value of each of the query's params
+    // Per row of the block, the value of each of the query's params; none without a block.
+    std::vector<std::vector<Variant>> rows;
     std::size_t size = 0;
     std::string text;  // a text value's bytes, reused
 
@@ -183,13 +183,12 @@ struct IbInsertBlock::State final : DatabaseClient {
         message.Describe(RepeatedMetadata(query.input.Metadata(), count).Get(),
                          database->impl().charset);
         rows.assign(count, std::vector<Variant>(query.params.size()));
-        capacity = count;
     }
 
     void Write() {
         const ValueContext context = query.Context();
         const unsigned perRow = query.input.Count();
-        for (std::size_t row = 0; row < capacity; ++row) {
+        for (std::size_t row = 0; row < rows.size(); ++row) {
             for (unsigned marker = 0; marker < perRow; ++marker) {
                 const Variant& value = rows[row][query.paramOfMarker[marker]];
                 const unsigned column = static_cast<unsigned>(row) * perRow + marker;
@@ -228,7 +227,7 @@ IbInsertBlock::IbInsertBlock(IbQuery& insert, std::size_t rows)
 IbInsertBlock::~IbInsertBlock() = default;
 
 std::size_t IbInsertBlock::Capacity() const {
-    return state_->capacity;
+    return state_->rows.size();
 }
 
 std::size_t IbInsertBlock::Size() const {
