@@ -100,12 +100,14 @@ void Sqlite3Closer::operator()(sqlite3* db) const {
     sqlite3_close_v2(db);
 }
 
+// A connection is used by one thread at a time (the section's, or the reading thread's while it
+// reads a source), so SQLite's own lock around every call is left out.
 Sqlite3Handle OpenDatabaseFile(const std::string& path) {
-    return Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX);
+    return Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
 }
 
 Sqlite3Handle OpenMemoryDatabase() {
-    return Open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX);
+    return Open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
 }
 
 std::unique_ptr<ProviderConnection> MakeSqliteConnection(Sqlite3Handle db,

@@ -36,7 +36,7 @@ int SqliteStatement::ParameterCount() const {
 
 void SqliteStatement::Bind(int index, const Variant& value) {
     // Bound values survive a reset; a statement still running must be reset before binding.
-    sqlite3_reset(stmt_);
+    Restart();
     const int position = index + 1;
     int code = SQLITE_OK;
     switch (value.Kind()) {
@@ -89,9 +89,9 @@ std::int64_t SqliteStatement::Execute() {
     const sqlite3_int64 changesBefore = sqlite3_total_changes64(db_);
     int code = SQLITE_ROW;
     while (code == SQLITE_ROW) {
-        code = sqlite3_step(stmt_);
+        code = Step();
     }
-    const int resetCode = sqlite3_reset(stmt_);
+    const int resetCode = Reset();
     CheckSqlite(db_, code == SQLITE_DONE ? resetCode : code, sql_);
     // sqlite3_changes() keeps the count of the last INSERT, UPDATE or DELETE, which is stale
     // after any other statement; the total tells whether this one changed rows.
@@ -118,7 +118,7 @@ bool SqliteStatement::Fetch() {
     if (finished_) {
         return false;
     }
-    const int code = sqlite3_step(stmt_);
+    const int code = Step();
     if (code == SQLITE_ROW) {
         for (size_t i = 0; i < row_.size(); ++i) {
             row_[i] = ColumnValue(static_cast<int>(i));
@@ -127,12 +127,12 @@ bool SqliteStatement::Fetch() {
     }
     row_.assign(row_.size(), Variant());
     finished_ = true;
-    CheckSqlite(db_, code == SQLITE_DONE ? SQLITE_OK : sqlite3_reset(stmt_), sql_);
+    CheckSqlite(db_, code == SQLITE_DONE ? SQLITE_OK : Reset(), sql_);
     return false;
 }
 
 void SqliteStatement::CloseCursor() {
-    sqlite3_reset(stmt_);
+    Reset();
     finished_ = true;
     row_.assign(row_.size(), Variant());
 }
@@ -149,8 +149,20 @@ const Variant& SqliteStatement::Value(int index) const {
     return row_.at(static_cast<size_t>(index));
 }
 
+int SqliteStatement::Step() {
+    stepped_ = true;
+    return sqlite3_step(stmt_);
+}
+
+int SqliteStatement::Reset() {
+    stepped_ = false;
+    return sqlite3_reset(stmt_);
+}
+
 void SqliteStatement::Restart() {
-    sqlite3_reset(stmt_);
+    if (stepped_) {
+        Reset();
+    }
 }
 
 Variant SqliteStatement::ColumnValue(int index) const {

@@ -34,6 +34,9 @@ class SqliteStatement final : public ProviderStatement {
     const Variant& Value(int index) const override;
 
   private:
+    int Step();
+    int Reset();
+    // Resets a statement stepped since its last reset, as binding and running it again need.
     void Restart();
     Variant ColumnValue(int index) const;
 
@@ -43,6 +46,7 @@ class SqliteStatement final : public ProviderStatement {
     std::vector<std::string> columnNames_;
     std::vector<Variant> row_;
     bool finished_ = true;  // the cursor is past its last row or not open
+    bool stepped_ = false;  // stepped since its last reset
 };
 
 }  // namespace quorvane::ado::sqlite
