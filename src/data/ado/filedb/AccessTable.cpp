@@ -233,7 +233,7 @@ void AccessTable::CheckWrite(WriteKind) const {
         where_, "Access databases are read-only here: no library on this system writes them");
 }
 
-Row AccessTable::PrepareRow(const Row&) const {
+Row AccessTable::PrepareRow(Row) const {
     CheckWrite(WriteKind::Insert);
     return {};
 }

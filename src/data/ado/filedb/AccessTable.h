@@ -22,7 +22,7 @@ class AccessTable : public Table {
     const std::vector<Column>& Columns() const override { return columns_; }
     std::unique_ptr<RowCursor> Scan(const std::vector<bool>& wanted) override;
     void CheckWrite(WriteKind kind) const override;
-    Row PrepareRow(const Row& values) const override;
+    Row PrepareRow(Row values) const override;
     void Apply(const ChangeSet& changes) override;
     void Close() override {}
 

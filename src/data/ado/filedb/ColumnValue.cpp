@@ -80,18 +80,23 @@ std::string SqlTypeName(const Column& column) {
     return "TEXT";
 }
 
-Row ConvertRow(const Row& values, const std::vector<Column>& columns, const std::string& file) {
-    Row row;
-    row.reserve(columns.size());
+Row ConvertRow(Row values, const std::vector<Column>& columns, const std::string& file) {
+    values.resize(columns.size());
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        const Variant& value = i < values.size() ? values[i] : Variant();
+        Variant& value = values[i];
+        const bool kept =
+            value.IsNull() || columns[i].Type == ColumnType::Any ||
+            (columns[i].Type == ColumnType::Text && value.Kind() == VariantKind::Text);
+        if (kept) {
+            continue;
+        }
         try {
-            row.push_back(ConvertToColumn(value, columns[i]));
+            value = ConvertToColumn(value, columns[i]);
         } catch (const EConvertError& error) {
             throw FileFormatError::BadValue(file, 0, columns[i].Name, error.Message());
         }
     }
-    return row;
+    return values;
 }
 
 }  // namespace quorvane::ado::filedb

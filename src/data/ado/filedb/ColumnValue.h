@@ -18,6 +18,7 @@ Variant ConvertToColumn(const Variant& value, const Column& column);
 std::string SqlTypeName(const Column& column);
 
 // Converts every value of a row, raising FileFormatError::BadValue naming file, row and column.
-Row ConvertRow(const Row& values, const std::vector<Column>& columns, const std::string& file);
+// A value that has the column's type already is kept as it is, without a copy.
+Row ConvertRow(Row values, const std::vector<Column>& columns, const std::string& file);
 
 }  // namespace quorvane::ado::filedb

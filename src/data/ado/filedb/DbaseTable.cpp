@@ -292,8 +292,8 @@ std::string DbaseTable::FieldText(const Variant& value, std::size_t field) const
     return PadLeft(text, info.Width);
 }
 
-Row DbaseTable::PrepareRow(const Row& values) const {
-    Row row = ConvertRow(values, columns_, path_);
+Row DbaseTable::PrepareRow(Row values) const {
+    Row row = ConvertRow(std::move(values), columns_, path_);
     prepared_.Remember(row, RecordBytes(row));
     return row;
 }

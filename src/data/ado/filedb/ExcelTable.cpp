@@ -78,11 +78,11 @@ void ExcelTable::CheckWrite(WriteKind kind) const {
     }
 }
 
-Row ExcelTable::PrepareRow(const Row& values) const {
+Row ExcelTable::PrepareRow(Row values) const {
     if (values.size() > kExcelMaxColumns) {
         throw FileFormatError::Refused(where_, "a sheet holds at most 256 columns");
     }
-    return ConvertSheetRow(values, columns_, where_);
+    return ConvertSheetRow(std::move(values), columns_, where_);
 }
 
 void ExcelTable::Apply(const ChangeSet& changes) {

@@ -26,7 +26,7 @@ class ExcelTable : public SheetTable {
 
     std::unique_ptr<RowCursor> Scan(const std::vector<bool>& wanted) override;
     void CheckWrite(WriteKind kind) const override;
-    Row PrepareRow(const Row& values) const override;
+    Row PrepareRow(Row values) const override;
     void Apply(const ChangeSet& changes) override;
 
   private:

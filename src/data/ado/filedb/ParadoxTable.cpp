@@ -330,8 +330,8 @@ void ParadoxTable::CheckWrite(WriteKind kind) const {
     }
 }
 
-Row ParadoxTable::PrepareRow(const Row& values) const {
-    Row row = ConvertRow(values, columns_, path_);
+Row ParadoxTable::PrepareRow(Row values) const {
+    Row row = ConvertRow(std::move(values), columns_, path_);
     for (std::size_t i = 0; i < row.size(); ++i) {
         const ParadoxField& field = fields_[i];
         if (row[i].IsNull()) {

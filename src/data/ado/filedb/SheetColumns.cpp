@@ -135,9 +135,8 @@ std::vector<Column> SheetColumnsBuilder::Columns() const {
     return columns;
 }
 
-Row ConvertSheetRow(const Row& values, const std::vector<Column>& columns,
-                    const std::string& where) {
-    Row row = ConvertRow(values, columns, where);
+Row ConvertSheetRow(Row values, const std::vector<Column>& columns, const std::string& where) {
+    Row row = ConvertRow(std::move(values), columns, where);
     for (std::size_t i = 0; i < row.size(); ++i) {
         if (columns[i].Type == ColumnType::Any) {
             row[i] = UntypedCell(row[i]);

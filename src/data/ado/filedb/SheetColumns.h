@@ -33,7 +33,6 @@ class SheetColumnsBuilder {
 // The cells a written row puts into the sheet: ConvertRow's values, where a column without a
 // type (Any) takes a text that is exactly the text form of a date, a timestamp, a time or a
 // plain number as that date or number, as Excel itself takes what is typed into a cell.
-Row ConvertSheetRow(const Row& values, const std::vector<Column>& columns,
-                    const std::string& where);
+Row ConvertSheetRow(Row values, const std::vector<Column>& columns, const std::string& where);
 
 }  // namespace quorvane::ado::filedb

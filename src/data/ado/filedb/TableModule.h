@@ -62,7 +62,7 @@ class Table {
     virtual void CheckWrite(WriteKind kind) const = 0;
     // Converts the values SQLite hands over to the column types, raising EOleException (naming
     // the file and column) for a value that does not fit; the result is what the table stores.
-    virtual Row PrepareRow(const Row& values) const = 0;
+    virtual Row PrepareRow(Row values) const = 0;
     // Writes a committed transaction to the file; on failure the file is left as it was
     // committed before, as far as the format allows.
     virtual void Apply(const ChangeSet& changes) = 0;

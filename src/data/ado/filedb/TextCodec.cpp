@@ -40,9 +40,9 @@ std::string TextCodec::Decode(std::string_view bytes) const {
     return platform::ConvertToUtf8(bytes, name_);
 }
 
-std::string TextCodec::Encode(std::string_view text) const {
+std::string TextCodec::Encode(std::string text) const {
     if (IsAscii(text) || HoldsEveryCharacter()) {
-        return std::string(text);
+        return text;
     }
     return platform::ConvertFromUtf8(text, name_);
 }

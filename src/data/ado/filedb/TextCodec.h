@@ -18,7 +18,8 @@ class TextCodec {
     // In a UTF-8 file a field that is no UTF-8 is read as Windows-1251 rather than refused.
     std::string Decode(std::string_view bytes) const;
     // A character the code page lacks raises platform::UnrepresentableText (an EConvertError).
-    std::string Encode(std::string_view text) const;
+    // Text that stays as it is (ASCII, or any text in UTF-8) is handed back without a copy.
+    std::string Encode(std::string text) const;
     const std::string& Name() const { return name_; }
     // Whether Encode takes every text (UTF-8 holds every character).
     bool HoldsEveryCharacter() const { return name_ == "UTF-8"; }

@@ -1,5 +1,8 @@
 #include "data/ado/filedb/TextTable.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "data/ado/filedb/ColumnValue.h"
 #include "data/ado/filedb/FileFormatError.h"
 #include "data/ado/filedb/FileLease.h"
@@ -71,6 +74,9 @@ class TextCursor : public RowCursor {
 
 TextTable::TextTable(std::string path, TextTableSettings settings, bool readOnly)
     : path_(std::move(path)), settings_(std::move(settings)), readOnly_(readOnly) {
+    for (const char c : {settings_.Dialect.Delimiter, settings_.Dialect.Quote, '\r', '\n'}) {
+        quotedBy_.set(static_cast<unsigned char>(c));
+    }
     file_ = std::make_unique<FileHandle>(
         path_, readOnly_ ? FileHandle::Access::Read : FileHandle::Access::ReadWriteWhenAllowed);
     const std::uint64_t size = file_->Size();
@@ -269,54 +275,64 @@ void TextTable::CheckWrite(WriteKind kind) const {
     }
 }
 
-Row TextTable::PrepareRow(const Row& values) const {
-    Row row = ConvertRow(values, columns_, path_);
+Row TextTable::PrepareRow(Row values) const {
+    Row row = ConvertRow(std::move(values), columns_, path_);
     if (codec_->HoldsEveryCharacter()) {
         return row;
     }
     // A value the file's code page cannot hold fails its own statement, not the commit.
-    std::vector<std::string> fields(columns_.size());
-    prepared_.Remember(row, EncodeRecord(row, fields));
+    prepared_.Remember(row, EncodeRecord(row));
     return row;
 }
 
-std::string TextTable::EncodeRecord(const Row& row, std::vector<std::string>& fields) const {
+std::string TextTable::EncodeRecord(const Row& row) const {
+    std::string record;
+    record.reserve(lastRecordSize_);
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         try {
-            fields[i] = codec_->Encode(FormatTextValue(row[i], settings_.Values));
+            if (i > 0) {
+                record += settings_.Dialect.Delimiter;
+            }
+            AppendField(record, codec_->Encode(FormatTextValue(row[i], settings_.Values)));
         } catch (const EConvertError& error) {
             throw FileFormatError::BadValue(path_, 0, columns_[i].Name, error.Message());
         }
     }
-    return FormatRecord(fields);
+    record += lineEnd_;
+    lastRecordSize_ = record.size();
+    return record;
+}
+
+void TextTable::AppendField(std::string& record, std::string_view field) const {
+    const char quote = settings_.Dialect.Quote;
+    const bool needsQuotes =
+        quote != '\0' &&
+        (std::ranges::any_of(field,
+                             [&](char c) { return quotedBy_[static_cast<unsigned char>(c)]; }) ||
+         field.starts_with(' ') || field.ends_with(' '));
+    if (!needsQuotes) {
+        record += field;
+        return;
+    }
+    record += quote;
+    for (const char c : field) {
+        record += c;
+        if (c == quote) {
+            record += quote;
+        }
+    }
+    record += quote;
 }
 
 std::string TextTable::FormatRecord(const std::vector<std::string>& fields) const {
-    const char quote = settings_.Dialect.Quote;
-    std::string out;
+    std::string record;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) {
-            out += settings_.Dialect.Delimiter;
+            record += settings_.Dialect.Delimiter;
         }
-        const std::string& field = fields[i];
-        const bool needsQuotes =
-            quote != '\0' && (field.find_first_of(std::string{settings_.Dialect.Delimiter, quote,
-                                                              '\r', '\n'}) != std::string::npos ||
-                              field.starts_with(' ') || field.ends_with(' '));
-        if (!needsQuotes) {
-            out += field;
-            continue;
-        }
-        out += quote;
-        for (const char c : field) {
-            out += c;
-            if (c == quote) {
-                out += quote;
-            }
-        }
-        out += quote;
+        AppendField(record, fields[i]);
     }
-    return out + lineEnd_;
+    return record + lineEnd_;
 }
 
 void TextTable::Apply(const ChangeSet& changes) {
@@ -343,16 +359,16 @@ void TextTable::Apply(const ChangeSet& changes) {
     if (needsLineEnd_) {
         bytes += lineEnd_;
     }
-    std::vector<std::string> fields(columns_.size());
     if (committedLength_ == 0 && settings_.HasHeader) {
-        for (std::size_t i = 0; i < columns_.size(); ++i) {
-            fields[i] = codec_->Encode(columns_[i].Name);
+        std::vector<std::string> names;
+        for (const Column& column : columns_) {
+            names.push_back(codec_->Encode(column.Name));
         }
-        bytes += FormatRecord(fields);
+        bytes += FormatRecord(names);
     }
     for (const Row& row : changes.Inserts) {
         const std::string* prepared = prepared_.Find(row);
-        bytes += prepared != nullptr ? *prepared : EncodeRecord(row, fields);
+        bytes += prepared != nullptr ? *prepared : EncodeRecord(row);
     }
     if (utf16_) {
         bytes = EncodeUtf16(bytes, *utf16_);

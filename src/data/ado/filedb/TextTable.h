@@ -19,6 +19,8 @@
 // end is left as it is, and no rows are appended after it.
 #pragma once
 
+#include <bitset>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,7 +53,7 @@ class TextTable : public Table {
     const std::vector<Column>& Columns() const override { return columns_; }
     std::unique_ptr<RowCursor> Scan(const std::vector<bool>& wanted) override;
     void CheckWrite(WriteKind kind) const override;
-    Row PrepareRow(const Row& values) const override;
+    Row PrepareRow(Row values) const override;
     void Apply(const ChangeSet& changes) override;
     void Close() override;
 
@@ -67,10 +69,13 @@ class TextTable : public Table {
     void FindEnd();
     void CutTornRecord(std::uint64_t start, std::uint64_t size);
     void ReadColumns();
+    // Appends an encoded field to a record after its delimiter, quoted when it holds the
+    // delimiter, the quote or a line break, or starts or ends with a blank.
+    void AppendField(std::string& record, std::string_view field) const;
     std::string FormatRecord(const std::vector<std::string>& fields) const;
-    // The row as a record of the file: each value formatted and encoded into fields (storage
-    // kept from row to row), then joined. A value the code page cannot hold raises BadValue.
-    std::string EncodeRecord(const Row& row, std::vector<std::string>& fields) const;
+    // The row as a record of the file: each value formatted, encoded and appended. A value the
+    // code page cannot hold raises BadValue.
+    std::string EncodeRecord(const Row& row) const;
 
     std::string path_;
     TextTableSettings settings_;
@@ -86,6 +91,8 @@ class TextTable : public Table {
     bool incompleteTail_ = false;  // a malformed end too long to be a torn record
     bool written_ = false;
     mutable EncodedRowMemo prepared_;  // the last row checked, as a record
+    mutable std::size_t lastRecordSize_ = 0;  // the size of the last record encoded
+    std::bitset<256> quotedBy_;               // the bytes that make a field quoted
 };
 
 }  // namespace quorvane::ado::filedb

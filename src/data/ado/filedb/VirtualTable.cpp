@@ -393,10 +393,11 @@ int Update(sqlite3_vtab* vtab, int argc, sqlite3_value** argv, sqlite_int64* new
             return;
         }
         Row values;
+        values.reserve(static_cast<std::size_t>(argc - 2));
         for (int i = 2; i < argc; ++i) {
             values.push_back(ValueOf(argv[i]));
         }
-        Row row = target.PrepareRow(values);
+        Row row = target.PrepareRow(std::move(values));
         if (isInsert) {
             *newRowId = pending.Insert(std::move(row));
             return;

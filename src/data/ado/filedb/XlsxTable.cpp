@@ -112,8 +112,8 @@ void XlsxTable::CheckWrite(WriteKind kind) const {
     }
 }
 
-Row XlsxTable::PrepareRow(const Row& values) const {
-    return ConvertSheetRow(values, columns_, where_);
+Row XlsxTable::PrepareRow(Row values) const {
+    return ConvertSheetRow(std::move(values), columns_, where_);
 }
 
 void XlsxTable::Apply(const ChangeSet& changes) {
