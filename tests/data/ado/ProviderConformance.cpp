@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <vector>
 
 #include "data/Errors.h"
 #include "data/ado/AdoQuery.h"
@@ -251,6 +252,43 @@ TEST_P(ProviderConformance, BindsARepeatedNameAtEveryPositionOfAPreparedStatemen
     EXPECT_EQ(Scalar(*connection, "SELECT COUNT(*) FROM " + T("qv_pair") + " WHERE a = b"), "50");
     EXPECT_EQ(Scalar(*connection, "SELECT COUNT(*) FROM " + T("qv_pair") + " WHERE c IS NULL"),
               "25");
+}
+
+// Each execution of a prepared statement writes the texts bound for it, however their lengths
+// change from row to row, and a text the caller changes after binding is not what is written.
+TEST_P(ProviderConformance, WritesTheTextBoundForEachExecution) {
+    const auto connection = OpenWithTable("qv_lengths", "id INTEGER, name " + GetParam().TextType);
+    const std::vector<Variant> texts = {
+        Variant("a text longer than any short string kept in place"),
+        Variant("x"),
+        Variant(""),
+        Variant(),
+        Variant(GetParam().Unicode ? "Grüße мир" : "plain"),
+        Variant("another text, longer than the first one was, by a few words"),
+    };
+    const auto insert = connection->NewQuery(
+        {"INSERT INTO " + T("qv_lengths") + " (id, name) VALUES (:ID, :NAME)"});
+    insert->Prepare();
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        insert->Params(0).SetValue(static_cast<int>(i));
+        insert->Params(1).SetValue(texts[i]);
+        ASSERT_EQ(insert->ExecSQL(), 1);
+        insert->Params(1).SetValue("changed after the row was written");
+    }
+    const auto select =
+        connection->NewQuery({"SELECT id, name FROM " + T("qv_lengths") + " ORDER BY id"});
+    select->Open();
+    for (const Variant& text : texts) {
+        ASSERT_FALSE(select->Eof());
+        if (text.IsNull()) {
+            EXPECT_TRUE(select->Fields(1).IsNull());
+        } else {
+            // The empty text may come back as null (a text file does not tell them apart).
+            EXPECT_EQ(select->Fields(1).AsString(), text.AsString());
+        }
+        select->Next();
+    }
+    EXPECT_TRUE(select->Eof());
 }
 
 TEST_P(ProviderConformance, ReportsRowsAffectedByUpdatesAndDeletes) {

@@ -63,18 +63,24 @@ void SqliteStatement::Bind(int index, const Variant& value) {
                 sqlite3_bind_blob64(stmt_, position, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
             break;
         }
-        case VariantKind::Text: {
-            const std::string& text = value.Get<std::string>();
-            code = sqlite3_bind_text64(stmt_, position, text.data(), text.size(), SQLITE_TRANSIENT,
-                                       SQLITE_UTF8);
-            break;
-        }
+        case VariantKind::Text:
         case VariantKind::Decimal:
         case VariantKind::Date:
         case VariantKind::Time:
         case VariantKind::Timestamp: {
-            const std::string text = value.AsString();
-            code = sqlite3_bind_text64(stmt_, position, text.data(), text.size(), SQLITE_TRANSIENT,
+            // SQLite reads the text where it is kept here until the parameter is bound again, so
+            // binding it copies it into storage that a row's text of the same length reuses.
+            const auto slot = static_cast<std::size_t>(index);
+            if (boundText_.size() <= slot) {
+                boundText_.resize(slot + 1);
+            }
+            std::string& text = boundText_[slot];
+            if (value.Kind() == VariantKind::Text) {
+                text = value.Get<std::string>();
+            } else {
+                text = value.AsString();
+            }
+            code = sqlite3_bind_text64(stmt_, position, text.data(), text.size(), SQLITE_STATIC,
                                        SQLITE_UTF8);
             break;
         }

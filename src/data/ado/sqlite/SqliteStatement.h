@@ -45,6 +45,7 @@ class SqliteStatement final : public ProviderStatement {
     std::string sql_;
     std::vector<std::string> columnNames_;
     std::vector<Variant> row_;
+    std::vector<std::string> boundText_;  // the text bound to each parameter, by index
     bool finished_ = true;  // the cursor is past its last row or not open
     bool stepped_ = false;  // stepped since its last reset
 };
