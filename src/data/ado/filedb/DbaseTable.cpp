@@ -10,7 +10,6 @@
 #include "data/ado/filedb/FileLease.h"
 #include "data/ado/filedb/FileLock.h"
 #include "data/ado/filedb/ShapelibHooks.h"
-#include "data/ado/filedb/TextCodec.h"
 #include "platform/AsciiText.h"
 #include "platform/CodePage.h"
 
@@ -66,10 +65,11 @@ char NullFill(char type) {
     }
 }
 
-std::string PadLeft(const std::string& text, int width) {
-    return std::string(static_cast<std::size_t>(std::max(0, width - static_cast<int>(text.size()))),
-                       ' ') +
-           text;
+// Blanks before text up to width.
+std::string PadLeft(std::string text, int width) {
+    const auto size = static_cast<int>(text.size());
+    text.insert(0, static_cast<std::size_t>(std::max(0, width - size)), ' ');
+    return text;
 }
 
 class DbaseCursor : public RowCursor {
@@ -158,13 +158,13 @@ DbaseTable::DbaseTable(std::string path, bool readOnly)
         header_ = ReadDbfHeader(*file_);
     }
     OpenShapelib();
-    codePage_ = DbaseCodePage(DBFGetCodePage(dbf_));
+    codec_ = std::make_unique<TextCodec>(DbaseCodePage(DBFGetCodePage(dbf_)));
     try {
-        platform::ConvertToUtf8("", codePage_);
+        platform::ConvertToUtf8("", codec_->Name());
     } catch (const Exception&) {
         // The destructor does not run for a constructor that throws.
         DBFClose(dbf_);
-        throw FileFormatError::CannotOpen(path_, "unknown code page '" + codePage_ + "'");
+        throw FileFormatError::CannotOpen(path_, "unknown code page '" + codec_->Name() + "'");
     }
     for (const auto& field : header_.Fields) {
         columns_.push_back(ColumnOf(field));
@@ -215,11 +215,10 @@ Variant DbaseTable::ReadField(int record, int field) const {
                                        "record " + std::to_string(record + 1) + " cannot be read");
     }
     const std::string text(platform::TrimBlanks(raw));
-    const TextCodec codec(codePage_);
     try {
         switch (info.Type) {
             case 'C':
-                return codec.Decode(raw);
+                return codec_->Decode(raw);
             case 'M':
                 if (text.empty()) {
                     return {};
@@ -227,7 +226,7 @@ Variant DbaseTable::ReadField(int record, int field) const {
                 if (!memo_) {
                     throw FileFormatError::MissingMemo(path_, record + 1, info.Name, memoPath_);
                 }
-                return codec.Decode(
+                return codec_->Decode(
                     memo_->Read(static_cast<std::uint64_t>(Variant(text).AsInt64())));
             case 'D':
                 if (text.size() != 8) {
@@ -255,12 +254,13 @@ std::string DbaseTable::FieldText(const Variant& value, std::size_t field) const
     std::string text;
     switch (info.Type) {
         case 'C':
-            text = TextCodec(codePage_).Encode(value.AsString());
+            text = codec_->Encode(value.AsString());
             if (text.size() > static_cast<std::size_t>(info.Width)) {
                 throw EConvertError("'" + value.AsString() + "' is longer than the field's " +
                                     std::to_string(info.Width) + " bytes");
             }
-            return text + std::string(static_cast<std::size_t>(info.Width) - text.size(), ' ');
+            text.resize(static_cast<std::size_t>(info.Width), ' ');
+            return text;
         case 'M':
             throw EConvertError("writing memo fields is not supported");
         case 'D': {
@@ -289,7 +289,7 @@ std::string DbaseTable::FieldText(const Variant& value, std::size_t field) const
         throw EConvertError("'" + text + "' does not fit the field's width of " +
                             std::to_string(info.Width));
     }
-    return PadLeft(text, info.Width);
+    return PadLeft(std::move(text), info.Width);
 }
 
 Row DbaseTable::PrepareRow(Row values) const {

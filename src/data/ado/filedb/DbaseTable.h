@@ -22,6 +22,7 @@
 #include "data/ado/filedb/EncodedRowMemo.h"
 #include "data/ado/filedb/FileLease.h"
 #include "data/ado/filedb/TableModule.h"
+#include "data/ado/filedb/TextCodec.h"
 
 namespace quorvane::ado::filedb {
 
@@ -70,7 +71,7 @@ class DbaseTable : public Table {
     std::unique_ptr<FileLease> lease_;  // from the first commit
     DbfHeader header_;
     DBFHandle dbf_ = nullptr;
-    std::string codePage_;
+    std::unique_ptr<TextCodec> codec_;  // the table's code page
     std::unique_ptr<DbtMemoFile> memo_;
     std::string memoPath_;
     std::vector<Column> columns_;
