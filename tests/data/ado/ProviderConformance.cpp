@@ -255,9 +255,9 @@ TEST_P(ProviderConformance, BindsARepeatedNameAtEveryPositionOfAPreparedStatemen
 }
 
 // Each execution of a prepared statement writes the texts bound for it, however their lengths
-// change from row to row, and a text the caller changes after binding is not what is written.
-TEST_P(ProviderConformance, WritesTheTextBoundForEachExecution) {
-    const auto connection = OpenWithTable("qv_lengths", "id INTEGER, name " + GetParam().TextType);
+// change from row to row and from one parameter to the next, and a text the caller changes
+// after binding is not what is written.
+TEST_P(ProviderConformance, WritesTheTextsBoundForEachExecution) {
     const std::vector<Variant> texts = {
         Variant("a text longer than any short string kept in place"),
         Variant("x"),
@@ -266,25 +266,47 @@ TEST_P(ProviderConformance, WritesTheTextBoundForEachExecution) {
         Variant(GetParam().Unicode ? "Grüße мир" : "plain"),
         Variant("another text, longer than the first one was, by a few words"),
     };
+    // Row i takes texts i, i + 1, ... (wrapping around) for its text columns t0, t1, ...
+    const std::size_t columns = 5;
+    const auto textFor = [&](std::size_t row, std::size_t column) {
+        return texts[(row + column) % texts.size()];
+    };
+    std::string declared = "id INTEGER";
+    std::string names = "id";
+    std::string placeholders = ":ID";
+    for (std::size_t column = 0; column < columns; ++column) {
+        const std::string name = "t" + std::to_string(column);
+        declared += ", " + name + " " + GetParam().TextType;
+        names += ", " + name;
+        placeholders += ", :" + name;
+    }
+    const auto connection = OpenWithTable("qv_lengths", declared);
     const auto insert = connection->NewQuery(
-        {"INSERT INTO " + T("qv_lengths") + " (id, name) VALUES (:ID, :NAME)"});
+        {"INSERT INTO " + T("qv_lengths") + " (" + names + ") VALUES (" + placeholders + ")"});
     insert->Prepare();
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        insert->Params(0).SetValue(static_cast<int>(i));
-        insert->Params(1).SetValue(texts[i]);
+    for (std::size_t row = 0; row < texts.size(); ++row) {
+        insert->Params(0).SetValue(static_cast<int>(row));
+        for (std::size_t column = 0; column < columns; ++column) {
+            insert->Params(static_cast<int>(column) + 1).SetValue(textFor(row, column));
+        }
         ASSERT_EQ(insert->ExecSQL(), 1);
         insert->Params(1).SetValue("changed after the row was written");
     }
     const auto select =
-        connection->NewQuery({"SELECT id, name FROM " + T("qv_lengths") + " ORDER BY id"});
+        connection->NewQuery({"SELECT " + names + " FROM " + T("qv_lengths") + " ORDER BY id"});
     select->Open();
-    for (const Variant& text : texts) {
+    for (std::size_t row = 0; row < texts.size(); ++row) {
         ASSERT_FALSE(select->Eof());
-        if (text.IsNull()) {
-            EXPECT_TRUE(select->Fields(1).IsNull());
-        } else {
-            // The empty text may come back as null (a text file does not tell them apart).
-            EXPECT_EQ(select->Fields(1).AsString(), text.AsString());
+        for (std::size_t column = 0; column < columns; ++column) {
+            const Variant& text = textFor(row, column);
+            const Field& field = select->Fields(static_cast<int>(column) + 1);
+            if (text.IsNull()) {
+                EXPECT_TRUE(field.IsNull()) << "row " << row << ", column " << column;
+            } else {
+                // The empty text may come back as null (a text file does not tell them apart).
+                EXPECT_EQ(field.AsString(), text.AsString())
+                    << "row " << row << ", column " << column;
+            }
         }
         select->Next();
     }

@@ -24,6 +24,8 @@ SqliteStatement::SqliteStatement(sqlite3* db, const std::string& sql, const std:
         sqlite3_finalize(stmt_);
         throw EOleException("SQLite: the command text holds more than one statement: " + sql_);
     }
+    // Sized once: SQLite keeps pointers into the texts, which a growing vector would move.
+    boundText_.resize(static_cast<std::size_t>(sqlite3_bind_parameter_count(stmt_)));
 }
 
 SqliteStatement::~SqliteStatement() {
@@ -71,8 +73,9 @@ void SqliteStatement::Bind(int index, const Variant& value) {
             // SQLite reads the text where it is kept here until the parameter is bound again, so
             // binding it copies it into storage that a row's text of the same length reuses.
             const auto slot = static_cast<std::size_t>(index);
-            if (boundText_.size() <= slot) {
-                boundText_.resize(slot + 1);
+            if (index < 0 || slot >= boundText_.size()) {
+                code = sqlite3_bind_null(stmt_, position);  // refused: no such parameter
+                break;
             }
             std::string& text = boundText_[slot];
             if (value.Kind() == VariantKind::Text) {
