@@ -193,25 +193,30 @@ Decimal ParseDecimal(std::string_view text, int scale, const char* kind) {
     if (!parts) {
         ThrowConvert(text, kind);
     }
-    std::string digits = parts->digits;
+    // The digits kept at the scale asked for, and the zeros that follow them.
+    std::string_view digits = parts->digits;
+    size_t zeros = 0;
     bool roundUp = false;
     if (scale >= parts->scale) {
-        digits.append(digits.empty() ? 0 : static_cast<size_t>(scale - parts->scale), '0');
+        zeros = digits.empty() ? 0 : static_cast<size_t>(scale - parts->scale);
     } else {
         const auto dropped = static_cast<size_t>(parts->scale - scale);
         if (dropped <= digits.size()) {
             roundUp = digits[digits.size() - dropped] >= '5';
-            digits.resize(digits.size() - dropped);
+            digits.remove_suffix(dropped);
         } else {
-            digits.clear();
+            digits = {};
         }
     }
-    if (static_cast<int>(digits.size()) > kMaxDecimalDigits) {
+    if (digits.size() + zeros > static_cast<size_t>(kMaxDecimalDigits)) {
         ThrowTooManyDigits(text, scale);
     }
     Int128 unscaled = 0;
     for (const char c : digits) {
         unscaled = unscaled * 10 + (c - '0');
+    }
+    for (size_t i = 0; i < zeros; ++i) {
+        unscaled *= 10;
     }
     unscaled += roundUp ? 1 : 0;
     if (unscaled >= kDecimalLimit) {
