@@ -393,12 +393,12 @@ void DbaseTable::Apply(const ChangeSet& changes) {
 
 void DbaseTable::AppendRecords(const std::vector<Row>& rows) {
     std::string records;
-    records.reserve(rows.size() * header_.RecordLength);
+    records.reserve(rows.size() * header_.RecordLength + 1);  // and the end mark
     for (const Row& row : rows) {
         const std::string* prepared = prepared_.Find(row);
         records += prepared != nullptr ? *prepared : RecordBytes(row);
     }
-    AppendDbfRecords(*file_, header_, records);
+    AppendDbfRecords(*file_, header_, std::move(records));
     written_ = true;
     shapelibBehind_ = true;
 }

@@ -112,14 +112,12 @@ void CutDbf(FileHandle& file, DbfHeader& header, std::uint32_t records) {
     file.WriteAt(end, std::string_view(&kEndOfFile, 1));
 }
 
-void AppendDbfRecords(FileHandle& file, DbfHeader& header, std::string_view records) {
+void AppendDbfRecords(FileHandle& file, DbfHeader& header, std::string records) {
     const std::uint32_t before = header.RecordCount;
     const auto added = static_cast<std::uint32_t>(records.size() / header.RecordLength);
-    std::string tail;
-    tail.reserve(records.size() + 1);
-    tail.append(records).push_back(kEndOfFile);
+    records.push_back(kEndOfFile);
     try {
-        file.WriteAt(EndOfRecords(header, before), tail);
+        file.WriteAt(EndOfRecords(header, before), records);
         WriteRecordCount(file, before + added);
     } catch (const std::exception&) {
         CutDbf(file, header, before);

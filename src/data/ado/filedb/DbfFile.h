@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "data/ado/filedb/FileHandle.h"
@@ -45,8 +44,9 @@ void CutDbf(FileHandle& file, DbfHeader& header, std::uint32_t records);
 // Commits whole records (header.RecordLength bytes each) after the records the header counts:
 // one write of the records with the end mark after them, then one of the new count, the commit
 // point. When either write fails the file is cut back to the records counted before, and the
-// error goes up.
-void AppendDbfRecords(FileHandle& file, DbfHeader& header, std::string_view records);
+// error goes up. The end mark is appended to records itself (no copy when its capacity holds
+// one byte more).
+void AppendDbfRecords(FileHandle& file, DbfHeader& header, std::string records);
 
 // Makes the file agree with its header (see above); returns whether anything was changed.
 bool RepairDbf(FileHandle& file, DbfHeader& header);
