@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <filesystem>
+#include <string_view>
 
 #include "data/Errors.h"
 #include "data/ZeroPadded.h"
@@ -63,13 +64,6 @@ char NullFill(char type) {
         default:
             return ' ';
     }
-}
-
-// Blanks before text up to width.
-std::string PadLeft(std::string text, int width) {
-    const auto size = static_cast<int>(text.size());
-    text.insert(0, static_cast<std::size_t>(std::max(0, width - size)), ' ');
-    return text;
 }
 
 class DbaseCursor : public RowCursor {
@@ -250,46 +244,60 @@ void DbaseTable::CheckWrite(WriteKind) const {
 }
 
 std::string DbaseTable::FieldText(const Variant& value, std::size_t field) const {
-    const auto& info = header_.Fields[field];
     std::string text;
+    AppendFieldText(text, value, field);
+    return text;
+}
+
+void DbaseTable::AppendFieldText(std::string& out, const Variant& value, std::size_t field) const {
+    const auto& info = header_.Fields[field];
+    const auto width = static_cast<std::size_t>(info.Width);
+    const std::size_t start = out.size();
+    // A number is padded on the left to the field's width, after checking that it fits.
+    const auto appendNumber = [&](std::string_view text) {
+        if (text.size() > width) {
+            throw EConvertError("'" + std::string(text) + "' does not fit the field's width of " +
+                                std::to_string(info.Width));
+        }
+        out.append(width - text.size(), ' ');
+        out += text;
+    };
     switch (info.Type) {
-        case 'C':
-            text = codec_->Encode(value.AsString());
-            if (text.size() > static_cast<std::size_t>(info.Width)) {
+        case 'C': {
+            const std::string text = codec_->Encode(value.AsString());
+            if (text.size() > width) {
                 throw EConvertError("'" + value.AsString() + "' is longer than the field's " +
                                     std::to_string(info.Width) + " bytes");
             }
-            text.resize(static_cast<std::size_t>(info.Width), ' ');
-            return text;
+            out += text;
+            break;
+        }
         case 'M':
             throw EConvertError("writing memo fields is not supported");
         case 'D': {
             const Date d = value.Get<Date>();
-            text.reserve(8);
-            AppendZeroPadded(text, d.Year, 4);
-            AppendZeroPadded(text, d.Month, 2);
-            AppendZeroPadded(text, d.Day, 2);
-            return text;
+            AppendZeroPadded(out, d.Year, 4);
+            AppendZeroPadded(out, d.Month, 2);
+            AppendZeroPadded(out, d.Day, 2);
+            break;
         }
         case 'L':
-            return value.Get<bool>() ? "T" : "F";
+            out += value.Get<bool>() ? 'T' : 'F';
+            break;
         case 'F': {
             // Room for the 309 digits of the largest double and 255 decimals.
             char buffer[600];
             const auto written = std::to_chars(buffer, buffer + sizeof buffer, value.Get<double>(),
                                                std::chars_format::fixed, info.Decimals);
-            text.assign(buffer, written.ptr);
+            appendNumber(std::string_view(buffer, static_cast<std::size_t>(written.ptr - buffer)));
             break;
         }
         default:
-            text = value.AsString();
+            appendNumber(value.AsString());
             break;
     }
-    if (text.size() > static_cast<std::size_t>(info.Width)) {
-        throw EConvertError("'" + text + "' does not fit the field's width of " +
-                            std::to_string(info.Width));
-    }
-    return PadLeft(std::move(text), info.Width);
+    // Every field takes its width: a text is padded with blanks, a date cut to it.
+    out.resize(start + width, ' ');
 }
 
 Row DbaseTable::PrepareRow(Row values) const {
@@ -299,23 +307,22 @@ Row DbaseTable::PrepareRow(Row values) const {
 }
 
 std::string DbaseTable::RecordBytes(const Row& row) const {
-    std::string record(header_.RecordLength, ' ');  // not deleted, every field blank
-    std::size_t offset = 1;
+    std::string record;
+    record.reserve(header_.RecordLength);
+    record += ' ';  // not deleted
     for (std::size_t i = 0; i < row.size(); ++i) {
         const auto& info = header_.Fields[i];
-        const auto width = static_cast<std::size_t>(info.Width);
         if (row[i].IsNull()) {
-            record.replace(offset, width, width, NullFill(info.Type));
-        } else {
-            try {
-                const std::string text = FieldText(row[i], i);
-                record.replace(offset, std::min(text.size(), width), text, 0, width);
-            } catch (const EConvertError& error) {
-                throw FileFormatError::BadValue(path_, 0, columns_[i].Name, error.Message());
-            }
+            record.append(static_cast<std::size_t>(info.Width), NullFill(info.Type));
+            continue;
         }
-        offset += width;
+        try {
+            AppendFieldText(record, row[i], i);
+        } catch (const EConvertError& error) {
+            throw FileFormatError::BadValue(path_, 0, columns_[i].Name, error.Message());
+        }
     }
+    record.resize(header_.RecordLength, ' ');
     return record;
 }
 

@@ -52,6 +52,8 @@ class DbaseTable : public Table {
   private:
     // The bytes a value is stored as in its field, padded to the field's width.
     std::string FieldText(const Variant& value, std::size_t field) const;
+    // Appends those bytes to out.
+    void AppendFieldText(std::string& out, const Variant& value, std::size_t field) const;
     void OpenShapelib();  // dbf_ with the checked file calls
     void CloseShapelib();
     // Reads the header as the file has it now and makes the file agree with it (RepairDbf);
