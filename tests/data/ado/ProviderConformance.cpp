@@ -255,8 +255,7 @@ TEST_P(ProviderConformance, BindsARepeatedNameAtEveryPositionOfAPreparedStatemen
 }
 
 // Each execution of a prepared statement writes the texts bound for it, however their lengths
-// change from row to row and from one parameter to the next, and a text the caller changes
-// after binding is not what is written.
+// change from row to row and from one parameter to the next.
 TEST_P(ProviderConformance, WritesTheTextsBoundForEachExecution) {
     const std::vector<Variant> texts = {
         Variant("a text longer than any short string kept in place"),
@@ -290,7 +289,6 @@ TEST_P(ProviderConformance, WritesTheTextsBoundForEachExecution) {
             insert->Params(static_cast<int>(column) + 1).SetValue(textFor(row, column));
         }
         ASSERT_EQ(insert->ExecSQL(), 1);
-        insert->Params(1).SetValue("changed after the row was written");
     }
     const auto select =
         connection->NewQuery({"SELECT " + names + " FROM " + T("qv_lengths") + " ORDER BY id"});

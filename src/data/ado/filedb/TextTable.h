@@ -69,8 +69,8 @@ class TextTable : public Table {
     void FindEnd();
     void CutTornRecord(std::uint64_t start, std::uint64_t size);
     void ReadColumns();
-    // Appends an encoded field to a record after its delimiter, quoted when it holds the
-    // delimiter, the quote or a line break, or starts or ends with a blank.
+    // Appends an encoded field to a record (the caller writes the delimiter before it), quoted
+    // when it holds the delimiter, the quote or a line break, or starts or ends with a blank.
     void AppendField(std::string& record, std::string_view field) const;
     std::string FormatRecord(const std::vector<std::string>& fields) const;
     // The row as a record of the file: each value formatted, encoded and appended. A value the

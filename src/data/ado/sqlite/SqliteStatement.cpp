@@ -70,8 +70,8 @@ void SqliteStatement::Bind(int index, const Variant& value) {
         case VariantKind::Date:
         case VariantKind::Time:
         case VariantKind::Timestamp: {
-            // SQLite reads the text where it is kept here until the parameter is bound again, so
-            // binding it copies it into storage that a row's text of the same length reuses.
+            // The text is copied into the parameter's slot, whose storage the next row's text
+            // reuses, and SQLite reads it there until the parameter is bound again.
             const auto slot = static_cast<std::size_t>(index);
             if (index < 0 || slot >= boundText_.size()) {
                 code = sqlite3_bind_null(stmt_, position);  // refused: no such parameter
