@@ -25,7 +25,7 @@ extern "C" {
 #include <string>
 #include <vector>
 
-#include "data/ado/filedb/BiffWriter.h"
+#include "data/ado/filedb/xls/BiffWriter.h"
 #include "support/BenchMode.h"
 #include "support/FileDatabaseConnection.h"
 #include "support/PeakMemory.h"

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "data/ado/filedb/CsvReader.h"
-#include "data/ado/filedb/FileFormatError.h"
+#include "data/ado/filedb/io/FileFormatError.h"
+#include "data/ado/filedb/text/CsvReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace quorvane::ado::filedb;

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "data/Errors.h"
-#include "data/ado/filedb/ParadoxBlobFile.h"
+#include "data/ado/filedb/paradox/ParadoxBlobFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using quorvane::ado::filedb::ParadoxBlobFile;

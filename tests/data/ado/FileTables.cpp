@@ -15,8 +15,8 @@ extern "C" {
 #include <utility>
 
 #include "data/Variant.h"
-#include "data/ado/filedb/BiffWriter.h"
-#include "data/ado/filedb/ExcelWorkbook.h"
+#include "data/ado/filedb/xls/BiffWriter.h"
+#include "data/ado/filedb/xls/ExcelWorkbook.h"
 #include "support/RunCommand.h"
 #include "support/TempDir.h"
 

@@ -3,17 +3,17 @@
 #include <sqlite3.h>
 
 #include "data/Errors.h"
-#include "data/ado/filedb/AccessFormat.h"
-#include "data/ado/filedb/DbaseFormat.h"
-#include "data/ado/filedb/ExcelFormat.h"
-#include "data/ado/filedb/JetFunctions.h"
-#include "data/ado/filedb/JetTokenizer.h"
-#include "data/ado/filedb/JetTranslator.h"
-#include "data/ado/filedb/ParadoxFormat.h"
-#include "data/ado/filedb/RefusedName.h"
-#include "data/ado/filedb/TextFormat.h"
-#include "data/ado/filedb/VirtualTable.h"
-#include "data/ado/filedb/XlsxFormat.h"
+#include "data/ado/filedb/access/AccessFormat.h"
+#include "data/ado/filedb/dbase/DbaseFormat.h"
+#include "data/ado/filedb/jet/JetFunctions.h"
+#include "data/ado/filedb/jet/JetTokenizer.h"
+#include "data/ado/filedb/jet/JetTranslator.h"
+#include "data/ado/filedb/paradox/ParadoxFormat.h"
+#include "data/ado/filedb/sql/RefusedName.h"
+#include "data/ado/filedb/sql/VirtualTable.h"
+#include "data/ado/filedb/text/TextFormat.h"
+#include "data/ado/filedb/xls/ExcelFormat.h"
+#include "data/ado/filedb/xlsx/XlsxFormat.h"
 #include "platform/AsciiText.h"
 
 namespace quorvane::ado::filedb {

@@ -6,20 +6,11 @@
 
 #include <string>
 
+#include "data/ado/filedb/sql/FileDatabaseOptions.h"
+
 struct sqlite3;
 
 namespace quorvane::ado::filedb {
-
-struct FileDatabaseOptions {
-    // The format, as "Extended Properties" names it before its first ';': "Text", "dBase 5.0",
-    // "Excel 8.0", "Excel 12.0 Xml", "Paradox 7.x", or empty for Access.
-    std::string Format;
-    // The whole "Extended Properties" value, for options such as HDR=No.
-    std::string ExtendedProperties;
-    std::string DataSource;  // the folder or file
-    std::string Password;    // "Jet OLEDB:Database Password"
-    bool ReadOnly = false;   // Mode with Read and without Write
-};
 
 // Registers the table modules on db and creates one virtual table per table of the data
 // source in its main schema. Raises EOleException naming the folder or file when the data

@@ -1,0 +1,17 @@
+// The Paradox 7.x format: the data source is a folder and every .db file in it is a table,
+// named by its file name without the extension.
+#pragma once
+
+#include "data/ado/filedb/sql/TableModule.h"
+
+namespace quorvane::ado::filedb {
+
+class ParadoxFormat : public TableFormat {
+  public:
+    std::string ModuleName() const override { return "quorvane_paradox"; }
+    std::vector<TableEntry> Discover(const FileDatabaseOptions& options) const override;
+    std::unique_ptr<Table> Open(const FileDatabaseOptions& options,
+                                const std::string& location) const override;
+};
+
+}  // namespace quorvane::ado::filedb

@@ -1,0 +1,38 @@
+// The columns of a worksheet as a table sees them, and the cells a write puts into them; both
+// workbook formats (.xls and .xlsx) follow these rules. The columns are named by the first row
+// (or F1, F2, ... without a header row) and typed by every cell below: numbers that are all
+// whole an Integer, other numbers a Double, date cells a Date (a Timestamp when one has a time
+// of day), booleans a Boolean, anything mixed Text, a column without cells Any.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/ado/filedb/sql/TableModule.h"
+
+namespace quorvane::ado::filedb {
+
+// Takes the rows of a sheet one at a time, so that a sheet streamed from its file needs no more
+// memory than one row.
+class SheetColumnsBuilder {
+  public:
+    explicit SheetColumnsBuilder(bool hasHeader) : hasHeader_(hasHeader) {}
+    // The sheet's rows in order, from its first; an empty row is an empty vector.
+    void Add(const std::vector<Variant>& cells);
+    // At least one column, even for an empty sheet.
+    std::vector<Column> Columns() const;
+
+  private:
+    bool hasHeader_;
+    bool first_ = true;
+    std::vector<Variant> header_;
+    std::vector<std::optional<ColumnType>> types_;  // one per column seen
+};
+
+// The cells a written row puts into the sheet: ConvertRow's values, where a column without a
+// type (Any) takes a text that is exactly the text form of a date, a timestamp, a time or a
+// plain number as that date or number, as Excel itself takes what is typed into a cell.
+Row ConvertSheetRow(Row values, const std::vector<Column>& columns, const std::string& where);
+
+}  // namespace quorvane::ado::filedb

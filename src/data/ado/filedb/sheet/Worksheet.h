@@ -1,0 +1,31 @@
+// A worksheet's cells as both workbook formats (.xls and .xlsx) hold them in memory: its name
+// and a grid of cell values, and the letters that name a column in messages.
+// Cell values: null (empty), Integer, Double, Text, Boolean, Date, Timestamp or Time; a date
+// or time value is what a date-formatted cell holds.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "data/Variant.h"
+
+namespace quorvane::ado::filedb {
+
+// The limits of a BIFF8 worksheet.
+constexpr std::size_t kExcelMaxRows = 65536;
+constexpr std::size_t kExcelMaxColumns = 256;
+
+struct Worksheet {
+    std::string Name;
+    std::vector<std::vector<Variant>> Rows;  // Rows[r][c]; a row may be shorter than others
+};
+
+struct Workbook {
+    std::vector<Worksheet> Sheets;
+};
+
+// "A", "B", ... "IV": the letters of a 0-based column number, as messages name columns.
+std::string ColumnLetters(std::size_t column);
+
+}  // namespace quorvane::ado::filedb

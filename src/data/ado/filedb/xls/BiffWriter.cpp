@@ -1,0 +1,383 @@
+#include "data/ado/filedb/xls/BiffWriter.h"
+
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+
+#include "data/Errors.h"
+#include "data/ado/filedb/io/FileFormatError.h"
+#include "data/ado/filedb/io/LittleEndian.h"
+#include "data/ado/filedb/jet/OleDate.h"
+#include "data/ado/filedb/xls/BiffRecords.h"
+#include "data/ado/filedb/xls/CompoundFile.h"
+#include "platform/Utf8.h"
+
+namespace quorvane::ado::filedb {
+namespace {
+
+constexpr std::size_t kMaxCellText = 32767;
+
+// The cell formats (XF indexes) the writer uses: 0-14 are the style formats every workbook
+// has, 15 the default cell format, then one per date format.
+constexpr std::uint16_t kGeneralXf = 15;
+constexpr std::uint16_t kDateXf = 16;
+constexpr std::uint16_t kTimestampXf = 17;
+constexpr std::uint16_t kTimeXf = 18;
+
+struct NumberFormat {
+    std::uint16_t Index;
+    const char* Code;
+};
+constexpr NumberFormat kDateFormats[] = {
+    {164, "YYYY-MM-DD"}, {165, "YYYY-MM-DD HH:MM:SS"}, {166, "HH:MM:SS"}};
+
+void PutRecord(std::string& out, std::uint16_t type, const std::string& data) {
+    PutU16(out, type);
+    PutU16(out, static_cast<std::uint16_t>(data.size()));
+    out += data;
+}
+
+std::string Bof(std::uint16_t kind) {
+    std::string data;
+    PutU16(data, 0x0600);  // BIFF8
+    PutU16(data, kind);    // 0x0005 globals, 0x0010 worksheet
+    PutU16(data, 0x0DBB);  // build
+    PutU16(data, 0x07CC);  // year
+    PutU32(data, 0);
+    PutU32(data, 0x0006);  // lowest BIFF version
+    return data;
+}
+
+std::u16string Utf16Of(const std::string& text) {
+    return platform::Utf8ToUtf16(text);
+}
+
+void PutUtf16Chars(std::string& out, const std::u16string& text) {
+    for (const char16_t c : text) {
+        PutU16(out, static_cast<std::uint16_t>(c));
+    }
+}
+
+std::string Font() {
+    std::string data;
+    PutU16(data, 200);     // height: 10 points
+    PutU16(data, 0);       // no attributes
+    PutU16(data, 0x7FFF);  // automatic colour
+    PutU16(data, 400);     // normal weight
+    PutU16(data, 0);
+    PutU8(data, 0);
+    PutU8(data, 0);
+    PutU8(data, 0);
+    PutU8(data, 0);
+    const std::u16string name = u"Arial";
+    PutU8(data, static_cast<std::uint8_t>(name.size()));
+    PutU8(data, 1);  // UTF-16
+    PutUtf16Chars(data, name);
+    return data;
+}
+
+std::string Format(const NumberFormat& format) {
+    std::string data;
+    PutU16(data, format.Index);
+    const std::u16string code = Utf16Of(format.Code);
+    PutU16(data, static_cast<std::uint16_t>(code.size()));
+    PutU8(data, 1);
+    PutUtf16Chars(data, code);
+    return data;
+}
+
+std::string Xf(std::uint16_t numberFormat, bool style) {
+    std::string data;
+    PutU16(data, 0);  // font
+    PutU16(data, numberFormat);
+    PutU16(data, style ? 0xFFF5 : 0x0001);  // locked; a style, or a cell format on style 0
+    PutU8(data, 0x20);                      // aligned to the bottom
+    PutU8(data, 0);
+    PutU8(data, 0);
+    PutU8(data, style ? 0 : (numberFormat != 0 ? 0x04 : 0));  // the number format is its own
+    PutU32(data, 0);                                          // no borders
+    PutU32(data, 0);
+    PutU16(data, 0x20C0);  // default pattern colours
+    return data;
+}
+
+// Excel's 1900 date system counts 1900-02-29, a day that never was: its serial numbers agree
+// with the OLE date only from 1900-03-01 (61) on, the first date a cell written here can hold.
+double Serial(const Date& date) {
+    const double serial = ToOleDate({date, {}});
+    if (serial < 61) {
+        throw EConvertError("the date " + Variant(date).AsString() +
+                            " is before 1900-03-01, the first date Excel counts without error");
+    }
+    return serial;
+}
+
+double Fraction(const Time& time) {
+    return ToOleDate({Date{1899, 12, 30}, time});
+}
+
+// An RK value holds an integer of 30 bits exactly, and saves 4 bytes a cell.
+bool FitsRk(double value, std::int32_t& rk) {
+    if (value != std::floor(value) || value < -(1 << 29) || value >= (1 << 29)) {
+        return false;
+    }
+    rk = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int32_t>(value))
+                                   << 2) |
+         2;
+    return true;
+}
+
+// The shared string table, written as one SST record with CONTINUE records: a string may be
+// split between records only between characters, and the part in the next record starts with
+// its flags byte again.
+class SharedStrings {
+  public:
+    std::uint32_t Add(const std::string& text) {
+        ++total_;
+        auto [it, added] = index_.try_emplace(text, static_cast<std::uint32_t>(strings_.size()));
+        if (added) {
+            strings_.push_back(Utf16Of(text));
+            if (strings_.back().size() > kMaxCellText) {
+                strings_.pop_back();
+                index_.erase(it);
+                throw EConvertError("the text is longer than the 32767 characters of a cell");
+            }
+        }
+        return it->second;
+    }
+
+    std::string Records() const {
+        std::string out;
+        std::string record;
+        PutU32(record, total_);
+        PutU32(record, static_cast<std::uint32_t>(strings_.size()));
+        std::uint16_t type = kBiffSst;
+        const auto flush = [&] {
+            PutRecord(out, type, record);
+            record.clear();
+            type = kBiffContinue;
+        };
+        for (const std::u16string& text : strings_) {
+            if (record.size() + 3 + (text.empty() ? 0 : 2) > kBiffMaxRecordData) {
+                flush();
+            }
+            PutU16(record, static_cast<std::uint16_t>(text.size()));
+            PutU8(record, 1);
+            std::size_t done = 0;
+            while (done < text.size()) {
+                const std::size_t room = (kBiffMaxRecordData - record.size()) / 2;
+                if (room == 0) {
+                    flush();
+                    PutU8(record, 1);
+                    continue;
+                }
+                const std::size_t count = std::min(room, text.size() - done);
+                PutUtf16Chars(record, text.substr(done, count));
+                done += count;
+            }
+        }
+        flush();
+        return out;
+    }
+
+  private:
+    std::uint32_t total_ = 0;
+    std::vector<std::u16string> strings_;
+    std::unordered_map<std::string, std::uint32_t> index_;
+};
+
+class SheetWriter {
+  public:
+    SheetWriter(SharedStrings& strings, const std::string& where)
+        : strings_(strings), where_(where) {}
+
+    std::string Build(const Worksheet& sheet, bool selected) {
+        const std::string place = where_ + ", sheet " + sheet.Name;
+        if (sheet.Rows.size() > kExcelMaxRows) {
+            throw FileFormatError::Refused(place, "a sheet holds at most 65536 rows");
+        }
+        std::size_t columns = 0;
+        for (const auto& row : sheet.Rows) {
+            columns = std::max(columns, row.size());
+        }
+        if (columns > kExcelMaxColumns) {
+            throw FileFormatError::Refused(place, "a sheet holds at most 256 columns");
+        }
+        std::string out;
+        PutRecord(out, kBiffBof, Bof(0x0010));
+        std::string dimensions;
+        PutU32(dimensions, 0);
+        PutU32(dimensions, static_cast<std::uint32_t>(sheet.Rows.size()));
+        PutU16(dimensions, 0);
+        PutU16(dimensions, static_cast<std::uint16_t>(columns));
+        PutU16(dimensions, 0);
+        PutRecord(out, kBiffDimensions, dimensions);
+        for (std::size_t r = 0; r < sheet.Rows.size(); ++r) {
+            for (std::size_t c = 0; c < sheet.Rows[r].size(); ++c) {
+                try {
+                    PutCell(out, r, c, sheet.Rows[r][c]);
+                } catch (const EConvertError& error) {
+                    throw FileFormatError::BadValue(place, static_cast<std::int64_t>(r + 1),
+                                                    ColumnLetters(c), error.Message());
+                }
+            }
+        }
+        std::string window;
+        PutU16(window, selected ? 0x06B6 : 0x00B6);
+        PutU16(window, 0);
+        PutU16(window, 0);
+        PutU16(window, 0x40);
+        PutU16(window, 0);
+        PutU16(window, 0);
+        PutU16(window, 0);
+        PutU32(window, 0);
+        PutRecord(out, kBiffWindow2, window);
+        PutRecord(out, kBiffEof, {});
+        return out;
+    }
+
+  private:
+    void PutNumber(std::string& out, std::size_t r, std::size_t c, std::uint16_t xf, double value) {
+        std::string data;
+        PutU16(data, static_cast<std::uint16_t>(r));
+        PutU16(data, static_cast<std::uint16_t>(c));
+        PutU16(data, xf);
+        std::int32_t rk = 0;
+        if (FitsRk(value, rk)) {
+            PutU32(data, static_cast<std::uint32_t>(rk));
+            PutRecord(out, kBiffRk, data);
+            return;
+        }
+        PutDouble(data, value);
+        PutRecord(out, kBiffNumber, data);
+    }
+
+    void PutCell(std::string& out, std::size_t r, std::size_t c, const Variant& value) {
+        switch (value.Kind()) {
+            case VariantKind::Null:
+                return;
+            case VariantKind::Integer:
+            case VariantKind::Decimal:
+            case VariantKind::Double:
+                PutNumber(out, r, c, kGeneralXf, value.AsDouble());
+                return;
+            case VariantKind::Date:
+                PutNumber(out, r, c, kDateXf, Serial(value.Get<Date>()));
+                return;
+            case VariantKind::Timestamp: {
+                const Timestamp& ts = value.Get<Timestamp>();
+                PutNumber(out, r, c, kTimestampXf, Serial(ts.Date) + Fraction(ts.Time));
+                return;
+            }
+            case VariantKind::Time:
+                PutNumber(out, r, c, kTimeXf, Fraction(value.Get<Time>()));
+                return;
+            case VariantKind::Boolean: {
+                std::string data;
+                PutU16(data, static_cast<std::uint16_t>(r));
+                PutU16(data, static_cast<std::uint16_t>(c));
+                PutU16(data, kGeneralXf);
+                PutU8(data, value.Get<bool>() ? 1 : 0);
+                PutU8(data, 0);
+                PutRecord(out, kBiffBoolErr, data);
+                return;
+            }
+            default: {
+                std::string data;
+                PutU16(data, static_cast<std::uint16_t>(r));
+                PutU16(data, static_cast<std::uint16_t>(c));
+                PutU16(data, kGeneralXf);
+                PutU32(data, strings_.Add(value.AsString()));
+                PutRecord(out, kBiffLabelSst, data);
+                return;
+            }
+        }
+    }
+
+    SharedStrings& strings_;
+    const std::string& where_;
+};
+
+std::string BoundSheet(const std::string& name, std::uint32_t position) {
+    std::string data;
+    PutU32(data, position);
+    PutU8(data, 0);  // visible
+    PutU8(data, 0);  // worksheet
+    const std::u16string text = Utf16Of(name);
+    PutU8(data, static_cast<std::uint8_t>(text.size()));
+    PutU8(data, 1);
+    PutUtf16Chars(data, text);
+    return data;
+}
+
+}  // namespace
+
+std::string BuildWorkbookStream(const Workbook& book, const std::string& where) {
+    SharedStrings strings;
+    std::vector<std::string> sheets;
+    for (std::size_t i = 0; i < book.Sheets.size(); ++i) {
+        const std::string& name = book.Sheets[i].Name;
+        if (name.empty() || Utf16Of(name).size() > 31) {
+            throw FileFormatError::Refused(
+                where, "the sheet name '" + name + "' must have 1 to 31 characters");
+        }
+        sheets.push_back(SheetWriter(strings, where).Build(book.Sheets[i], i == 0));
+    }
+
+    std::string globals;
+    PutRecord(globals, kBiffBof, Bof(0x0005));
+    std::string data;
+    PutU16(data, 1200);  // UTF-16
+    PutRecord(globals, kBiffCodePage, data);
+    data.clear();
+    for (const std::uint16_t field : {0, 0, 0x4000, 0x2000, 0x0038, 0, 0, 1, 0x0258}) {
+        PutU16(data, field);
+    }
+    PutRecord(globals, kBiffWindow1, data);
+    data.clear();
+    PutU16(data, 0);  // the 1900 date system
+    PutRecord(globals, kBiffDateMode, data);
+    for (int i = 0; i < 4; ++i) {  // fonts 0-3 (index 4 is never used)
+        PutRecord(globals, kBiffFont, Font());
+    }
+    for (const NumberFormat& format : kDateFormats) {
+        PutRecord(globals, kBiffFormat, Format(format));
+    }
+    for (int i = 0; i < 15; ++i) {
+        PutRecord(globals, kBiffXf, Xf(0, true));
+    }
+    PutRecord(globals, kBiffXf, Xf(0, false));
+    for (const NumberFormat& format : kDateFormats) {
+        PutRecord(globals, kBiffXf, Xf(format.Index, false));
+    }
+    data.clear();
+    PutU16(data, 0x8000);  // the built-in "Normal" style on XF 0
+    PutU8(data, 0);
+    PutU8(data, 0xFF);
+    PutRecord(globals, kBiffStyle, data);
+
+    // BOUNDSHEET records hold each sheet's stream position, known once the globals' size is.
+    std::size_t boundSize = 0;
+    for (const auto& sheet : book.Sheets) {
+        boundSize += 4 + BoundSheet(sheet.Name, 0).size();
+    }
+    const std::string sst = strings.Records();
+    std::size_t position = globals.size() + boundSize + sst.size() + 4;
+    for (std::size_t i = 0; i < book.Sheets.size(); ++i) {
+        PutRecord(globals, kBiffBoundSheet,
+                  BoundSheet(book.Sheets[i].Name, static_cast<std::uint32_t>(position)));
+        position += sheets[i].size();
+    }
+    globals += sst;
+    PutRecord(globals, kBiffEof, {});
+    for (const std::string& sheet : sheets) {
+        globals += sheet;
+    }
+    return globals;
+}
+
+std::string BuildXlsFile(const Workbook& book, const std::string& where) {
+    return BuildCompoundFile("Workbook", BuildWorkbookStream(book, where));
+}
+
+}  // namespace quorvane::ado::filedb

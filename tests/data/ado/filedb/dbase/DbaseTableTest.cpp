@@ -1,0 +1,263 @@
+// The dBase format through SQL: field types, code page, deleted records, memo fields, writes
+// read back by shapelib itself, and damaged files.
+#include <gtest/gtest.h>
+
+#include "DbfBuilder.h"
+#include "SqlFixture.h"
+#include "data/ado/filedb/dbase/DbaseTable.h"
+#include "support/TempDir.h"
+
+namespace quorvane::ado::filedb::test {
+namespace {
+
+using quorvane::test::ReadFile;
+using quorvane::test::TempDir;
+using quorvane::test::WriteFile;
+
+const std::string kIvanCp1251 = "\xC8\xE2\xE0\xED";
+const std::string kIvanUtf8 = "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD";
+
+class DbaseTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        WriteSampleDbf(dir.File("Goods.dbf"),
+                       {{kIvanCp1251, "3", "12.50", "0.2500", "20240102", "T"},
+                        {"*deleted*", "9", "9", "9", "20000101", "F"},
+                        {"b", "", "", "", "", ""}});
+    }
+    TempDir dir;
+};
+
+TEST_F(DbaseTest, ReadsEveryFieldTypeAndSkipsDeletedRecords) {
+    SqlConnection db(DbaseFolder(dir.Path().string()));
+    EXPECT_EQ(db.Query("SELECT rowid, NAME, QTY, typeof(QTY), PRICE, RATE, DAY, OK FROM goods"),
+              (Rows{{"1", kIvanUtf8, "3", "integer", "12.5", "0.25", "2024-01-02", "1"},
+                    {"3", "b", "NULL", "null", "NULL", "NULL", "NULL", "NULL"}}));
+    EXPECT_EQ(db.Query("SELECT name, type FROM pragma_table_info('Goods')"),
+              (Rows{{"NAME", "TEXT"},
+                    {"QTY", "INTEGER"},
+                    {"PRICE", "DECIMAL(10,2)"},
+                    {"RATE", "DOUBLE"},
+                    {"DAY", "DATE"},
+                    {"OK", "BOOLEAN"}}));
+}
+
+TEST_F(DbaseTest, WritesAreReadBackByShapelib) {
+    {
+        SqlConnection db(DbaseFolder(dir.Path().string()));
+        ASSERT_EQ(
+            db.Exec(
+                "INSERT INTO Goods VALUES ('\xD0\xAF', 42, '1234567.89', 1.5, '2023-12-31', 0)"),
+            "");
+        ASSERT_EQ(db.Exec("UPDATE Goods SET QTY = QTY + 1, PRICE = 0.05 WHERE NAME = '" +
+                          kIvanUtf8 + "'"),
+                  "");
+        ASSERT_EQ(db.Exec("DELETE FROM Goods WHERE NAME = 'b'"), "");
+        EXPECT_EQ(db.Query("SELECT NAME, QTY, PRICE FROM Goods ORDER BY rowid"),
+                  (Rows{{kIvanUtf8, "4", "0.05"}, {"\xD0\xAF", "42", "1234567.89"}}));
+    }
+    EXPECT_EQ(ReadDbfWithShapelib(dir.File("Goods.dbf")),
+              (std::vector<std::vector<std::string>>{
+                  {" ", kIvanCp1251, "4", "0.05", "0.2500", "20240102", "T"},
+                  {"*", "*deleted*", "9", "9", "9", "20000101", "F"},
+                  {"*", "b", "NULL", "NULL", "NULL", "NULL", "NULL"},
+                  {" ", "\xDF", "42", "1234567.89", "1.5000", "20231231", "F"}}));
+    const std::string bytes = ReadFile(dir.File("Goods.dbf"));
+    EXPECT_EQ(bytes.back(), '\x1A');
+}
+
+// Inserts committed together are appended by our own writes; the file holds the bytes shapelib
+// writes for the same values itself, empty fields and the end mark included.
+TEST_F(DbaseTest, AppendedRecordsAreTheBytesShapelibWrites) {
+    const std::string ours = dir.File("Goods.dbf");
+    const std::string theirs = dir.File("Theirs.dbf");
+    WriteFile(theirs, ReadFile(ours));
+    {
+        SqlConnection db(DbaseFolder(dir.Path().string()));
+        ASSERT_EQ(db.Exec("BEGIN"), "");
+        ASSERT_EQ(db.Exec("INSERT INTO Goods VALUES ('\xD0\xAF', -42, '1234567.89', 1.5, "
+                          "'2023-12-31', 1)"),
+                  "");
+        ASSERT_EQ(db.Exec("INSERT INTO Goods (NAME) VALUES (NULL)"), "");
+        ASSERT_EQ(db.Exec("COMMIT"), "");
+    }
+    DBFHandle dbf = DBFOpen(theirs.c_str(), "rb+");
+    ASSERT_NE(dbf, nullptr);
+    DBFWriteStringAttribute(dbf, 3, 0, "\xDF");
+    DBFWriteIntegerAttribute(dbf, 3, 1, -42);
+    DBFWriteDoubleAttribute(dbf, 3, 2, 1234567.89);
+    DBFWriteDoubleAttribute(dbf, 3, 3, 1.5);
+    std::string day = "20231231";
+    DBFWriteAttributeDirectly(dbf, 3, 4, day.data());
+    DBFWriteLogicalAttribute(dbf, 3, 5, 'T');
+    for (int field = 0; field < 6; ++field) {
+        DBFWriteNULLAttribute(dbf, 4, field);
+    }
+    DBFClose(dbf);
+    EXPECT_EQ(ReadFile(ours), ReadFile(theirs));
+}
+
+struct DbaseWriteError {
+    const char* Name;
+    std::string Sql;
+    std::string Error;  // after the file's path
+};
+
+class DbaseRefusal : public DbaseTest, public testing::WithParamInterface<DbaseWriteError> {};
+
+TEST_P(DbaseRefusal, LeavesTheFileUnchanged) {
+    const std::string before = ReadFile(dir.File("Goods.dbf"));
+    {
+        SqlConnection db(
+            DbaseFolder(dir.Path().string(), std::string(GetParam().Name) == "ReadOnly"));
+        EXPECT_EQ(db.Exec(GetParam().Sql), dir.File("Goods.dbf") + ": " + GetParam().Error);
+    }
+    EXPECT_EQ(ReadFile(dir.File("Goods.dbf")), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, DbaseRefusal,
+    testing::Values(
+        DbaseWriteError{"TextTooLong", "INSERT INTO Goods (NAME) VALUES ('eleven char')",
+                        "column NAME: 'eleven char' is longer than the field's 10 bytes"},
+        DbaseWriteError{"NumberTooWide", "UPDATE Goods SET QTY = 123456789",
+                        "column QTY: '123456789' does not fit the field's width of 8"},
+        DbaseWriteError{"BadDate", "INSERT INTO Goods (DAY) VALUES ('2024-02-30')",
+                        "column DAY: '2024-02-30' is not a valid date"},
+        DbaseWriteError{"InsertOutsideTheCodePage",
+                        "INSERT INTO Goods (NAME) VALUES ('Gábor ñ 日本')",
+                        "column NAME: the character 'á' (U+00E1) is not in code page CP1251"},
+        DbaseWriteError{"UpdateOutsideTheCodePage", "UPDATE Goods SET NAME = 'Я 日本'",
+                        "column NAME: the character '日' (U+65E5) is not in code page CP1251"},
+        DbaseWriteError{"ReadOnly", "DELETE FROM Goods", "the data source is opened read-only"}),
+    [](const auto& param) { return std::string(param.param.Name); });
+
+TEST(DbaseMemo, ReadsTheDbtFileAndNamesItWhenMissing) {
+    TempDir dir;
+    DBFHandle dbf = DBFCreate(dir.File("notes.dbf").c_str());
+    DBFAddField(dbf, "ID", FTInteger, 4, 0);
+    DBFAddNativeFieldType(dbf, "BODY", 'M', 10, 0);
+    DBFWriteIntegerAttribute(dbf, 0, 0, 1);
+    DBFWriteAttributeDirectly(dbf, 0, 1, const_cast<char*>("1"));
+    DBFWriteIntegerAttribute(dbf, 1, 0, 2);
+    DBFWriteStringAttribute(dbf, 1, 1, "");
+    DBFClose(dbf);
+    std::string dbt(512, '\0');
+    dbt[0] = 2;
+    dbt += "long memo text\x1A\x1A";
+    WriteFile(dir.File("notes.dbt"), dbt);
+    {
+        SqlConnection db(DbaseFolder(dir.Path().string(), true));
+        EXPECT_EQ(db.Query("SELECT ID, BODY FROM notes"),
+                  (Rows{{"1", "long memo text"}, {"2", "NULL"}}));
+    }
+    std::filesystem::remove(dir.File("notes.dbt"));
+    SqlConnection db(DbaseFolder(dir.Path().string(), true));
+    EXPECT_EQ(db.Query("SELECT ID FROM notes"), (Rows{{"1"}, {"2"}}));
+    EXPECT_EQ(db.Exec("SELECT BODY FROM notes"), dir.File("notes.dbf") +
+                                                     ": row 1, column BODY: memo file " +
+                                                     dir.File("notes.dbt") + " is missing");
+}
+
+// An N field wider than 18 digits holds numbers beyond 64 bits: they read and write exactly.
+TEST(DbaseWideNumber, ReadsAndWritesValuesBeyondSixtyFourBits) {
+    TempDir dir;
+    DBFHandle dbf = DBFCreate(dir.File("wide.dbf").c_str());
+    DBFAddNativeFieldType(dbf, "BIG", 'N', 20, 0);
+    DBFWriteAttributeDirectly(dbf, 0, 0, const_cast<char*>("-9223372036854775808"));
+    DBFWriteAttributeDirectly(dbf, 1, 0, const_cast<char*>("99999999999999999999"));
+    DBFClose(dbf);
+    {
+        SqlConnection db(DbaseFolder(dir.Path().string()));
+        EXPECT_EQ(db.Query("SELECT BIG FROM wide ORDER BY rowid"),
+                  (Rows{{"-9223372036854775808"}, {"99999999999999999999"}}));
+        ASSERT_EQ(db.Exec("INSERT INTO wide VALUES ('-9999999999999999999.4')"), "");
+    }
+    EXPECT_EQ(ReadDbfWithShapelib(dir.File("wide.dbf")),
+              (std::vector<std::vector<std::string>>{{" ", "-9223372036854775808"},
+                                                     {" ", "99999999999999999999"},
+                                                     {" ", "-9999999999999999999"}}));
+}
+
+struct CodePageCase {
+    const char* Given;
+    const char* Expected;
+};
+
+class DbaseCodePages : public testing::TestWithParam<CodePageCase> {};
+
+TEST_P(DbaseCodePages, MapToIconvNames) {
+    EXPECT_EQ(DbaseCodePage(GetParam().Given), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, DbaseCodePages,
+    testing::Values(CodePageCase{"LDID/201", "CP1251"}, CodePageCase{"LDID/87", "CP1251"},
+                    CodePageCase{"LDID/38", "CP866"}, CodePageCase{"LDID/101", "CP866"},
+                    CodePageCase{"LDID/3", "CP1252"}, CodePageCase{"UTF-8", "UTF-8"},
+                    CodePageCase{"1251", "CP1251"}, CodePageCase{"ANSI 1250", "CP1250"},
+                    CodePageCase{"", "CP1251"}));
+
+TEST(DbaseCpgFile, NamesTheCodePageOfTheTable) {
+    TempDir dir;
+    DBFHandle dbf = DBFCreateEx(dir.File("u.dbf").c_str(), "UTF-8");
+    DBFAddField(dbf, "NAME", FTString, 12, 0);
+    DBFWriteStringAttribute(dbf, 0, 0, kIvanUtf8.c_str());
+    DBFClose(dbf);
+    ASSERT_EQ(ReadFile(dir.File("u.cpg")), "UTF-8");
+    {
+        SqlConnection db(DbaseFolder(dir.Path().string()));
+        EXPECT_EQ(db.Query("SELECT NAME FROM u"), (Rows{{kIvanUtf8}}));
+        ASSERT_EQ(db.Exec("INSERT INTO u VALUES ('\xD0\xAF')"), "");
+    }
+    EXPECT_EQ(ReadDbfWithShapelib(dir.File("u.dbf"))[1][1], "\xD0\xAF");
+}
+
+TEST(DbaseCpgFile, AnUnknownCodePageIsAClearError) {
+    TempDir dir;
+    WriteSampleDbf(dir.File("t.dbf"), {});
+    WriteFile(dir.File("t.cpg"), "KLINGON");
+    SqlConnection db(DbaseFolder(dir.Path().string(), true));
+    EXPECT_EQ(db.Exec("SELECT * FROM t"),
+              dir.File("t.dbf") + ": cannot open: unknown code page 'klingon'");
+}
+
+struct CorruptCase {
+    const char* Name;
+    std::size_t Offset;  // where the damage goes (the bytes are replaced), or the length kept
+    std::string Bytes;   // empty: the file is cut at Offset
+    std::string Error;
+};
+
+class DbaseCorrupt : public DbaseTest, public testing::WithParamInterface<CorruptCase> {};
+
+TEST_P(DbaseCorrupt, FailsWithAClearError) {
+    std::string bytes = ReadFile(dir.File("Goods.dbf"));
+    if (GetParam().Bytes.empty()) {
+        bytes.resize(GetParam().Offset);
+    } else {
+        bytes.replace(GetParam().Offset, GetParam().Bytes.size(), GetParam().Bytes);
+    }
+    WriteFile(dir.File("Goods.dbf"), bytes);
+    WriteSampleDbf(dir.File("fine.dbf"), {{"x", "1", "1", "1", "20240101", "T"}});
+    SqlConnection db(DbaseFolder(dir.Path().string(), true));
+    EXPECT_EQ(db.Query("SELECT NAME FROM fine"), (Rows{{"x"}}));
+    EXPECT_EQ(db.Exec("SELECT * FROM Goods"),
+              dir.File("Goods.dbf") + ": damaged file: " + GetParam().Error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, DbaseCorrupt,
+    testing::Values(CorruptCase{"Truncated", 20, "", "the file is shorter than a dBase header"},
+                    CorruptCase{"HeaderLongerThanFile", 8, "\xFF\x7F",
+                                "the header length or record length is invalid"},
+                    CorruptCase{"RecordLengthWrong", 10, "\x05",
+                                "the record length 5 does not match the fields (50)"},
+                    CorruptCase{"UnknownFieldType", 32 + 11, "X",
+                                "field NAME has the unsupported type 'X'"},
+                    CorruptCase{"NoTerminator", 32 + 6 * 32, "\x01",
+                                "the field descriptors are not terminated"}),
+    [](const auto& param) { return std::string(param.param.Name); });
+
+}  // namespace
+}  // namespace quorvane::ado::filedb::test
