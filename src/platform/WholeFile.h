@@ -1,13 +1,15 @@
-// Reading a file whole and replacing it whole. A replacement is atomic: the new content is
-// written to a temporary file in the same folder, synced, renamed over the old file and the
-// folder synced, so a crash leaves either the old file or the new one, never half of one. The
-// temporary file a killed writer left behind is removed by the next replacement of that file.
+// Reading a file whole and replacing it whole. A replacement is atomic and safe in a folder
+// other users may write (FileReplacement): a crash leaves either the old file or the new one.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/FileReplacement.h"
 
 namespace quorvane::platform {
 
@@ -36,9 +38,10 @@ std::optional<FileIdentity> IdentifyFile(const std::string& path);
 // (a folder, no permission, an I/O error).
 FileContent ReadWholeFile(const std::string& path);
 
-// Replaces (or creates) the file with the bytes. A new file gets the permissions the umask
-// allows; an existing one keeps its mode. Raises std::system_error on failure, leaving the old
-// file as it was.
-void WriteFileAtomically(const std::string& path, std::string_view bytes);
+// Replaces (or creates) the file with the bytes, where a link leads when path is one. A new
+// file gets newFileMode less the umask; an existing one keeps its mode and owner. Raises
+// std::system_error on failure, leaving the old file as it was.
+void WriteFileAtomically(const std::string& path, std::string_view bytes,
+                         mode_t newFileMode = kNewFileMode);
 
 }  // namespace quorvane::platform

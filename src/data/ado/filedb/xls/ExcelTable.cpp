@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <optional>
+#include <system_error>
 
 #include "data/Errors.h"
 #include "data/ado/filedb/io/FileFormatError.h"
 #include "data/ado/filedb/io/FileLock.h"
-#include "data/ado/filedb/io/ReplaceFile.h"
 #include "data/ado/filedb/sheet/SheetColumns.h"
 #include "data/ado/filedb/sql/ColumnValue.h"
 #include "data/ado/filedb/xls/BiffWriter.h"
+#include "platform/WholeFile.h"
 
 namespace quorvane::ado::filedb {
 namespace {
@@ -116,7 +117,11 @@ void ExcelTable::Apply(const ChangeSet& changes) {
             rows.back().pop_back();
         }
     }
-    ReplaceFile(path_, BuildXlsFile(book, path_));
+    try {
+        platform::WriteFileAtomically(path_, BuildXlsFile(book, path_));
+    } catch (const std::system_error& error) {
+        throw FileFormatError::CannotWrite(path_, error.code().message());
+    }
     TakeSheet(std::move(*found));
 }
 

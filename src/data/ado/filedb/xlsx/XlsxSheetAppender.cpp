@@ -1,14 +1,9 @@
 #include "data/ado/filedb/xlsx/XlsxSheetAppender.h"
-
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <optional>
+#include <system_error>
 
 #include "data/Errors.h"
 #include "data/ado/filedb/io/FileFormatError.h"
@@ -16,6 +11,7 @@
 #include "data/ado/filedb/sheet/Worksheet.h"
 #include "data/ado/filedb/xlsx/XlsxRowReader.h"
 #include "data/ado/filedb/xlsx/XlsxText.h"
+#include "platform/FileReplacement.h"
 
 namespace quorvane::ado::filedb {
 namespace {
@@ -28,19 +24,6 @@ struct Edit {
     std::int64_t Offset = 0;
     std::int64_t Length = 0;
     std::string Text;
-};
-
-// A file removed when it goes out of scope: the new sheet part, once the package has taken it.
-class TemporaryFile {
-  public:
-    explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
-    ~TemporaryFile() { std::remove(path_.c_str()); }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    const std::string& Path() const { return path_; }
-
-  private:
-    std::string path_;
 };
 
 std::string NumberText(double value) {
@@ -133,7 +116,8 @@ class RowWriter {
 };
 
 // Copies the entry to out with the edits (sorted by offset, not overlapping) made on the way.
-void CopyWithEdits(ZipEntryReader& entry, const std::vector<Edit>& edits, std::ofstream& out) {
+void CopyWithEdits(ZipEntryReader& entry, const std::vector<Edit>& edits,
+                   platform::FileReplacement& out) {
     std::string buffer(kCopyPiece, '\0');
     std::int64_t position = 0;  // of buffer's first byte in the entry
     std::int64_t skipUntil = 0;
@@ -148,10 +132,11 @@ void CopyWithEdits(ZipEntryReader& entry, const std::vector<Edit>& edits, std::o
                 continue;
             }
             const std::int64_t stop = edit != edits.end() ? std::min(edit->Offset, end) : end;
-            out.write(buffer.data() + (at - position), stop - at);
+            out.Write(std::string_view(buffer).substr(static_cast<std::size_t>(at - position),
+                                                      static_cast<std::size_t>(stop - at)));
             at = stop;
             if (edit != edits.end() && at == edit->Offset) {
-                out << edit->Text;
+                out.Write(edit->Text);
                 skipUntil = edit->Offset + edit->Length;
                 ++edit;
             }
@@ -159,17 +144,7 @@ void CopyWithEdits(ZipEntryReader& entry, const std::vector<Edit>& edits, std::o
         position = end;
     }
     for (; edit != edits.end(); ++edit) {
-        out << edit->Text;  // an edit at the very end of the part
-    }
-}
-
-void SyncFileAndFolder(const std::string& path) {
-    for (const std::string& name : {path, std::filesystem::path(path).parent_path().string()}) {
-        const int fd = ::open(name.empty() ? "." : name.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd >= 0) {
-            ::fsync(fd);
-            ::close(fd);
-        }
+        out.Write(edit->Text);  // an edit at the very end of the part
     }
 }
 
@@ -220,17 +195,16 @@ void AppendXlsxRows(const std::string& path, const std::string& sheet,
     } else {
         edits.push_back({layout.RowsEnd, 0, added});
     }
-    const TemporaryFile part(path + ".quorvane-part");
-    {
-        std::ofstream out(part.Path(), std::ios::binary | std::ios::trunc);
-        CopyWithEdits(*book.Archive().Open(found->Part, where), edits, out);
-        out.flush();
-        if (!out) {
-            throw FileFormatError::CannotWrite(where, "the new sheet part could not be written");
-        }
+    // A scratch file beside the workbook that libzip reads back; it is removed, never committed.
+    std::optional<platform::FileReplacement> part;
+    try {
+        part.emplace(path, 0600);
+        CopyWithEdits(*book.Archive().Open(found->Part, where), edits, *part);
+    } catch (const std::system_error& error) {
+        throw FileFormatError::CannotWrite(
+            where, "the new sheet part could not be written: " + error.code().message());
     }
-    book.Archive().ReplaceEntryAndClose(found->Part, part.Path());
-    SyncFileAndFolder(path);
+    book.Archive().ReplaceEntryAndClose(found->Part, part->Path());
 }
 
 }  // namespace quorvane::ado::filedb

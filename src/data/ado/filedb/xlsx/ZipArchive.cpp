@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include "data/ado/filedb/io/FileFormatError.h"
+#include "data/ado/filedb/xlsx/ZipReplacementSource.h"
 
 namespace quorvane::ado::filedb {
 namespace {
@@ -39,16 +40,27 @@ std::size_t ZipEntryReader::Read(char* buffer, std::size_t size) {
 }
 
 ZipArchive::ZipArchive(std::string path, Access access) : path_(std::move(path)) {
-    int code = 0;
-    archive_ = zip_open(path_.c_str(), access == Access::Read ? ZIP_RDONLY : 0, &code);
+    zip_error_t error;
+    zip_error_init(&error);
+    if (access == Access::Read) {
+        int code = 0;
+        archive_ = zip_open(path_.c_str(), ZIP_RDONLY, &code);
+        if (archive_ == nullptr) {
+            zip_error_init_with_code(&error, code);
+        }
+    } else if (zip_source* source = OpenZipReplacementSource(path_, &error)) {
+        archive_ = zip_open_from_source(source, 0, &error);
+        if (archive_ == nullptr) {
+            zip_source_free(source);
+        }
+    }
     if (archive_ == nullptr) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, code);
         const std::string reason = zip_error_strerror(&error);
         zip_error_fini(&error);
         throw FileFormatError::CannotOpen(path_,
                                           "the file is no .xlsx workbook (zip archive): " + reason);
     }
+    zip_error_fini(&error);
 }
 
 ZipArchive::~ZipArchive() {

@@ -58,8 +58,8 @@ class ZipArchive {
     std::string ReadAll(const std::string& name) const;
 
     // Replaces the entry name by the contents of the file source (deflated) and writes the
-    // archive anew: libzip writes a temporary file beside it and renames it over the archive,
-    // copying every other entry's packed bytes unchanged. The archive is closed afterwards.
+    // archive anew through a platform::FileReplacement (ZipReplacementSource), copying every
+    // other entry's packed bytes unchanged. The archive is closed afterwards.
     // Raises FileFormatError::CannotWrite naming the file; it is then left as it was.
     void ReplaceEntryAndClose(const std::string& name, const std::string& source);
 
