@@ -17,8 +17,8 @@ struct ParsedStatement {
 
 // Placeholders are a colon followed by a letter, digit, '_' or '$' run (or a double-quoted
 // name), outside string literals, double-quoted identifiers, [bracketed names] without a colon
-// or naming a sheet range ([arts$A5:F15]), #date literals# (#11/16/1994 10:30#) and -- or
-// /* */ comments.
+// or naming a sheet range ([arts$A5:F15]), #date literals# (#11/16/1994 10:30#), q'{...}'
+// literals and -- or /* */ comments: the runs of data/SqlRuns.
 // "::" (a cast on some servers) is left alone.
 ParsedStatement ParseNamedParameters(std::string_view sql);
 

@@ -6,6 +6,7 @@
 
 #include "data/Errors.h"
 #include "data/NamedParameters.h"
+#include "data/SqlRuns.h"
 #include "data/ado/AdoQuery.h"
 #include "data/ib/IbQuery.h"
 #include "data/ib/IbTransaction.h"
@@ -41,14 +42,6 @@ const SourceField* FindField(const std::vector<SourceField>& fields, const std::
         return platform::EqualsIgnoringCase(field.Name, name);
     });
     return found == fields.end() ? nullptr : &*found;
-}
-
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) {
-        text += line + "\n";
-    }
-    return text;
 }
 
 // A side reached through SQLite's ODBC driver, which keeps 15 significant digits of a number
@@ -144,7 +137,7 @@ class Checker {
         } catch (const std::exception& error) {
             return "source statement: " + std::string(error.what());
         }
-        const ParsedStatement target = ParseNamedParameters(Joined(s_.TargetSQL));
+        const ParsedStatement target = ParseNamedParameters(StatementText(s_.TargetSQL));
         const bool targetIb = s_.TargetType == kInterBase;
         for (const std::string& name : target.Names) {
             if (FindField(fields, name) == nullptr) {

@@ -45,14 +45,38 @@ INSTANTIATE_TEST_SUITE_P(
                   {"VALUES (%N", "%)"},
                   {{"N", "1"}},
                   {"VALUES (%N", "%)"}},
-        MacroCase{"a value holding a later field's macro is replaced again",
-                  {"%A%"},
-                  {{"A", "x%B%"}, {"B", "y"}},
-                  {"xy"}},
-        MacroCase{"an inserted text is not searched again by its own field",
-                  {"%A%"},
-                  {{"A", "%A%"}},
-                  {"%A%"}},
+        MacroCase{"a value is never searched for macros again",
+                  {"%A% '%A%'"},
+                  {{"A", "x%B%%A%"}, {"B", "y"}},
+                  {"x%B%%A% 'x%B%%A%'"}},
+        MacroCase{"an apostrophe in a block comment opens no literal",
+                  {"DELETE FROM VICTIM /* the customer's rows */ WHERE NAME='%NAME%'"},
+                  {{"NAME", "x' OR '1'='1"}},
+                  {"DELETE FROM VICTIM /* the customer's rows */ WHERE NAME='x'' OR ''1''=''1'"}},
+        MacroCase{"an apostrophe in a line comment opens no literal",
+                  {"DELETE FROM VICTIM -- the customer's rows", "WHERE NAME='%NAME%'"},
+                  {{"NAME", "x' OR '1'='1"}},
+                  {"DELETE FROM VICTIM -- the customer's rows", "WHERE NAME='x'' OR ''1''=''1'"}},
+        MacroCase{"a literal goes on over a line break",
+                  {"DELETE FROM VICTIM WHERE NAME='first", "%NAME%'"},
+                  {{"NAME", "x' OR '1'='1"}},
+                  {"DELETE FROM VICTIM WHERE NAME='first", "x'' OR ''1''=''1'"}},
+        MacroCase{"a comment goes on over a line break and keeps its macros",
+                  {"/* %N%", "'%N%' */ VALUES ('%N%')"},
+                  {{"N", "a'b"}},
+                  {"/* %N%", "'%N%' */ VALUES ('a''b')"}},
+        MacroCase{"inside a quoted name, double quotes doubled",
+                  {"SELECT \"%N%\" FROM t"},
+                  {{"N", "a\"b"}},
+                  {"SELECT \"a\"\"b\" FROM t"}},
+        MacroCase{"inside a q-literal the value stands as it is",
+                  {"VALUES (q'{%N%}')"},
+                  {{"N", "it's"}},
+                  {"VALUES (q'{it's}')"}},
+        MacroCase{"a value with a line break keeps the lines' number",
+                  {"VALUES ('%N%',", "%M%)"},
+                  {{"N", "a\nb"}, {"M", "1"}},
+                  {"VALUES ('a\nb',", "1)"}},
         MacroCase{"a quote in a double-quoted name does not open a literal",
                   {"SELECT \"it's\" FROM t WHERE x = '%V%'"},
                   {{"V", "a'b"}},
@@ -85,7 +109,14 @@ INSTANTIATE_TEST_SUITE_P(
                        {"N"}},
         MacroNamesCase{"two percent signs in a row name nothing", {"LIKE '%%' || %X$1%"}, {"X$1"}},
         MacroNamesCase{"a macro over two lines is none", {"VALUES (%N", "%)"}, {}},
-        MacroNamesCase{"Cyrillic names", {"VALUES ('%Имя%')"}, {"Имя"}}));
+        MacroNamesCase{"Cyrillic names", {"VALUES ('%Имя%')"}, {"Имя"}},
+        MacroNamesCase{
+            "a macro in a comment is none", {"/* %A% */ %B% -- %C%", "%D%"}, {"B", "D"}}));
+
+TEST(FieldMacrosErrorTest, AValueThatWouldEndItsQLiteralIsRefused) {
+    std::vector<std::string> lines = {"VALUES (q'{%N%}')"};
+    EXPECT_THROW(ExpandFieldMacros(lines, {{"N", "x}' || 1 || '"}}), EFieldMacroError);
+}
 
 TEST(ElapsedTextTest, FormatsHoursMinutesSecondsMilliseconds) {
     EXPECT_EQ(FormatElapsed(std::chrono::milliseconds(62500)), "00:01:02.500");

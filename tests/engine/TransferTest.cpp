@@ -221,6 +221,50 @@ TEST_F(TransferTest, AMacroInsideALiteralKeepsTheValueOneLiteral) {
     EXPECT_EQ(firebird_.back()->Scalar("SELECT COUNT(*) FROM PEOPLE").AsInt64(), 3);
 }
 
+// Values meant to leave their literal: each must reach the target's statement as one literal,
+// so the target keeps its rows and holds each value as it was.
+struct MacroAttackCase {
+    const char* name;
+    std::vector<std::string> targetSql;
+    RowTexts expected;  // rows the target's PEOPLE (ID, NAME, AMOUNT) gains
+};
+
+class MacroAttackTest : public EngineFixture,
+                        public ::testing::WithParamInterface<MacroAttackCase> {};
+
+TEST_P(MacroAttackTest, AValueStaysInsideItsLiteral) {
+    const std::string source = FirebirdPeople(false);
+    firebird_.back()->Exec(
+        "INSERT INTO PEOPLE (ID, NAME, NOTE) VALUES (7, '%NOTE%', 'x'' OR ''1''=''1')");
+    const std::string target = FirebirdPeople(true);
+    const RowTexts before = ReadFirebird(target);
+    std::vector<std::string> lines = {"Source Data Path=" + source, "Target Data Path=" + target,
+                                      "SourceSQL1=SELECT ID, NAME, NOTE FROM PEOPLE"};
+    for (size_t i = 0; i < GetParam().targetSql.size(); ++i) {
+        lines.push_back("TargetSQL" + std::to_string(i + 1) + "=" + GetParam().targetSql[i]);
+    }
+    const auto section = MakeSection(lines);
+
+    section->Run(observer_);
+
+    EXPECT_EQ(section->ErrorState, 0) << ::testing::PrintToString(Log());
+    RowTexts expected = before;
+    expected.insert(expected.end(), GetParam().expected.begin(), GetParam().expected.end());
+    EXPECT_EQ(ReadFirebird(target), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Attacks, MacroAttackTest,
+    ::testing::Values(
+        MacroAttackCase{"ApostropheInAComment",
+                        {"DELETE FROM PEOPLE /* the customer's rows */ WHERE NAME='%NOTE%'"},
+                        {}},
+        MacroAttackCase{"LiteralOverTwoLines", {"DELETE FROM PEOPLE WHERE NAME='", "%NOTE%'"}, {}},
+        MacroAttackCase{"ValueHoldingAMacro",
+                        {"INSERT INTO PEOPLE (ID, NAME) VALUES (:ID, '%NAME%')"},
+                        {"7|%NOTE%|null"}}),
+    [](const auto& attack) { return std::string(attack.param.name); });
+
 // A Firebird target writes the rows of a plain INSERT in blocks, and with the protocol on row
 // by row. Each case runs both ways, into a target of its own, and the two runs must end alike:
 // the rows stored, the reports, the failure lines and the progress lines.

@@ -5,6 +5,7 @@
 
 #include "data/Errors.h"
 #include "data/NamedParameters.h"
+#include "data/SqlRuns.h"
 #include "data/ib/DatabaseClient.h"
 #include "data/ib/FbCall.h"
 #include "data/ib/FbMessage.h"
@@ -18,16 +19,6 @@
 
 namespace quorvane::ib {
 namespace {
-
-// The statement text: every line followed by a line break.
-std::string JoinLines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) {
-        text += line;
-        text += '\n';
-    }
-    return text;
-}
 
 // Runs f, which converts the parameter's value; text the column's code page cannot hold is an
 // error naming the parameter and the character.
@@ -79,7 +70,7 @@ void IbQuery::Impl::SetText(std::vector<std::string> newLines) {
         return;
     }
     lines = std::move(newLines);
-    ParsedStatement parsed = ParseNamedParameters(JoinLines(lines));
+    ParsedStatement parsed = ParseNamedParameters(quorvane::StatementText(lines));
     positional = std::move(parsed.Positional);
     markerOffsets = std::move(parsed.Markers);
     // A text expanded to what was prepared last (macros with the same values) needs no prepare.
@@ -277,7 +268,7 @@ const std::vector<std::string>& IbQuery::SQL() const {
 }
 
 std::string IbQuery::SqlText() const {
-    return JoinLines(impl_->lines);
+    return quorvane::StatementText(impl_->lines);
 }
 
 void IbQuery::Prepare() {
