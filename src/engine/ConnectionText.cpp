@@ -110,17 +110,19 @@ std::string MaskConnectionString(const std::string& connectionString) {
         }
         const char open = valueStart < n ? connectionString[valueStart] : '\0';
         const char close = open == '{' ? '}' : open;
+        // A quote left open takes the rest of the string: all of it is masked inside, as a
+        // driver may read the rest as the value or as further keys.
         size_t quotedEnd = valueStart;
+        bool closed = false;
         if (open == '"' || open == '\'' || open == '{') {
             quotedEnd = valueStart + 1;
-            while (quotedEnd < n) {
+            while (quotedEnd < n && !closed) {
                 if (connectionString[quotedEnd] == close) {
                     if (quotedEnd + 1 < n && connectionString[quotedEnd + 1] == close) {
                         quotedEnd += 2;
                         continue;
                     }
-                    ++quotedEnd;
-                    break;
+                    closed = true;
                 }
                 ++quotedEnd;
             }
@@ -128,11 +130,12 @@ std::string MaskConnectionString(const std::string& connectionString) {
         const size_t valueEnd = std::min(n, connectionString.find(';', quotedEnd));
         if (password) {
             masked += kPasswordMask;
-        } else if (quotedEnd > valueStart + 1) {
+        } else if (quotedEnd > valueStart + 1 || (quotedEnd > valueStart && !closed)) {
+            const size_t innerEnd = closed ? quotedEnd - 1 : quotedEnd;
             masked.append(connectionString, equals + 1, valueStart + 1 - equals - 1);
             masked += MaskConnectionString(
-                connectionString.substr(valueStart + 1, quotedEnd - valueStart - 2));
-            masked.append(connectionString, quotedEnd - 1, valueEnd - quotedEnd + 1);
+                connectionString.substr(valueStart + 1, innerEnd - valueStart - 1));
+            masked.append(connectionString, innerEnd, valueEnd - innerEnd);
         } else {
             masked.append(connectionString, equals + 1, valueEnd - equals - 1);
         }

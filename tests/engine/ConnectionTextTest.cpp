@@ -125,7 +125,12 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"Provider=MSDASQL;Extended Properties=\"DSN=d;PWD=p\"",
                  "Provider=MSDASQL;Extended Properties=\"DSN=d;PWD=***\""},
         MaskCase{"FILE NAME=/x/y.udl", "FILE NAME=/x/y.udl"},
-        MaskCase{"no pairs at all", "no pairs at all"}, MaskCase{"Password=", "Password=***"}));
+        MaskCase{"no pairs at all", "no pairs at all"}, MaskCase{"Password=", "Password=***"},
+        MaskCase{"Driver={x;PWD=SuperSecretPassword123", "Driver={x;PWD=***"},
+        MaskCase{"Driver=\"x;PWD=SuperSecretPassword123", "Driver=\"x;PWD=***"},
+        MaskCase{"Driver={x;PWD=abc}};y=1", "Driver={x;PWD=***;y=1"},
+        MaskCase{"Extended Properties='DSN=d;Pwd={p;q", "Extended Properties='DSN=d;Pwd=***"},
+        MaskCase{"Driver={", "Driver={"}, MaskCase{"PWD = {se;cret", "PWD =***"}));
 
 struct PasswordCase {
     const char* text;
