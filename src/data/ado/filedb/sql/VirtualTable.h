@@ -17,7 +17,6 @@
 #include <memory>
 #include <string>
 
-#include "data/ado/filedb/FileDatabase.h"
 #include "data/ado/filedb/sql/TableModule.h"
 
 struct sqlite3;

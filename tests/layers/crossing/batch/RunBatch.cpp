@@ -1,0 +1,3 @@
+// The Qt-free batch; includes the window half above it.
+#include "batch/TfmExe.h"
+#include "session/Session.h"
