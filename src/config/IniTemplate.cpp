@@ -12,8 +12,8 @@
 namespace quorvane::config {
 namespace {
 
-// Lines 2 to 47; the passwords of lines 17 and 35 are appended by IniTemplateBytes.
-constexpr std::array<std::string_view, 46> kTemplateLines = {
+// Lines 2 to 50; the passwords of lines 17 and 35 are appended by IniTemplateBytes.
+constexpr std::array<std::string_view, 49> kTemplateLines = {
     ";Источник:",
     "; Путь и имя    базы",
     ";    для dBase,Paradox и Text  - только путь",
@@ -55,6 +55,9 @@ constexpr std::array<std::string_view, 46> kTemplateLines = {
     ";строку подключения ( провайдер, путь до базы и т.д.);",
     "   TargetUdl= Provider=Microsoft.Jet.OLEDB.4.0;Data "
     "Source=E:\\Quorvane\\Lumbra\\DB\\tarif.mdb;Persist Security Info=False",
+    ";Target_AutoCommit=1 - приемник с транзакциями (InterBase, SQLite, ODBC, файловые базы)",
+    ";  получает строки в одной транзакции, Commit через каждые Target_AutoCommitRecs строк",
+    ";  и в конце; ошибка строки оставляет все строки до нее. Без ключа - Commit каждой строки",
     ";Запросы:;Source SQL-запрос",
     ";  SELECT * from <Table> …",
     ";SourceSQL?=<Строка SQL-ЗАПРОСА>",

@@ -10,7 +10,7 @@ namespace quorvane::config {
 // when the command line names none.
 std::string ConfigIniPath();
 
-// The template's bytes: 47 lines in Windows-1251, each ended by CR LF, and one more CR LF.
+// The template's bytes: 50 lines in Windows-1251, each ended by CR LF, and one more CR LF.
 std::string IniTemplateBytes();
 
 // Creates (or replaces) the file with the template. Raises quorvane::Exception

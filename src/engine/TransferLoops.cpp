@@ -3,7 +3,15 @@
 // database kinds; what each pair does differently (which errors it catches where, how it
 // commits and counts, what it closes, its log texts) is a row of the LoopRules table.
 //
-// A Firebird target that commits a run-long transaction writes the rows of a plain INSERT in
+// A target commits each row in a transaction of its own, or, Firebird to Firebird and wherever
+// Target_AutoCommit asks for it, holds many rows in one transaction committed every
+// Target_AutoCommitRecs rows and at the end. Either way a failure leaves the rows before the
+// failing one committed: Firebird undoes the failed statement alone, and an ADO target's batch
+// that failed is rolled back and its rows, kept since the last commit (UncommittedRows), are
+// written again one transaction each, so that the failing row meets its error as it would
+// without batches.
+//
+// A Firebird target that holds many rows in a transaction writes the rows of a plain INSERT in
 // blocks (IbInsertBlock): a block holds the rows up to the next progress line or commit point
 // at most, so that both fall where they fall row by row, and a block that fails is written
 // again one row at a time, so that each row meets its own error with the same log lines.
@@ -22,6 +30,7 @@
 #include "engine/EngineLog.h"
 #include "engine/ReadAhead.h"
 #include "engine/Section.h"
+#include "engine/UncommittedRows.h"
 
 namespace quorvane {
 namespace {
@@ -230,7 +239,7 @@ class TargetTransaction {
     bool InTransaction() const {
         return connection_ ? connection_->InTransaction() : transaction_->InTransaction();
     }
-    void StartWhenNone(ado::TransactionSpan span = ado::TransactionSpan::Statements) {
+    void StartWhenNone(ado::TransactionSpan span) {
         if (InTransaction()) {
             return;
         }
@@ -241,6 +250,11 @@ class TargetTransaction {
         }
     }
     void Commit() { connection_ ? connection_->CommitTrans() : transaction_->Commit(); }
+    // Makes the rows so far durable in the middle of a run: Firebird goes on in the same
+    // transaction, an ADO target begins a new one at its next row.
+    void CommitBatch() {
+        connection_ ? connection_->CommitTrans() : transaction_->CommitRetaining();
+    }
     void CommitRetaining() { transaction_->CommitRetaining(); }
     void Rollback() { connection_ ? connection_->RollbackTrans() : transaction_->Rollback(); }
     // Rolls back what is open; a connection that broke may refuse even this.
@@ -252,6 +266,10 @@ class TargetTransaction {
         } catch (const std::exception&) {
         }
     }
+    // Firebird undoes a failed statement alone and keeps the rest of its transaction; an ADO
+    // target may lose the whole transaction (PostgreSQL) or meet a row's error only at the
+    // commit, so its rows since the last commit are kept to be written again.
+    bool KeepsTransactionAtFailedStatement() const { return connection_ == nullptr; }
 
   private:
     ado::AdoConnection* connection_;
@@ -260,6 +278,10 @@ class TargetTransaction {
 
 // What became of one row at the target.
 enum class Row { Written, Stopped };
+
+// The rows an ADO target holds uncommitted at most: a commit comes at the latest there, so that
+// the rows kept to be written again take bounded memory whatever Target_AutoCommitRecs says.
+constexpr std::size_t kMaxUncommittedRows = 50000;
 
 class TransferLoop {
   public:
@@ -274,10 +296,14 @@ class TransferLoop {
           transaction_(section),
           binder_(section, rules.bind),
           name_("[" + section.Name + "]"),
-          periodicCommit_(section.AutoCommit && section.AutoCommitRecs >= 1) {}
+          inBatches_(rules.commit == Commit::Retaining || section.AutoCommit),
+          periodicCommit_(inBatches_ && section.AutoCommit && section.AutoCommitRecs >= 1),
+          keepsRows_(inBatches_ && !transaction_.KeepsTransactionAtFailedStatement()) {
+        NextCommitPoint();
+    }
 
     void Run() {
-        if (rules_.commit == Commit::Retaining && s_.AutoCommit && !periodicCommit_) {
+        if (inBatches_ && s_.AutoCommit && !periodicCommit_) {
             Log(name_ + " Target_AutoCommitRecs " + std::to_string(s_.AutoCommitRecs) +
                 " is below 1: no periodic commit, one commit at the end");
         }
@@ -301,7 +327,7 @@ class TransferLoop {
         PrepareTarget();
         while (!rows_->Eof() && s_.KeepRunning) {
             if (const auto failure = binder_.Bind(*rows_, target_)) {
-                if (WriteWaitingRows() == Row::Stopped) {
+                if (KeepRowsBeforeFailure() == Row::Stopped) {
                     return;
                 }
                 binder_.Report(*failure);
@@ -317,7 +343,7 @@ class TransferLoop {
             binder_.AfterRow(target_);
             s_.RowsProcessed.store(count_, std::memory_order_relaxed);
             if (const auto error = Guarded(rules_.readGuard, [&] { rows_->Next(); })) {
-                if (WriteWaitingRows() == Row::Stopped) {
+                if (KeepRowsBeforeFailure() == Row::Stopped) {
                     return;
                 }
                 LogSection(s_, rules_.readPrefix + *error);
@@ -367,10 +393,14 @@ class TransferLoop {
 
     void PrepareTarget() {
         binder_.Start(target_);
-        if (rules_.commit == Commit::Retaining) {
-            transaction_.StartWhenNone();
+        if (inBatches_ && transaction_.KeepsTransactionAtFailedStatement()) {
+            transaction_.StartWhenNone(ado::TransactionSpan::Statements);
         }
     }
+
+    // Each row in a transaction of its own: without batches, and while the rows of a failed
+    // batch are written again.
+    bool RowByRow() const { return !inBatches_ || writingAgain_; }
 
     // The row just bound is written at once, or joins the block, which is written when it is
     // full or reaches a progress line or commit point.
@@ -384,17 +414,19 @@ class TransferLoop {
         block_->Add();
         const long long last = count_ + static_cast<long long>(block_->Size());
         const bool progressLine = rules_.progressEvery1000Rows && last % 1000 == 0;
-        const bool commitPoint = periodicCommit_ && last % s_.AutoCommitRecs == 0;
+        const bool commitPoint = periodicCommit_ && last >= nextCommitAt_;
         if (block_->Full() || progressLine || commitPoint) {
             return WriteWaitingRows();
         }
         return Row::Written;
     }
 
-    // A block for a target that may have one, a plain INSERT whose rows are not logged.
+    // A block for a target that may have one, a plain INSERT whose rows are not logged, in a
+    // transaction that holds many rows.
     void StartBlock() {
         blockTried_ = true;
-        if (blockTarget_ == nullptr || binder_.ExpandsMacros() || s_.ProtocolEnabled) {
+        if (blockTarget_ == nullptr || !inBatches_ || binder_.ExpandsMacros() ||
+            s_.ProtocolEnabled) {
             return;
         }
         try {
@@ -444,36 +476,81 @@ class TransferLoop {
         return Row::Written;
     }
 
+    // Before a failure exit: the rows written so far are written and committed, so that the
+    // exit leaves exactly the rows before the failure, whatever the target's teardown does.
+    Row KeepRowsBeforeFailure() {
+        if (WriteWaitingRows() == Row::Stopped) {
+            return Row::Stopped;
+        }
+        if (!keepsRows_ || !transaction_.InTransaction()) {
+            return Row::Written;
+        }
+        return Writing([&] { CommitBatch(); });
+    }
+
     Row WriteRow() {
         return Writing([&] { Execute(); });
     }
 
-    // Runs write, which writes rows and counts them; an error ends the row as the rules say.
+    // Runs write, which writes rows and counts them; an error ends the row as the rules say,
+    // after the rows of a batch that an ADO target may have lost with it are written again.
     template <typename F>
     Row Writing(F&& write) {
         try {
             write();
             return Row::Written;
-        } catch (const EOleException& e) {
-            return StopAtWriteError(e.what());
         } catch (const std::exception& e) {
-            switch (rules_.otherWriteError) {
-                case OtherError::Stops:
-                    return StopAtWriteError(e.what());
-                case OtherError::SkipsRow:
-                    SkipRow(e.what());
-                    return Row::Written;
-                case OtherError::Escapes:
-                    throw;
+            if (keepsRows_ && !writingAgain_) {
+                return WriteAgainRowByRow();
             }
-            throw;
+            return AtWriteError(e);
         }
     }
 
+    // The one place that says what an error of a written row does. Called while the error is
+    // handled, so that an error the loop does not catch goes on as it came.
+    Row AtWriteError(const std::exception& e) {
+        if (dynamic_cast<const EOleException*>(&e) != nullptr) {
+            return StopAtWriteError(e.what());
+        }
+        switch (rules_.otherWriteError) {
+            case OtherError::Stops:
+                return StopAtWriteError(e.what());
+            case OtherError::SkipsRow:
+                SkipRow(e.what());
+                return Row::Written;
+            case OtherError::Escapes:
+                throw;
+        }
+        throw;
+    }
+
+    // The batch failed, at one of its rows or at its commit: it is rolled back and its rows are
+    // written again, each in a transaction of its own, so that the first row that fails meets
+    // its error as it would without batches, with every row before it committed.
+    Row WriteAgainRowByRow() {
+        transaction_.RollbackQuietly();
+        count_ = committedCount_;
+        writingAgain_ = true;
+        Row row = Row::Written;
+        for (std::size_t i = 0; i < uncommitted_.Size() && row == Row::Written; ++i) {
+            uncommitted_.Restore(i, target_);
+            row = WriteRow();
+        }
+        writingAgain_ = false;
+        uncommitted_.Clear();
+        committedCount_ = count_;
+        NextCommitPoint();
+        return row;
+    }
+
     void Execute() {
-        if (rules_.commit == Commit::EveryRow) {
+        if (RowByRow()) {
             // The row's statement is all its transaction holds.
             transaction_.StartWhenNone(ado::TransactionSpan::OneStatement);
+        } else if (keepsRows_) {
+            transaction_.StartWhenNone(ado::TransactionSpan::Batch);
+            uncommitted_.Keep(target_);
         }
         // A loop that counts one per row spares asking the target for the rows affected.
         std::int64_t rows = 1;
@@ -483,12 +560,16 @@ class TransferLoop {
             rows = target_.ExecSQL();
         }
         if (rules_.counting == Counting::RowsAffected && rows <= 0) {
-            transaction_.Rollback();
+            if (RowByRow()) {
+                transaction_.Rollback();
+            } else if (keepsRows_) {
+                uncommitted_.DropLast();  // it changed nothing to write again
+            }
             Log("!!! " + name_ + " Не обработано");
             Log(Line(rules_.noRowDump) + ParameterDump());
             return;
         }
-        if (rules_.counting == Counting::RowsAffected) {
+        if (rules_.counting == Counting::RowsAffected && RowByRow()) {
             // Counted once its transaction committed.
             CommitRow();
             count_ += static_cast<int>(rows);
@@ -510,17 +591,33 @@ class TransferLoop {
     }
 
     void CommitRow() {
-        if (rules_.commit == Commit::EveryRow) {
+        if (RowByRow()) {
             transaction_.Commit();
-        } else if (periodicCommit_ && count_ % s_.AutoCommitRecs == 0) {
-            transaction_.CommitRetaining();
+        } else if ((periodicCommit_ && count_ >= nextCommitAt_) ||
+                   uncommitted_.Size() >= kMaxUncommittedRows) {
+            CommitBatch();
+        }
+    }
+
+    void CommitBatch() {
+        transaction_.CommitBatch();
+        uncommitted_.Clear();
+        committedCount_ = count_;
+        NextCommitPoint();
+    }
+
+    // The first count above the present one that is a multiple of Target_AutoCommitRecs.
+    void NextCommitPoint() {
+        if (periodicCommit_) {
+            nextCommitAt_ =
+                (count_ / s_.AutoCommitRecs + 1) * static_cast<long long>(s_.AutoCommitRecs);
         }
     }
 
     // Keeps what was written before the failing row: the row's own transaction rolls back, a
-    // run-long transaction commits what it holds.
+    // Firebird transaction of many rows commits what it holds.
     void EndTransactionAtFailure() {
-        if (rules_.commit == Commit::EveryRow) {
+        if (RowByRow()) {
             transaction_.RollbackQuietly();
         } else {
             transaction_.CommitRetaining();
@@ -555,8 +652,11 @@ class TransferLoop {
     }
 
     bool CommitAtEnd() {
-        if (rules_.commit != Commit::Retaining || !transaction_.InTransaction()) {
+        if (!inBatches_ || !transaction_.InTransaction()) {
             return true;
+        }
+        if (keepsRows_) {
+            return Writing([&] { CommitBatch(); }) == Row::Written;
         }
         try {
             transaction_.Commit();
@@ -620,8 +720,16 @@ class TransferLoop {
     std::optional<ib::IbInsertBlock> block_;  // the rows bound and not yet written
     int skipped_ = 0;                         // rows skipped for an error
     std::string name_;
-    bool periodicCommit_;
+    // One transaction for many rows: Firebird to Firebird always, any other pair when
+    // Target_AutoCommit asks for it; else a transaction per row.
+    bool inBatches_;
+    bool periodicCommit_;  // committed every Target_AutoCommitRecs rows, besides at the end
+    bool keepsRows_;       // the rows since the last commit are kept to be written again
+    UncommittedRows uncommitted_;
+    bool writingAgain_ = false;  // the rows of a failed batch are being written again
     int count_ = 0;
+    int committedCount_ = 0;      // the count at the last commit of a batch
+    long long nextCommitAt_ = 0;  // the count at which the next periodic commit falls
 };
 
 }  // namespace
@@ -635,7 +743,7 @@ void TSection::TransferADOToADO() {
 }
 
 void TSection::TransferADOToIB() {
-    TransferLoop(*this, *SourceADOQuery, *TargetIBQuery, kAdoToIb).Run();
+    TransferLoop(*this, *SourceADOQuery, *TargetIBQuery, kAdoToIb, TargetIBQuery.get()).Run();
 }
 
 void TSection::TransferIBToIB() {

@@ -21,14 +21,14 @@ std::vector<std::string> LinesOf(const std::string& bytes) {
     return lines;
 }
 
-TEST(IniTemplateTest, IsTheFortySevenLinesInWindows1251AndOneMoreLineEnd) {
+TEST(IniTemplateTest, IsTheFiftyLinesInWindows1251AndOneMoreLineEnd) {
     const std::string bytes = IniTemplateBytes();
     EXPECT_EQ(bytes.find('\n'), bytes.find("\r\n") + 1);
     const auto lines = LinesOf(bytes);
-    ASSERT_EQ(lines.size(), 48u);
-    EXPECT_EQ(lines[47], "");
+    ASSERT_EQ(lines.size(), 51u);
+    EXPECT_EQ(lines[50], "");
     EXPECT_EQ(lines[0], "<[\xCD\xE0\xE7\xE2\xE0\xED\xE8\xE5 \xF1\xE5\xEA\xF6\xE8\xE8]>");
-    for (std::size_t i = 0; i < 47; ++i) {
+    for (std::size_t i = 0; i < 50; ++i) {
         const bool trailingBlank = i + 1 == 8 || i + 1 == 14 || i + 1 == 27;
         EXPECT_EQ(lines[i].ends_with(' '), trailingBlank) << "line " << i + 1;
         EXPECT_EQ(lines[i].ends_with("  "), false) << "line " << i + 1;
@@ -37,8 +37,9 @@ TEST(IniTemplateTest, IsTheFortySevenLinesInWindows1251AndOneMoreLineEnd) {
     EXPECT_EQ(lines[16], "   PasswordSource=1");
     EXPECT_EQ(lines[34], "   PasswordTarget=1");
     EXPECT_EQ(lines[1], platform::ConvertFromUtf8(";Источник:", "CP1251"));
-    EXPECT_EQ(lines[44], platform::ConvertFromUtf8(";  INSERT INTO …", "CP1251"));
-    EXPECT_EQ(lines[46], platform::ConvertFromUtf8(";  ? - цифра от 1 до … по порядку", "CP1251"));
+    EXPECT_EQ(lines[47], platform::ConvertFromUtf8(";  INSERT INTO …", "CP1251"));
+    EXPECT_EQ(lines[49], platform::ConvertFromUtf8(";  ? - цифра от 1 до … по порядку", "CP1251"));
+    EXPECT_TRUE(lines[38].starts_with(";Target_AutoCommit=1 "));
 }
 
 TEST(IniTemplateTest, ReplacesAnyFileAndYieldsNoSections) {

@@ -8,6 +8,12 @@ namespace quorvane::ado {
 // count may run it as the statement alone, committed as the statement completes (which spares a
 // database that commits each row two statements per row); its rollback then has nothing left to
 // undo.
-enum class TransactionSpan { Statements, OneStatement };
+//
+// A batch holds many executions of one statement, committed together. A provider may hold their
+// rows back and write them as late as the commit (PostgreSQL's COPY), so that the error of any of
+// them may be raised by a later execution or by the commit, and the statement counts each of its
+// executions as one row. Whoever begins a batch keeps its rows, to write them again one statement
+// at a time when it fails.
+enum class TransactionSpan { Statements, OneStatement, Batch };
 
 }  // namespace quorvane::ado
