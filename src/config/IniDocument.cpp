@@ -5,30 +5,6 @@
 #include <unordered_map>
 
 namespace quorvane::config {
-namespace {
-
-// Fits names into one buffer of kIniNameListCharacters characters, each followed by a NUL,
-// with room for the NUL that ends the list, as the profile functions fill theirs.
-std::vector<std::string> FitNameList(const std::vector<std::string_view>& names) {
-    std::vector<std::string> fitted;
-    std::size_t room = kIniNameListCharacters - 1;
-    for (const auto name : names) {
-        const std::size_t needed = CharacterCount(name) + 1;
-        if (needed >= room) {
-            const auto cut = FirstCharacters(name, room - 1);
-            if (!cut.empty()) {
-                fitted.emplace_back(cut);
-            }
-            break;
-        }
-        fitted.emplace_back(name);
-        room -= needed;
-    }
-    return fitted;
-}
-
-}  // namespace
-
 IniLine ReadProfileLine(std::string_view line) {
     const auto text = platform::TrimSpacesAndTabs(line);
     if (text.empty() || text.front() == ';') {
@@ -56,7 +32,7 @@ std::string ProfileValue(std::string_view stored) {
         stored.back() == stored.front()) {
         stored = stored.substr(1, stored.size() - 2);
     }
-    return std::string(FirstCharacters(stored, kIniValueCharacters));
+    return std::string(stored);
 }
 
 IniDocument::IniDocument() = default;
@@ -103,13 +79,13 @@ std::vector<std::size_t> IniDocument::UnnamedSectionLines() const {
 }
 
 std::vector<std::string> IniDocument::ReadSectionKeys(std::string_view section) const {
-    std::vector<std::string_view> keys;
+    std::vector<std::string> keys;
     if (const auto* found = index_.Find(section)) {
         for (const auto& entry : found->Entries) {
-            keys.emplace_back(entry.Key);
+            keys.push_back(entry.Key);
         }
     }
-    return FitNameList(keys);
+    return keys;
 }
 
 std::vector<IniKeyValue> IniDocument::ReadSectionValues(std::string_view section) const {

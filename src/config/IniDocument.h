@@ -6,15 +6,14 @@
 // - key=value lines: key before the first "=", key and value without surrounding blanks;
 //   section and key names compare without regard to letter case; the first of a name wins;
 // - ";" lines, lines without "=" and lines before the first section are never read;
-// - a value enclosed in one pair of matching quotes (double or single) is read without them,
-//   and is cut to 2047 characters;
-// - every section name is listed, however many and however long; a header without a name
-//   ("[]") opens a section that is not listed;
-// - the list of a section's key names fits into 16384 characters with a NUL after each name:
-//   names that do not fit are not seen, the last one is cut.
-// The text is kept in the encoding it was read in (UTF-8 with or without a byte-order mark, or
-// Windows-1251; a new text is Windows-1251) and written with CR LF line ends. NUL bytes are
-// ordinary characters.
+// - a value enclosed in one pair of matching quotes (double or single) is read without them;
+// - every section name and every key is seen and every value read whole, however many and
+//   however long (the old functions' cuts at 2047 and 16384 characters are gone); a header
+//   without a name ("[]") opens a section that is not listed.
+// The text is read line by line, each line that is valid UTF-8 as UTF-8 and every other as
+// Windows-1251 (platform::DecodeTextFile), kept in the encoding it was read in (a new text is
+// Windows-1251; a text with a UTF-8 line is UTF-8) and written with CR LF line ends. NUL bytes
+// are ordinary characters.
 #pragma once
 
 #include <string>
@@ -25,9 +24,6 @@
 #include "platform/CodePage.h"
 
 namespace quorvane::config {
-
-constexpr std::size_t kIniValueCharacters = 2047;
-constexpr std::size_t kIniNameListCharacters = 16384;
 
 class IniDocument {
   public:
@@ -70,7 +66,7 @@ class IniDocument {
 
 // How the INI file reads one line (see above); exposed for the tests of the rules.
 IniLine ReadProfileLine(std::string_view line);
-// A read value: one pair of matching quotes off, then cut to 2047 characters.
+// A read value: one pair of matching quotes off.
 std::string ProfileValue(std::string_view stored);
 
 }  // namespace quorvane::config

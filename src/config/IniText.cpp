@@ -7,10 +7,6 @@
 namespace quorvane::config {
 namespace {
 
-bool IsContinuationByte(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';
@@ -120,29 +116,6 @@ std::optional<int> ParseIniInteger(std::string_view text) {
     }
     return static_cast<int>(negative ? -static_cast<std::int64_t>(value)
                                      : static_cast<std::int64_t>(value));
-}
-
-std::size_t CharacterCount(std::string_view utf8) {
-    std::size_t count = 0;
-    for (const char c : utf8) {
-        if (!IsContinuationByte(c)) {
-            ++count;
-        }
-    }
-    return count;
-}
-
-std::string_view FirstCharacters(std::string_view utf8, std::size_t count) {
-    std::size_t seen = 0;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        if (!IsContinuationByte(utf8[i])) {
-            if (seen == count) {
-                return utf8.substr(0, i);
-            }
-            ++seen;
-        }
-    }
-    return utf8;
 }
 
 const IniIndex::Entry* IniIndex::Section::Find(std::string_view key) const {

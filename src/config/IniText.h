@@ -45,10 +45,6 @@ bool SameName(std::string_view a, std::string_view b);
 // it is no such number, the empty text included.
 std::optional<int> ParseIniInteger(std::string_view text);
 
-// The length of a UTF-8 text in characters, and its first `count` characters.
-std::size_t CharacterCount(std::string_view utf8);
-std::string_view FirstCharacters(std::string_view utf8, std::size_t count);
-
 // The sections of INI-form lines in file order, each with its entries and where its lines are.
 class IniIndex {
   public:

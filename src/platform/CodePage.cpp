@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -198,13 +199,33 @@ void ConvertFromUtf8(std::string_view text, const std::string& toCodePage, std::
 
 DecodedText DecodeTextFile(std::string_view bytes) {
     constexpr std::string_view kBom = "\xEF\xBB\xBF";
-    if (bytes.starts_with(kBom) && IsValidUtf8(bytes.substr(kBom.size()))) {
-        return {std::string(bytes.substr(kBom.size())), TextEncoding::Utf8WithBom};
+    const bool bom = bytes.starts_with(kBom);
+    const std::string_view body = bom ? bytes.substr(kBom.size()) : bytes;
+    const TextEncoding utf8 = bom ? TextEncoding::Utf8WithBom : TextEncoding::Utf8;
+    if (IsValidUtf8(body)) {
+        return {std::string(body), utf8};
     }
-    if (IsValidUtf8(bytes)) {
-        return {std::string(bytes), TextEncoding::Utf8};
+    // Lines of both encodings (a file in Windows-1251 that a UTF-8 editor added to): each line
+    // on its own. Line ends are the same bytes in both.
+    DecodedText decoded{{}, bom ? utf8 : TextEncoding::Cp1251};
+    decoded.Utf8.reserve(body.size() + body.size() / 2);
+    size_t start = 0;
+    while (start < body.size()) {
+        const size_t end = std::min(body.size(), body.find_first_of("\r\n", start));
+        const std::string_view line = body.substr(start, end - start);
+        const bool ascii = std::all_of(line.begin(), line.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (!ascii && IsValidUtf8(line)) {
+            decoded.Utf8 += line;
+            decoded.Encoding = utf8;
+        } else {
+            decoded.Utf8 += Cp1251ToUtf8(line);
+        }
+        const size_t next = std::min(body.size(), body.find_first_not_of("\r\n", end));
+        decoded.Utf8 += body.substr(end, next - end);
+        start = next;
     }
-    return {Cp1251ToUtf8(bytes), TextEncoding::Cp1251};
+    return decoded;
 }
 
 std::string EncodeTextFile(std::string_view utf8, TextEncoding encoding) {

@@ -33,9 +33,10 @@ std::string ConvertFromUtf8(std::string_view text, const std::string& toCodePage
 void ConvertFromUtf8(std::string_view text, const std::string& toCodePage, std::string& out);
 
 // Text files of the system: UTF-8 (with or without a byte-order mark) when the bytes are valid
-// UTF-8, Windows-1251 otherwise. A Windows-1251 file whose text gains a character that code page
-// lacks is written as UTF-8, which the decoder reads back the same; nothing the user typed is
-// lost or refused.
+// UTF-8; otherwise read line by line, a line that is valid UTF-8 as UTF-8 and every other as
+// Windows-1251, and written back in UTF-8 when a line was UTF-8 (else in Windows-1251). A
+// Windows-1251 file whose text gains a character that code page lacks is written as UTF-8,
+// which the decoder reads back the same; nothing the user typed is lost or refused.
 enum class TextEncoding { Utf8, Utf8WithBom, Cp1251 };
 struct DecodedText {
     std::string Utf8;

@@ -142,6 +142,49 @@ TEST_F(ExecutableTest, RunsEverySectionOfABatchWhoseSectionNamesAreManyAndLong) 
               std::string::npos);
 }
 
+// INI files as people come to write them: each must be read as it stands, whatever the length of
+// a line or the encoding of each, and the section must copy exactly the rows it says.
+struct IniTextCase {
+    const char* name;
+    std::string head;  // bytes before the section
+    std::string targetSql;
+    std::string sourceSql;
+    std::string expected;  // out.csv afterwards, as UTF-8
+};
+
+class IniTextTest : public ExecutableTest, public ::testing::WithParamInterface<IniTextCase> {};
+
+TEST_P(IniTextTest, RunsTheSectionAsWritten) {
+    const auto folder = home_.Path() / "data";
+    std::filesystem::create_directories(folder);
+    test::WriteFile(folder / "people.csv", "ID,NAME\r\n1,a\r\n2,b\r\n");
+    test::WriteFile(folder / "out.csv", "ID,NAME\r\n");
+    test::WriteFile(home_.Path() / "Quorvane.ini",
+                    GetParam().head + "[S]\r\nSourceType=Text\r\nTargetType=Text\r\n" +
+                        "Source Data Path=" + folder.string() + "\r\nTarget Data Path=" +
+                        folder.string() + "\r\nSourceSQL1=" + GetParam().sourceSql +
+                        "\r\nTargetSQL1=" + GetParam().targetSql + "\r\n");
+    const test::ProgramOutcome outcome = RunProgram(home_.Path(), "");
+    EXPECT_EQ(outcome.status, 0) << outcome.output << ReadLogs(home_.Path());
+    EXPECT_EQ(test::ReadFile(folder / "out.csv"), GetParam().expected);
+}
+
+const std::string kCopy = "INSERT INTO [out.csv] (ID, NAME) VALUES (:ID, :NAME)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, IniTextTest,
+    ::testing::Values(IniTextCase{"StatementLongerThan2047Characters", "", kCopy,
+                                  "SELECT ID, NAME FROM [people.csv] WHERE ID > 0" +
+                                      std::string(2000, ' ') + "AND ID <> 2",
+                                  "ID,NAME\r\n1,a\r\n"},
+                      IniTextCase{
+                          "Utf8SectionAfterAWindows1251Template",
+                          "; \xCF\xF0\xE8\xEC\xE5\xF0 (Windows-1251)\r\n",
+                          "INSERT INTO [out.csv] (ID, NAME) VALUES (:ID, 'Привет из ' & :NAME)",
+                          "SELECT ID, NAME FROM [people.csv]",
+                          "ID,NAME\r\n1,Привет из a\r\n2,Привет из b\r\n"}),
+    [](const auto& file) { return std::string(file.param.name); });
+
 struct NamingCase {
     const char* name;
     const char* laterName;  // the name of a second section, after "Copy"

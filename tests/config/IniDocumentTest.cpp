@@ -103,12 +103,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, TypedReadTest,
                                          TypedCase{"Target_AutoCommitRecs='7'", 7, true},
                                          TypedCase{"Other=5", 1000, false}));
 
-TEST(IniDocumentTest, CutsValuesTo2047Characters) {
-    const auto ini = IniDocument::Parse("[S]\r\nLong=" + std::string(3000, 'x') +
-                                        "\r\nCyrillic=" + std::string(2047, 'x') + "яя\r\n");
-    EXPECT_EQ(ini.ReadString("S", "Long", ""), std::string(2047, 'x'));
-    // The file is UTF-8 (valid), so the cut counts characters, not bytes.
-    EXPECT_EQ(ini.ReadString("S", "Cyrillic", ""), std::string(2047, 'x'));
+TEST(IniDocumentTest, ReadsEveryValueWholeWhateverItsLength) {
+    const std::string statement = "SELECT * FROM T WHERE " + std::string(2040, ' ') + "AND ID <> 2";
+    const auto ini = IniDocument::Parse("[S]\r\nSourceSQL1=" + statement + "\r\nCyrillic='" +
+                                        std::string(2047, 'x') + "яя'\r\n");
+    EXPECT_EQ(ini.ReadString("S", "SourceSQL1", ""), statement);
+    EXPECT_EQ(ini.ReadString("S", "Cyrillic", ""), std::string(2047, 'x') + "яя");
 }
 
 TEST(IniDocumentTest, ListsEverySectionNameHoweverManyAndLongButNoneWithoutAName) {
@@ -129,20 +129,17 @@ TEST(IniDocumentTest, ListsEverySectionNameHoweverManyAndLongButNoneWithoutAName
     EXPECT_EQ(ini.UnnamedSectionLines(), (std::vector<std::size_t>{1, 10003}));
 }
 
-TEST(IniDocumentTest, SeesOnlyTheKeyNamesThatFitIntoTheBuffer) {
+TEST(IniDocumentTest, SeesEveryKeyNameHoweverManyAndLong) {
     std::string text = "[S]\r\n";
     for (int i = 0; i < 2000; ++i) {
         text += "Key" + std::to_string(1000 + i) + "=" + std::to_string(i) + "\r\n";
     }
-    // 7 characters and a NUL each: all 2000 fit into 16383, leaving 383.
-    const auto values = IniDocument::Parse(text).ReadSectionValues("S");
-    ASSERT_EQ(values.size(), 2000u);
-    EXPECT_EQ(values.back(), (IniKeyValue{"Key2999", "1999"}));
-    // A long key is cut to 382 characters, finds no value, and ends the list.
     text += std::string(1000, 'k') + "=x\r\nLast=y\r\n";
-    const auto cut = IniDocument::Parse(text).ReadSectionValues("S");
-    ASSERT_EQ(cut.size(), 2001u);
-    EXPECT_EQ(cut.back(), (IniKeyValue{std::string(382, 'k'), ""}));
+    const auto values = IniDocument::Parse(text).ReadSectionValues("S");
+    ASSERT_EQ(values.size(), 2002u);
+    EXPECT_EQ(values[1999], (IniKeyValue{"Key2999", "1999"}));
+    EXPECT_EQ(values[2000], (IniKeyValue{std::string(1000, 'k'), "x"}));
+    EXPECT_EQ(values.back(), (IniKeyValue{"Last", "y"}));
 }
 
 TEST(IniDocumentTest, WritesValuesInPlaceAtTheSectionEndOrInANewSection) {
@@ -206,7 +203,7 @@ TEST(IniDocumentTest, SurvivesBinaryNulAndHugeLines) {
     EXPECT_EQ(ini.ReadSections(), std::vector<std::string>{"S"});
     EXPECT_EQ(ini.ReadString("S", "nul", ""), "a\0b"s);
     EXPECT_EQ(ini.ReadString("S", "after", ""), "1");
-    EXPECT_EQ(ini.ReadString("S", "huge", "").size(), 2047u);
+    EXPECT_EQ(ini.ReadString("S", "huge", "").size(), 5'000'000u);
 }
 
 }  // namespace

@@ -44,11 +44,5 @@ TEST(IniTextTest, SplitsLinesAtCrLfLfAndCr) {
     EXPECT_TRUE(SplitLines("").empty());
 }
 
-TEST(IniTextTest, CountsAndCutsCharactersNotBytes) {
-    EXPECT_EQ(CharacterCount("яz"), 2u);
-    EXPECT_EQ(FirstCharacters("яzя", 2), "яz");
-    EXPECT_EQ(FirstCharacters("ab", 5), "ab");
-}
-
 }  // namespace
 }  // namespace quorvane::config

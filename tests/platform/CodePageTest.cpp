@@ -71,6 +71,12 @@ TEST(CodePageTest, DecodesTextFilesByTheirBytes) {
     // A Windows-1251 file that gains a character the code page lacks is kept whole as UTF-8.
     const std::string gained = EncodeTextFile("Я 漢", TextEncoding::Cp1251);
     EXPECT_EQ(DecodeTextFile(gained).Utf8, "Я 漢");
+    // Lines of both encodings: each line by its own bytes, and the whole written back as UTF-8.
+    const auto mixed = DecodeTextFile("\xDF=1\r\nЯ=2\n\nascii\r\xDF");
+    EXPECT_EQ(mixed.Utf8, "Я=1\r\nЯ=2\n\nascii\rЯ");
+    EXPECT_EQ(mixed.Encoding, TextEncoding::Utf8);
+    EXPECT_EQ(DecodeTextFile("ascii\r\n\xDF").Encoding, TextEncoding::Cp1251);
+    EXPECT_EQ(DecodeTextFile("\xEF\xBB\xBF\xDF\r\nЯ").Utf8, "Я\r\nЯ");
     EXPECT_FALSE(IsValidUtf8("\xC0\x80"));      // overlong
     EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));  // surrogate
 }
