@@ -50,6 +50,7 @@ NumberKind KindOfBuiltInFormat(std::uint32_t index) {
 }
 
 Variant SerialDateValue(double serial, NumberKind kind, bool date1904) {
+    const bool wholeDays = serial >= 1 || serial < 0;
     // Excel's 1900 date system counts 1900-02-29, a day that never was: before it its serial
     // numbers are one day behind the OLE date's. The 1904 system starts 1462 days later.
     if (date1904) {
@@ -58,6 +59,13 @@ Variant SerialDateValue(double serial, NumberKind kind, bool date1904) {
         serial += 1;
     }
     const Timestamp value = FromOleDate(serial);
+    // A format shows part of the value; the cell still holds all of it. A date format on a
+    // value with a time of day, or a time format on a value of whole days (a duration such as
+    // [h]:mm:ss), keeps both as the date and time the serial counts.
+    if ((kind == NumberKind::Date && value.Time != Time{}) ||
+        (kind == NumberKind::Time && wholeDays)) {
+        return Variant(value);
+    }
     return kind == NumberKind::Date   ? Variant(value.Date)
            : kind == NumberKind::Time ? Variant(value.Time)
                                       : Variant(value);

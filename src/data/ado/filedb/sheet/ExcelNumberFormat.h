@@ -22,8 +22,9 @@ NumberKind KindOfFormatCode(std::string_view code);
 NumberKind KindOfBuiltInFormat(std::uint32_t index);
 
 // The Date, Time or Timestamp (by kind, which is not Number) a date serial counts in the
-// workbook's date system (date1904: days since 1904-01-01). Raises EConvertError beyond the
-// years 100 to 9999.
+// workbook's date system (date1904: days since 1904-01-01). The format shows part of the value,
+// but the whole value is kept: a date with a time of day, or a time of whole days and more (a
+// duration), is a Timestamp. Raises EConvertError beyond the years 100 to 9999.
 Variant SerialDateValue(double serial, NumberKind kind, bool date1904);
 
 // The date serial of value (a Date, Time or Timestamp) in the workbook's date system: the

@@ -3,15 +3,20 @@
 #include <algorithm>
 
 #include "data/Errors.h"
+#include "data/ado/filedb/sheet/ExcelError.h"
 #include "data/ado/filedb/sql/ColumnValue.h"
 
 namespace quorvane::ado::filedb {
 namespace {
 
-// The type a column takes when it already has type seen and meets a cell of kind.
-std::optional<ColumnType> Widen(std::optional<ColumnType> seen, VariantKind kind) {
+// The type a column takes when it already has type seen and meets cell; an error value types
+// no column.
+std::optional<ColumnType> Widen(std::optional<ColumnType> seen, const Variant& cell) {
+    if (IsExcelError(cell)) {
+        return seen;
+    }
     ColumnType type = ColumnType::Text;
-    switch (kind) {
+    switch (cell.Kind()) {
         case VariantKind::Null:
             return seen;
         case VariantKind::Integer:
@@ -113,7 +118,7 @@ void SheetColumnsBuilder::Add(const std::vector<Variant>& cells) {
         header_ = cells;
     } else {
         for (std::size_t c = 0; c < cells.size(); ++c) {
-            types_[c] = Widen(types_[c], cells[c].Kind());
+            types_[c] = Widen(types_[c], cells[c]);
         }
     }
     first_ = false;
@@ -133,6 +138,13 @@ std::vector<Column> SheetColumnsBuilder::Columns() const {
         columns.push_back(std::move(column));
     }
     return columns;
+}
+
+Variant SheetCellAs(const Variant& cell, const Column& column) {
+    if (IsExcelError(cell) && column.Type != ColumnType::Text && column.Type != ColumnType::Any) {
+        return {};
+    }
+    return ConvertToColumn(cell, column);
 }
 
 Row ConvertSheetRow(Row values, const std::vector<Column>& columns, const std::string& where) {

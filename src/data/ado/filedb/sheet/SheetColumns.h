@@ -2,7 +2,8 @@
 // workbook formats (.xls and .xlsx) follow these rules. The columns are named by the first row
 // (or F1, F2, ... without a header row) and typed by every cell below: numbers that are all
 // whole an Integer, other numbers a Double, date cells a Date (a Timestamp when one has a time
-// of day), booleans a Boolean, anything mixed Text, a column without cells Any.
+// of day), booleans a Boolean, anything mixed Text, a column without cells Any. Error values
+// (ExcelError.h) type no column.
 #pragma once
 
 #include <optional>
@@ -29,6 +30,10 @@ class SheetColumnsBuilder {
     std::vector<Variant> header_;
     std::vector<std::optional<ColumnType>> types_;  // one per column seen
 };
+
+// A cell of the sheet as the value of its column (ConvertToColumn): an error value is its text
+// in a text column and NULL in a column of any other type.
+Variant SheetCellAs(const Variant& cell, const Column& column);
 
 // The cells a written row puts into the sheet: ConvertRow's values, where a column without a
 // type (Any) takes a text that is exactly the text form of a date, a timestamp, a time or a

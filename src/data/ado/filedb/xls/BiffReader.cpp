@@ -9,6 +9,7 @@
 #include "data/Errors.h"
 #include "data/ado/filedb/io/FileFormatError.h"
 #include "data/ado/filedb/io/LittleEndian.h"
+#include "data/ado/filedb/sheet/ExcelError.h"
 #include "data/ado/filedb/sheet/ExcelNumberFormat.h"
 #include "data/ado/filedb/xls/BiffRecords.h"
 #include "platform/AsciiText.h"
@@ -349,16 +350,17 @@ class SheetReader {
             }
             case kBiffBoolErr:
                 Need(record, 8);
-                if (data[7] == 0) {  // a boolean; otherwise an error value, left empty
-                    Set(GetU16(data), GetU16(data + 2), Variant(std::int64_t{data[6] != 0}));
-                }
+                Set(GetU16(data), GetU16(data + 2),
+                    data[7] == 0 ? Variant(std::int64_t{data[6] != 0})
+                                 : Variant(ExcelErrorText(data[6])));
                 break;
             default:
                 break;
         }
     }
 
-    // A formula's result as the file keeps it; a text result follows in a STRING record.
+    // A formula's result as the file keeps it, a number typed by the cell's format as any number
+    // cell is; a text result follows in a STRING record.
     void Formula(const Record& record) {
         Need(record, 14);
         const auto* data = BytesOf(record);
@@ -366,13 +368,15 @@ class SheetReader {
         const std::size_t column = GetU16(data + 2);
         textPending_ = false;
         if (GetU16(data + 12) != 0xFFFF) {
-            Set(row, column, Variant(DoubleAt(data + 6)));
+            Store(row, column, GetU16(data + 4), {DoubleAt(data + 6), false});
         } else if (data[6] == 0) {
             textPending_ = true;
             textRow_ = row;
             textColumn_ = column;
         } else if (data[6] == 1) {
             Set(row, column, Variant(data[8] != 0));
+        } else if (data[6] == 2) {
+            Set(row, column, Variant(ExcelErrorText(data[8])));
         } else if (data[6] == 3) {
             Set(row, column, Variant(std::string()));
         }

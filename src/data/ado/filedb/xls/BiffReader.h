@@ -21,8 +21,9 @@ std::vector<std::string> ReadBiffSheetNames(std::string_view stream, const std::
 
 // Every sheet with its cells: text as Text, whole numbers as Integer, other numbers as Double,
 // numbers with a date or time format as Date, Timestamp or Time, booleans as the Integer 1 or
-// 0, formula results as the file keeps them (numbers as Double, booleans as Boolean), error
-// values and blank cells as null. The same errors as ReadBiffSheetNames, and
+// 0, formula results as the file keeps them (numbers as Double or, in a date or time format, as
+// a date cell is read, booleans as Boolean), error values as their text (ExcelError.h), blank
+// cells as null. The same errors as ReadBiffSheetNames, and
 // FileFormatError::BadValue naming sheet, row and column for a date beyond the years 100-9999.
 Workbook ReadBiffWorkbook(std::string_view stream, const std::string& path);
 

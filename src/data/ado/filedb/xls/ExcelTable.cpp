@@ -8,7 +8,6 @@
 #include "data/ado/filedb/io/FileFormatError.h"
 #include "data/ado/filedb/io/FileLock.h"
 #include "data/ado/filedb/sheet/SheetColumns.h"
-#include "data/ado/filedb/sql/ColumnValue.h"
 #include "data/ado/filedb/xls/BiffWriter.h"
 #include "platform/WholeFile.h"
 
@@ -29,7 +28,7 @@ class SheetCursor : public RowCursor {
         row.assign(columns_.size(), Variant());
         for (std::size_t i = 0; i < columns_.size() && i < cells.size(); ++i) {
             if (wanted_[i]) {
-                row[i] = ConvertToColumn(cells[i], columns_[i]);
+                row[i] = SheetCellAs(cells[i], columns_[i]);
             }
         }
         rowid = static_cast<RowId>(++next_);

@@ -82,6 +82,7 @@ void XlsxRowReader::Start(std::string_view name, const char** attributes) {
         const char* style = XmlAttribute(attributes, "s");
         style_ = style != nullptr ? ParseWhole<std::size_t>(style).value_or(0) : 0;
         value_.clear();
+        inline_.clear();
         hasValue_ = false;
     } else if (name == "v") {
         inValue_ = true;
@@ -145,7 +146,9 @@ void XlsxRowReader::End(std::string_view name) {
 }
 
 void XlsxRowReader::Text(std::string_view text) {
-    if (inValue_ || inText_) {
+    if (inText_) {
+        inline_ += text;
+    } else if (inValue_) {
         value_ += text;
         hasValue_ = true;
     }
@@ -154,11 +157,18 @@ void XlsxRowReader::Text(std::string_view text) {
 Variant XlsxRowReader::CellValue() const {
     const std::string place =
         "row " + std::to_string(row_) + ", column " + ColumnLetters(column_ - 1);
-    if (type_ == "inlineStr" || type_ == "str") {
+    // An inline string is the text of its <is> element; a <v> beside it is no part of it.
+    if (type_ == "inlineStr") {
+        return Variant(DecodeXlsxEscapes(inline_));
+    }
+    if (type_ == "str") {
         return Variant(DecodeXlsxEscapes(value_));
     }
-    if (!hasValue_ || type_ == "e") {
+    if (!hasValue_) {
         return Variant();
+    }
+    if (type_ == "e") {
+        return Variant(value_);
     }
     if (type_ == "s") {
         const auto index = ParseWhole<std::size_t>(value_);

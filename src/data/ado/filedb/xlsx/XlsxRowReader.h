@@ -2,8 +2,8 @@
 // the same for a sheet of any length: text cells (shared strings, inline strings, formula
 // results) as Text, numbers as Integer (written as a whole number) or Double, numbers whose
 // cell style has a date or time format as Date, Time or Timestamp, booleans as Boolean, error
-// values and empty cells as null. It also notes where the rows end in the part, for a writer
-// that appends rows there.
+// values as their text (ExcelError.h), empty cells as null. It also notes where the rows end in the
+// part, for a writer that appends rows there.
 #pragma once
 
 #include <cstdint>
@@ -67,7 +67,8 @@ class XlsxRowReader : private XmlHandler {
     std::size_t column_ = 0;  // 1-based; 0 before the row's first cell
     std::string type_;
     std::size_t style_ = 0;
-    std::string value_;
+    std::string value_;   // the text of <v>
+    std::string inline_;  // the text of <is>
     bool hasValue_ = false;
     bool inValue_ = false;
     bool inInline_ = false;

@@ -3,7 +3,6 @@
 #include "data/ado/filedb/io/FileFormatError.h"
 #include "data/ado/filedb/io/FileLock.h"
 #include "data/ado/filedb/sheet/SheetColumns.h"
-#include "data/ado/filedb/sql/ColumnValue.h"
 #include "data/ado/filedb/xlsx/XlsxRowReader.h"
 #include "data/ado/filedb/xlsx/XlsxSheetAppender.h"
 
@@ -69,7 +68,7 @@ class XlsxCursor : public RowCursor {
         row.assign(columns_.size(), Variant());
         for (std::size_t i = 0; i < columns_.size() && i < cells_.size(); ++i) {
             if (wanted_[i]) {
-                row[i] = ConvertToColumn(cells_[i], columns_[i]);
+                row[i] = SheetCellAs(cells_[i], columns_[i]);
             }
         }
         rowid = static_cast<RowId>(number + 1);

@@ -115,7 +115,10 @@ std::vector<Relationship> ReadRelationships(ZipArchive& archive, const std::stri
 class WorkbookHandler : public XmlHandler {
   public:
     void Start(std::string_view name, const char** attributes) override {
-        if (name == "workbookPr") {
+        ++depth_;
+        // Only the workbook's own workbookPr, a child of its root: an extension (extLst) may
+        // hold an element of the same local name from another namespace.
+        if (name == "workbookPr" && depth_ == 2) {
             const char* value = XmlAttribute(attributes, "date1904");
             Date1904 = value != nullptr &&
                        (std::string_view(value) == "1" || std::string_view(value) == "true");
@@ -127,11 +130,14 @@ class WorkbookHandler : public XmlHandler {
             }
         }
     }
-    void End(std::string_view) override {}
+    void End(std::string_view) override { --depth_; }
     void Text(std::string_view) override {}
 
     bool Date1904 = false;
     std::vector<std::pair<std::string, std::string>> Sheets;  // name, relationship id
+
+  private:
+    int depth_ = 0;  // of the element being started, the root's 1
 };
 
 class StylesHandler : public XmlHandler {

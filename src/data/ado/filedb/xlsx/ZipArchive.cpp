@@ -2,15 +2,14 @@
 
 #include <zip.h>
 
+#include <set>
+
 #include "data/ado/filedb/io/FileFormatError.h"
 #include "data/ado/filedb/xlsx/ZipReplacementSource.h"
+#include "platform/AsciiText.h"
 
 namespace quorvane::ado::filedb {
 namespace {
-
-// Below this an entry may inflate more than kZipMaxRatio times: a small part of repeated bytes
-// is no bomb.
-constexpr std::uint64_t kRatioFloor = 64 * 1024;
 
 std::string PartLocation(const std::string& file, const std::string& name) {
     return file + ", part " + name;
@@ -18,8 +17,8 @@ std::string PartLocation(const std::string& file, const std::string& name) {
 
 }  // namespace
 
-ZipEntryReader::ZipEntryReader(zip_file* file, std::uint64_t packedSize, std::string where)
-    : file_(file), packedSize_(packedSize), where_(std::move(where)) {}
+ZipEntryReader::ZipEntryReader(zip_file* file, std::string where)
+    : file_(file), where_(std::move(where)) {}
 
 ZipEntryReader::~ZipEntryReader() {
     zip_fclose(file_);
@@ -31,10 +30,8 @@ std::size_t ZipEntryReader::Read(char* buffer, std::size_t size) {
         throw FileFormatError::Corrupt(where_, zip_file_strerror(file_));
     }
     inflated_ += static_cast<std::uint64_t>(read);
-    if (inflated_ > kZipMaxInflated ||
-        (inflated_ > kRatioFloor && inflated_ / kZipMaxRatio > packedSize_)) {
-        throw FileFormatError::Corrupt(
-            where_, "the entry inflates past 1 GB or 100 times its packed size (a zip bomb)");
+    if (inflated_ > kZipMaxInflated) {
+        throw FileFormatError::Corrupt(where_, "the entry inflates past 1 GB (a zip bomb)");
     }
     return static_cast<std::size_t>(read);
 }
@@ -61,6 +58,26 @@ ZipArchive::ZipArchive(std::string path, Access access) : path_(std::move(path))
                                           "the file is no .xlsx workbook (zip archive): " + reason);
     }
     zip_error_fini(&error);
+    RefuseDuplicateNames();
+}
+
+void ZipArchive::RefuseDuplicateNames() {
+    // Readers differ on which of two parts of one name they take (libzip the first, Excel the
+    // last): such a package is damaged, whichever part a write would change.
+    std::set<std::string> names;
+    const zip_int64_t count = zip_get_num_entries(archive_, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* name = zip_get_name(archive_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+        if (name == nullptr) {
+            continue;
+        }
+        if (!names.insert(platform::AsciiLower(std::string_view(name))).second) {
+            const std::string what = "the package holds two parts named " + std::string(name);
+            zip_discard(archive_);
+            archive_ = nullptr;
+            throw FileFormatError::Corrupt(path_, what);
+        }
+    }
 }
 
 ZipArchive::~ZipArchive() {
@@ -101,8 +118,7 @@ std::unique_ptr<ZipEntryReader> ZipArchive::OpenIndex(std::int64_t index,
     if (file == nullptr) {
         throw FileFormatError::Corrupt(where, zip_strerror(archive_));
     }
-    const std::uint64_t packed = (stat.valid & ZIP_STAT_COMP_SIZE) != 0 ? stat.comp_size : 0;
-    return std::make_unique<ZipEntryReader>(file, packed, where);
+    return std::make_unique<ZipEntryReader>(file, where);
 }
 
 std::string ZipArchive::ReadAll(const std::string& name) const {

@@ -1,8 +1,8 @@
 // A zip archive read with libzip, the container of an .xlsx workbook: its entries by name, read
 // whole (the small parts) or streamed in pieces (a sheet's XML), and one entry replaced by the
 // contents of a file while every other entry is copied as it is. Every entry is read under the
-// same guard against zip bombs: one that inflates past 1 GB, or past 100 times its packed size
-// (once beyond 64 KB, so that small parts of a few repeated bytes still read), is refused.
+// same guard against zip bombs: one that inflates past 1 GB is refused, and the readers of its
+// parts stream them in pieces. A package with two entries of one name is refused as damaged.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +16,6 @@ struct zip_file;
 namespace quorvane::ado::filedb {
 
 inline constexpr std::uint64_t kZipMaxInflated = std::uint64_t{1} << 30;
-inline constexpr std::uint64_t kZipMaxRatio = 100;
 // How much of an entry a reader takes at a time.
 inline constexpr std::size_t kZipReadPiece = 64 * 1024;
 
@@ -24,7 +23,7 @@ inline constexpr std::size_t kZipReadPiece = 64 * 1024;
 // when the entry is damaged or inflates past the guard.
 class ZipEntryReader {
   public:
-    ZipEntryReader(zip_file* file, std::uint64_t packedSize, std::string where);
+    ZipEntryReader(zip_file* file, std::string where);
     ~ZipEntryReader();
     ZipEntryReader(const ZipEntryReader&) = delete;
     ZipEntryReader& operator=(const ZipEntryReader&) = delete;
@@ -34,7 +33,6 @@ class ZipEntryReader {
 
   private:
     zip_file* file_;
-    std::uint64_t packedSize_;
     std::uint64_t inflated_ = 0;
     std::string where_;
 };
@@ -42,7 +40,8 @@ class ZipEntryReader {
 class ZipArchive {
   public:
     enum class Access { Read, ReadWrite };
-    // Raises FileFormatError::CannotOpen naming path when it is missing or no zip archive.
+    // Raises FileFormatError::CannotOpen naming path when it is missing or no zip archive, and
+    // FileFormatError::Corrupt when two of its entries have one name (compared without case).
     ZipArchive(std::string path, Access access = Access::Read);
     ~ZipArchive();
     ZipArchive(const ZipArchive&) = delete;
@@ -64,6 +63,7 @@ class ZipArchive {
     void ReplaceEntryAndClose(const std::string& name, const std::string& source);
 
   private:
+    void RefuseDuplicateNames();
     std::int64_t Locate(const std::string& name) const;
     std::unique_ptr<ZipEntryReader> OpenIndex(std::int64_t index, const std::string& where) const;
 

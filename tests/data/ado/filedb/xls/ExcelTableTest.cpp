@@ -45,7 +45,7 @@ book.save(sys.argv[1])
 )";
 
 // Every sheet of a workbook as xlrd reads it: "sheet: row|row|..." with cells joined by ','
-// (dates as yyyy-mm-dd, numbers as Python prints floats).
+// (dates as yyyy-mm-dd hh:mm:ss, error values as their text, numbers as Python prints floats).
 const char* const kXlrdDump = R"(
 import sys, xlrd
 book = xlrd.open_workbook(sys.argv[1])
@@ -58,6 +58,8 @@ for sheet in book.sheets():
                 cells.append(xlrd.xldate.xldate_as_datetime(cell.value, book.datemode).strftime("%Y-%m-%d %H:%M:%S"))
             elif cell.ctype == xlrd.XL_CELL_BOOLEAN:
                 cells.append("TRUE" if cell.value else "FALSE")
+            elif cell.ctype == xlrd.XL_CELL_ERROR:
+                cells.append(xlrd.error_text_from_code[cell.value])
             else:
                 cells.append(str(cell.value))
         rows.append(",".join(cells))
@@ -125,6 +127,35 @@ TEST_F(ExcelTest, ReadsAWorkbookWrittenByLibreOfficeWithTheResultsOfItsFormulas)
     EXPECT_EQ(db.Query("SELECT Code, Amount, typeof(Amount), [When], Twice FROM [lo$]"),
               (Rows{{"A1", "1.25", "real", "2024-03-01", "2.5"},
                     {"B2", "-7.0", "real", "2024-03-02", "-14.0"}}));
+}
+
+// A workbook LibreOffice saves: a date-time in a date-only format keeps its time, a formula's
+// result in a date format is a date, and error values read as their text.
+TEST(ExcelRead, DatesOfFormulasAndTimesInDateFormatsAndErrorsReadAsXlrdReadsThem) {
+    TempDir dir;
+    ASSERT_EQ(RunPythonScript(dir, R"py(
+import sys, openpyxl
+book = openpyxl.Workbook()
+sheet = book.active
+sheet.title = "Data"
+sheet.append(["When", "Next", "Err"])
+sheet.append([41689.604166666664, "=A2+1", "=1/0"])
+sheet.append([41332, "=A3*2", "=NA()"])
+for ref in ("A2", "B2", "A3", "B3"):
+    sheet[ref].number_format = "yyyy-mm-dd"
+book.save(sys.argv[1])
+)py",
+                              dir.File("lo.xlsx")),
+              "");
+    const std::string book =
+        ConvertWithLibreOffice(dir, "xls", dir.Path().string(), dir.File("lo.xlsx")).string();
+    EXPECT_EQ(RunPythonScript(dir, kXlrdDump, book),
+              "Data: When,Next,Err|2014-02-19 14:30:00,2014-02-20 14:30:00,#DIV/0!|"
+              "2013-02-27 00:00:00,2126-04-28 00:00:00,#N/A\n");
+    SqlConnection db(ExcelFile(book, true));
+    EXPECT_EQ(db.Query("SELECT * FROM [Data$]"),
+              (Rows{{"2014-02-19 14:30:00", "2014-02-20 14:30:00", "#DIV/0!"},
+                    {"2013-02-27 00:00:00", "2126-04-28 00:00:00", "#N/A"}}));
 }
 
 TEST(ExcelMerged, AMergedRangeHoldsItsValueInItsFirstCell) {
@@ -468,11 +499,11 @@ TEST(BiffReader, ReadsTheRecordsAndLayoutsOfOtherWriters) {
     const Workbook book = ReadBiffWorkbook(stream, "made.xls");
     ASSERT_EQ(book.Sheets.size(), 1u);
     EXPECT_EQ(book.Sheets[0].Name, "Data");
-    EXPECT_EQ(
-        book.Sheets[0].Rows,
-        (std::vector<Cells>{{Variant("rich"), Variant("abc"), Variant("xy"), Variant(), Variant(1)},
-                            {Variant(12), Variant(1.23), Variant(Date{2024, 2, 29})},
-                            {Variant("abcd")}}));
+    EXPECT_EQ(book.Sheets[0].Rows,
+              (std::vector<Cells>{
+                  {Variant("rich"), Variant("abc"), Variant("xy"), Variant("#DIV/0!"), Variant(1)},
+                  {Variant(12), Variant(1.23), Variant(Date{2024, 2, 29})},
+                  {Variant("abcd")}}));
     const Workbook first = ReadBiffWorkbook(
         StreamBuilder::Globals(globals.stream) +
             StreamBuilder()

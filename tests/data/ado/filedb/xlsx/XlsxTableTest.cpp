@@ -40,7 +40,8 @@ book.save(sys.argv[1])
 // string with a phonetic hint, an escaped character, a formula's text result, an error value
 // and the styles of the 1904 date system: a built-in date, a custom date and time, a time.
 // The sheet Empty has no rows (<sheetData/>) and no dimension. The file's name says which
-// damage to make instead: not-a-zip, missing-part, broken-xml, zip-bomb, bad-string.
+// damage to make instead: not-a-zip, missing-part, broken-xml, zip-bomb (a part that says it
+// inflates to 2 GB), bad-string, duplicate (a second part of the sheet's name).
 const char* const kHandMadePackage = R"(
 import os, sys, zipfile
 main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
@@ -62,8 +63,6 @@ data = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
   '</x:sheetData></x:worksheet>') % (main, "9" if kind == "bad-string" else "2")
 if kind == "broken-xml":
     data = data.replace("</x:row>", "</x:rw>", 1)
-if kind == "zip-bomb":
-    data = data.replace("<x:sheetData>", "<x:sheetData>" + " " * 20000000)
 files = {
   "[Content_Types].xml": '<?xml version="1.0" encoding="UTF-8"?>'
     '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
@@ -106,6 +105,22 @@ if kind == "missing-part":
 with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as package:
     for name, text in files.items():
         package.writestr(name, text)
+    if kind == "duplicate":
+        import warnings
+        warnings.simplefilter("ignore")
+        package.writestr("xl/worksheets/Sheet1.xml", data.replace("Day", "Other"))
+if kind == "zip-bomb":
+    # The sheet's part says it inflates to 2 GB, in its local and its central header.
+    import struct
+    raw = bytearray(open(sys.argv[1], "rb").read())
+    name = b"xl/worksheets/sheet1.xml"
+    for signature, size_at, name_at in ((b"PK\x03\x04", 22, 30), (b"PK\x01\x02", 24, 46)):
+        at = raw.find(signature)
+        while at >= 0:
+            if raw[at + name_at:at + name_at + len(name)] == name:
+                struct.pack_into("<I", raw, at + size_at, 0x80000000)
+            at = raw.find(signature, at + 4)
+    open(sys.argv[1], "wb").write(raw)
 )";
 
 // Every sheet of a workbook as openpyxl reads it: "sheet: row|row|..." with cells joined by ','
@@ -179,6 +194,142 @@ TEST(XlsxRead, ReadsAPackageLaidOutByHandWithPrefixesRichTextAnd1904Dates) {
     EXPECT_EQ(
         db.Query(PrepareFileDatabaseStatement(db.Handle(), options, "SELECT * FROM [Data$A2:B4]")),
         (Rows{{"NULL", "NULL"}, {"2.25", "NULL"}}));
+}
+
+// Packages as Excel, LibreOffice and others write them, one kind each (the file's name): the
+// 1904 date system beside an extension's workbookPr, a time of day in a date-only format,
+// durations, an inline string that also carries a <v>, error values (a sheet of them only), and
+// a sheet part that packs far more than a hundred times.
+const char* const kWriterPackage = R"(
+import os, sys, zipfile
+main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+kind = os.path.basename(sys.argv[1]).split(".")[0]
+def cell(ref, value, attributes=""):
+    return '<c r="%s"%s><v>%s</v></c>' % (ref, attributes, value)
+def text(ref, value):
+    return '<c r="%s" t="inlineStr"><is><t>%s</t></is></c>' % (ref, value)
+properties = ""
+extension = ""
+header = text("A1", "Value") + text("B1", "Other")
+rows = []
+if kind == "x15-1904":
+    properties = '<workbookPr date1904="1"/>'
+    extension = ('<extLst><ext uri="{140A7094-0E35-4892-8432-C4D2E57EDEB5}" '
+        'xmlns:x15="http://schemas.microsoft.com/office/spreadsheetml/2010/11/main">'
+        '<x15:workbookPr chartTrackingRefBase="1"/></ext></extLst>')
+    rows = [cell("A2", 40000, ' s="1"'), cell("A3", 40000.5, ' s="1"')]
+elif kind == "time-in-date":
+    rows = [cell("A2", "41689.604166666664", ' s="1"'), cell("A3", 41689, ' s="1"')]
+elif kind == "durations":
+    rows = [cell("A2", "10.632060185185185", ' s="2"') + cell("B2", "1.27", ' s="3"'),
+            cell("A3", "0.5", ' s="2"') + cell("B3", "0.25", ' s="3"')]
+elif kind == "inline-with-v":
+    rows = ['<c r="A2" t="inlineStr"><v>1.01.</v><is><t>1.</t></is></c>']
+elif kind == "errors":
+    rows = [cell("A2", 10) + '<c r="B2" t="e"><v>#N/A</v></c>',
+            '<c r="A3" t="e"><f>1/0</f><v>#DIV/0!</v></c>' + text("B3", "x"),
+            cell("A4", 100) + '<c r="B4" t="e"><v>#VALUE!</v></c>']
+elif kind == "only-errors":
+    header = ""
+    rows = ['<c r="A1" t="e"><v>#N/A</v></c>', '<c r="A2" t="e"><v>#REF!</v></c>']
+elif kind == "packed":
+    rows = [text("A%d" % r, "repeated text " * 200) for r in range(2, 402)]
+sheet = ('<worksheet xmlns="%s"><sheetData>' % main + (('<row r="1">' + header + '</row>') if header else "") +
+    "".join('<row r="%d">%s</row>' % (r + 1 + (1 if header else 0), cells) for r, cells in enumerate(rows)) +
+    '</sheetData></worksheet>')
+files = [
+  ("[Content_Types].xml", '<?xml version="1.0" encoding="UTF-8"?>'
+    '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+    '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+    '<Default Extension="xml" ContentType="application/xml"/>'
+    '<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
+    '<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>'
+    '<Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/>'
+    '</Types>'),
+  ("_rels/.rels", '<?xml version="1.0" encoding="UTF-8"?>'
+    '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+    '<Relationship Id="rId1" Type="%s/officeDocument" Target="xl/workbook.xml"/></Relationships>' % rel),
+  ("xl/workbook.xml", '<?xml version="1.0" encoding="UTF-8"?><workbook xmlns="%s" xmlns:r="%s">%s'
+    '<sheets><sheet name="Data" sheetId="1" r:id="rId1"/></sheets>%s</workbook>' % (main, rel, properties, extension)),
+  ("xl/_rels/workbook.xml.rels", '<?xml version="1.0" encoding="UTF-8"?>'
+    '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+    '<Relationship Id="rId1" Type="%s/worksheet" Target="worksheets/sheet1.xml"/>'
+    '<Relationship Id="rId3" Type="%s/styles" Target="styles.xml"/></Relationships>' % (rel, rel)),
+  ("xl/styles.xml", '<?xml version="1.0" encoding="UTF-8"?><styleSheet xmlns="%s">'
+    '<numFmts count="2"><numFmt numFmtId="164" formatCode="yyyy\\-mm\\-dd"/><numFmt numFmtId="165" formatCode="hh:mm"/></numFmts>'
+    '<fonts count="1"><font/></fonts><fills count="1"><fill><patternFill patternType="none"/></fill></fills><borders count="1"><border/></borders>'
+    '<cellStyleXfs count="1"><xf numFmtId="0"/></cellStyleXfs>'
+    '<cellXfs count="4"><xf numFmtId="0"/><xf numFmtId="164"/><xf numFmtId="46"/><xf numFmtId="165"/></cellXfs>'
+    '</styleSheet>' % main),
+  ("xl/worksheets/sheet1.xml", sheet),
+]
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as package:
+    for name, data in files:
+        package.writestr(name, data)
+)";
+
+struct WriterCase {
+    std::string Name;  // also the file's name, which tells the maker what to write
+    Rows Expected;     // SELECT * FROM [Data$]
+    std::string Dump;  // the sheet as openpyxl reads it
+};
+
+class XlsxWriters : public testing::TestWithParam<WriterCase> {};
+
+// Each value as the file's own program shows it: the whole date and time a cell holds whatever
+// part its format shows, an inline string's own text, an error value as its text without making
+// its column text.
+TEST_P(XlsxWriters, ReadsTheValuesTheWritersProgramShows) {
+    const WriterCase& test = GetParam();
+    TempDir dir;
+    const std::string book = dir.File(test.Name + ".xlsx");
+    ASSERT_EQ(RunPythonScript(dir, kWriterPackage, book), "");
+    EXPECT_EQ(RunPythonScript(dir, kOpenpyxlDump, book), "Data: " + test.Dump + "\n");
+    SqlConnection db(ExcelFile(book, true, kXlsx + (test.Name == "only-errors" ? ";HDR=No" : "")));
+    EXPECT_EQ(db.Query("SELECT * FROM [Data$]"), test.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packages, XlsxWriters,
+    testing::Values(
+        WriterCase{"x15-1904",
+                   {{"2013-07-07 00:00:00", "NULL"}, {"2013-07-07 12:00:00", "NULL"}},
+                   "Value,Other|2013-07-07T00:00:00,|2013-07-07T12:00:00,"},
+        WriterCase{"time-in-date",
+                   {{"2014-02-19 14:30:00", "NULL"}, {"2014-02-19 00:00:00", "NULL"}},
+                   "Value,Other|2014-02-19T14:30:00,|2014-02-19T00:00:00,"},
+        // openpyxl reads [h]:mm:ss as a duration, counted from 1899-12-31 as the serial is.
+        WriterCase{"durations",
+                   {{"1900-01-10 15:10:10", "1900-01-01 06:28:48"}, {"12:00:00", "06:00:00"}},
+                   "Value,Other|10 days, 15:10:10,1900-01-01T06:28:48|12:00:00,06:00:00"},
+        WriterCase{"inline-with-v", {{"1.", "NULL"}}, "Value,Other|1.,"},
+        WriterCase{"errors",
+                   {{"10", "#N/A"}, {"NULL", "x"}, {"100", "#VALUE!"}},
+                   "Value,Other|10,#N/A|#DIV/0!,x|100,#VALUE!"},
+        WriterCase{"only-errors", {{"#N/A"}, {"#REF!"}}, "#N/A|#REF!"}),
+    [](const testing::TestParamInfo<WriterCase>& param) {
+        std::string name = param.param.Name;
+        std::erase(name, '-');
+        return name;
+    });
+
+// A sheet of long repeated texts packs far more than a hundred times, as real workbooks do; it
+// is no zip bomb, and reads whole.
+TEST(XlsxRead, ASheetPartThatPacksManyTimesReadsWhole) {
+    TempDir dir;
+    const std::string book = dir.File("packed.xlsx");
+    ASSERT_EQ(RunPythonScript(dir, kWriterPackage, book), "");
+    ASSERT_GT(std::stod(RunPythonScript(dir, R"(
+import sys, zipfile
+info = zipfile.ZipFile(sys.argv[1]).getinfo("xl/worksheets/sheet1.xml")
+print(info.file_size / info.compress_size)
+)",
+                                        book)),
+              121);
+    SqlConnection db(ExcelFile(book, true, kXlsx));
+    EXPECT_EQ(db.Query("SELECT count(*), min(length(Value)) FROM [Data$]"),
+              (Rows{{"400", "2800"}}));
 }
 
 struct AppendCase {
@@ -324,7 +475,9 @@ INSTANTIATE_TEST_SUITE_P(
         XlsxDamageCase{"not-a-zip", "is no .xlsx workbook (zip archive)", false},
         XlsxDamageCase{"missing-part", "the workbook has no part xl/worksheets/sheet1.xml"},
         XlsxDamageCase{"broken-xml", "broken XML at line 2: mismatched tag"},
-        XlsxDamageCase{"zip-bomb", "the entry inflates past 1 GB or 100 times"},
+        XlsxDamageCase{"zip-bomb", "the entry inflates past 1 GB (a zip bomb)"},
+        XlsxDamageCase{"duplicate", "the package holds two parts named xl/worksheets/Sheet1.xml",
+                       false},
         XlsxDamageCase{"bad-string", "row 4, column F: the shared string 9 does not exist"}),
     [](const testing::TestParamInfo<XlsxDamageCase>& param) {
         std::string name = param.param.Name;
