@@ -1,7 +1,7 @@
 # What an installed Quorvane consists of, and the Debian package that carries it (CPack's DEB
 # generator; scripts/package.sh runs it after the build):
 #   /usr/bin/quorvane
-#   /usr/share/quorvane/                    the language file and the example batch; its
+#   /usr/share/quorvane/                    the language files and the example batch; its
 #                                           presence puts the program in installed mode
 #   /usr/share/man/man1/quorvane.1.gz, the desktop entry and its icon
 #   /etc/quorvane/registry.reg              a conffile holding "Protocol"="0"
@@ -43,7 +43,7 @@ string(REGEX REPLACE "^ \\.\n( \\.\n)*" "" QUORVANE_LICENSE_TEXT "${QUORVANE_LIC
 configure_file(packaging/copyright.in "${QUORVANE_PACKAGING_DIR}/copyright" @ONLY)
 
 install(TARGETS quorvane RUNTIME DESTINATION bin)
-install(FILES src/i18n/Quorvane_Rus.lng DESTINATION share/quorvane)
+install(FILES src/i18n/Quorvane_Rus.lng src/i18n/Quorvane_Eng.lng DESTINATION share/quorvane)
 install(DIRECTORY examples/ DESTINATION share/quorvane/examples
     PATTERN "*.sh" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                WORLD_READ WORLD_EXECUTE)

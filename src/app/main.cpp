@@ -1,22 +1,26 @@
 // The entry sequence of quorvane: the command line, the log, the message table and the
 // language file first, then the session that owns the run state; --check then checks the
-// sections and ends; otherwise the editor window (whose start-up loads the sections in both
-// modes); with /I the editor stays, otherwise it makes way for the progress window and a batch
-// run that ends the program by itself. The modules are finalised in the reverse order of their
-// start.
+// sections and ends; /I opens the section editor; otherwise the batch runs as one call on a
+// worker thread while this thread's event loop carries its events, through one queued bridge,
+// to the console and (when a display exists) the progress window, and the worker is joined
+// before the program ends. The modules are finalised in the reverse order of their start.
 #include <unistd.h>
 #include <QApplication>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "batch/BatchConsole.h"
-#include "batch/ProgressEvent.h"
+#include "batch/BatchEventBridge.h"
+#include "batch/RunBatch.h"
 #include "batch/StopSignals.h"
-#include "batch/TExecutProgramm.h"
 #include "batch/TfmExe.h"
 #include "data/ado/sqlite/SqliteConnection.h"
 #include "editor/TfmMain.h"
+#include "i18n/LanguageChoice.h"
 #include "i18n/LanguageFile.h"
 #include "i18n/MessageTable.h"
 #include "log/Log.h"
@@ -29,45 +33,80 @@
 
 namespace {
 
-void OpenLanguageFile() {
-    quorvane::SetLanguageFile(quorvane::platform::LanguageFilePath(
-        quorvane::platform::CurrentFolders(), quorvane::kLanguageFileName));
-}
-
-int RunEditor(QApplication& app, std::unique_ptr<quorvane::TfmMain> editor) {
-    editor->show();
-    return app.exec();
-}
-
-int RunProgressWindow(QApplication& app, quorvane::Session& session,
-                      const quorvane::CommandLine& commandLine) {
-    const bool parallel = commandLine.Mode == quorvane::StartMode::ParallelBatch;
-    // The window stays the main window while it is hidden; only the batch's end quits.
-    app.setQuitOnLastWindowClosed(false);
-    quorvane::BatchConsole console(isatty(STDERR_FILENO) != 0);
-    const quorvane::BatchChoice choice{commandLine.Sections, &console.Results()};
-    quorvane::TfmExe progressWindow(
-        session, [&choice](quorvane::BatchWindow& window, quorvane::Session& runSession) {
-            return std::make_unique<quorvane::TExecutProgramm>(window, runSession, choice);
-        });
-    quorvane::StopSignals stopSignals;
-    QObject::connect(&stopSignals, &quorvane::StopSignals::StopRequested, &progressWindow,
-                     &quorvane::TfmExe::StopOnSignal);
-    QCoreApplication::postEvent(
-        progressWindow.ProgressTarget(),
-        new quorvane::ProgressEvent(quorvane::ProgressMessage::StartBatch, parallel ? 1 : 0, 0));
-    // On the offscreen platform nobody can see the window; it is shown only through "Open".
-    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
-        progressWindow.show();
+// Opens the language file the command line, the working directory or the locale chooses; an
+// empty text when it can be opened, else why not (a named file must exist).
+std::string OpenLanguageFile(const quorvane::CommandLine& commandLine) {
+    const auto settings = quorvane::LanguageSettings::Current(commandLine.LanguagePath);
+    std::error_code error;
+    if (!settings.Named.empty() && !std::filesystem::is_regular_file(settings.Named, error)) {
+        return "the language file " + settings.Named + " does not exist";
     }
-    const int exitStatus = app.exec();
-    console.Finish(exitStatus, commandLine.Summary || isatty(STDOUT_FILENO) != 0,
-                   commandLine.SummaryJsonPath);
-    return exitStatus;
+    const auto source =
+        quorvane::ChooseLanguageFile(settings, quorvane::platform::CurrentFolders().Data);
+    quorvane::SetLanguageFile(source.Path, source.BuiltIn);
+    return {};
 }
 
-// After the log and the message table exist: the command line's choices of INI file and
-// sections (status 2 when one cannot be kept), then the check or a window.
+int RunEditor(int argc, char** argv, quorvane::Session& session) {
+    QApplication app(argc, argv);
+    quorvane::TfmMain editor(session);
+    editor.show();
+    return QApplication::exec();
+}
+
+int RunBatchMode(int argc, char** argv, quorvane::Session& session,
+                 const quorvane::CommandLine& commandLine) {
+    // Without a display nobody could see the progress window: the batch runs without one.
+    const bool window = quorvane::HasDisplay();
+    std::unique_ptr<QCoreApplication> app = window ? std::make_unique<QApplication>(argc, argv)
+                                                   : std::make_unique<QCoreApplication>(argc, argv);
+    // The batch's events are carried out on this thread, in the order they were posted.
+    QObject eventTarget;
+    quorvane::BatchEventBridge bridge([&eventTarget](std::function<void()> step) {
+        QMetaObject::invokeMethod(&eventTarget, std::move(step), Qt::QueuedConnection);
+    });
+    quorvane::BatchConsole console(bridge,
+                                   {isatty(STDERR_FILENO) != 0, isatty(STDOUT_FILENO) != 0});
+    bridge.AddView(console);
+    std::unique_ptr<quorvane::TfmExe> progressWindow;
+    if (window) {
+        // The window stays hidden unless "Open" shows it; closing it ends nothing.
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        progressWindow = std::make_unique<quorvane::TfmExe>(session);
+        bridge.AddView(*progressWindow);
+    }
+
+    int stopSignal = 0;
+    quorvane::StopSignals stopSignals;
+    QObject::connect(&stopSignals, &quorvane::StopSignals::StopRequested, &eventTarget,
+                     [&](int signalNumber) {
+                         if (stopSignal == 0) {
+                             stopSignal = signalNumber;
+                         }
+                         quorvane::WriteLog("Signal " + std::to_string(signalNumber) +
+                                            ": every section is asked to stop at its next record");
+                         if (progressWindow) {
+                             progressWindow->RetireMenu();
+                         }
+                         session.Runs.StopAll();
+                     });
+
+    const bool parallel = commandLine.Mode == quorvane::StartMode::ParallelBatch;
+    int batchStatus = quorvane::kBatchOk;
+    std::thread worker([&] {
+        batchStatus = quorvane::RunBatch(session, parallel, bridge, commandLine.Sections);
+        QMetaObject::invokeMethod(
+            &eventTarget, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    });
+    QCoreApplication::exec();
+    worker.join();
+    const int exitStatus = stopSignal != 0 ? 128 + stopSignal : batchStatus;
+    return console.Finish(exitStatus, {commandLine.Summary || isatty(STDOUT_FILENO) != 0,
+                                       commandLine.SummaryJsonPath, isatty(STDERR_FILENO) == 0});
+}
+
+// After the log and the message table exist: the command line's choices of INI file, sections
+// and language file (status 2 when one cannot be kept), then the check, the editor or a batch.
 int Run(int argc, char** argv, const quorvane::CommandLine& commandLine) {
     quorvane::Session session;
     if (!commandLine.ConfigPath.empty()) {
@@ -82,19 +121,18 @@ int Run(int argc, char** argv, const quorvane::CommandLine& commandLine) {
         std::fprintf(stderr, "quorvane: %s\n", problem.c_str());
         return 2;
     }
+    if (const std::string problem = OpenLanguageFile(commandLine); !problem.empty()) {
+        std::fprintf(stderr, "quorvane: %s\n", problem.c_str());
+        return 2;
+    }
     if (commandLine.Check) {
         // The check needs no window: it runs on this thread and ends.
-        OpenLanguageFile();
         return quorvane::RunSectionCheck(session, commandLine.Sections);
     }
-    QApplication app(argc, argv);
-    OpenLanguageFile();
-    auto editor = std::make_unique<quorvane::TfmMain>(session);
     if (commandLine.Mode == quorvane::StartMode::Editor) {
-        return RunEditor(app, std::move(editor));
+        return RunEditor(argc, argv, session);
     }
-    editor.reset();
-    return RunProgressWindow(app, session, commandLine);
+    return RunBatchMode(argc, argv, session, commandLine);
 }
 
 }  // namespace
@@ -119,16 +157,13 @@ int main(int argc, char** argv) {
     }
     const bool editorMode = commandLine.Mode == quorvane::StartMode::Editor;
     // An explicit QT_QPA_PLATFORM (offscreen, vnc, ...) is the caller's choice and is kept.
-    if (!quorvane::HasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        if (editorMode) {
-            std::fputs(
-                "quorvane: the section editor (/I) needs a display, but neither DISPLAY nor "
-                "WAYLAND_DISPLAY is set.\nRun it in a graphical session, or run a batch "
-                "(no argument, or /P), which needs no display.\n",
-                stderr);
-            return 2;
-        }
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (editorMode && !quorvane::HasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        std::fputs(
+            "quorvane: the section editor (/I) needs a display, but neither DISPLAY nor "
+            "WAYLAND_DISPLAY is set.\nRun it in a graphical session, or run a batch "
+            "(no argument, or /P), which needs no display.\n",
+            stderr);
+        return 2;
     }
 
     quorvane::CreateGlobalLog();

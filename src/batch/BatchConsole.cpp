@@ -23,8 +23,11 @@ std::size_t TerminalWidth() {
 
 }  // namespace
 
-BatchConsole::BatchConsole(bool statusLine) {
-    if (statusLine) {
+BatchConsole::BatchConsole(const BatchEventBridge& live, ConsoleSettings settings) : live_(live) {
+    if (settings.EchoCaptions) {
+        echo_ = std::make_unique<CaptionEcho>();
+    }
+    if (settings.StatusLine) {
         QObject::connect(&timer_, &QTimer::timeout, [this] { Redraw(); });
         timer_.start(kRedrawMilliseconds);
     }
@@ -34,8 +37,43 @@ BatchConsole::~BatchConsole() {
     ClearLine();
 }
 
+void BatchConsole::RowsListed(const std::vector<ListedRow>& rows) {
+    results_.RowsListed(rows);
+    if (echo_) {
+        echo_->RowsListed(rows);
+    }
+}
+
+void BatchConsole::NothingToRun(const std::string& reason) {
+    results_.NothingToRun(reason);
+}
+
+void BatchConsole::SectionStarted(int row) {
+    results_.SectionStarted(row);
+    if (echo_) {
+        echo_->SectionStarted(row);
+    }
+}
+
+void BatchConsole::RowCount(int row, long long rows, bool failed) {
+    results_.RowCount(row, rows, failed);
+    if (echo_) {
+        echo_->RowCount(row, rows, failed);
+    }
+}
+
+void BatchConsole::StateChanged(int row, RunState state) {
+    if (echo_) {
+        echo_->StateChanged(row, state);
+    }
+}
+
+void BatchConsole::SectionFinished(const FinishedSection& section) {
+    results_.SectionFinished(section);
+}
+
 void BatchConsole::Redraw() {
-    const std::string text = StatusLineText(results_.Running(), TerminalWidth());
+    const std::string text = StatusLineText(live_.Running(), TerminalWidth());
     if (text.empty() && !lineShown_) {
         return;
     }
@@ -53,24 +91,34 @@ void BatchConsole::ClearLine() {
     }
 }
 
-void BatchConsole::Finish(int exitStatus, bool printTable, const std::string& jsonPath) {
+int BatchConsole::Finish(int exitStatus, const Ending& ending) {
     ClearLine();
-    const BatchOutcome outcome = results_.Outcome(exitStatus);
-    if (printTable) {
+    BatchOutcome outcome = results_.Outcome(exitStatus);
+    if (!ending.JsonPath.empty()) {
+        try {
+            WriteSummaryJson(ending.JsonPath, outcome);
+        } catch (const std::exception& error) {
+            const std::string text =
+                "The summary could not be written to " + ending.JsonPath + ": " + error.what();
+            WriteLog(text);
+            std::fprintf(stderr, "quorvane: %s\n", text.c_str());
+            if (exitStatus == 0) {
+                exitStatus = 1;
+                outcome.ExitStatus = 1;
+            }
+        }
+    }
+    if (ending.PrintTable) {
         std::fputs(SummaryTable(outcome).c_str(), stdout);
         std::fflush(stdout);
     }
-    if (jsonPath.empty()) {
-        return;
+    if (ending.ReportFailures && exitStatus != 0) {
+        for (const std::string& line : FailureLines(outcome)) {
+            std::fprintf(stderr, "quorvane: %s\n", line.c_str());
+        }
+        std::fflush(stderr);
     }
-    try {
-        WriteSummaryJson(jsonPath, outcome);
-    } catch (const std::exception& error) {
-        const std::string text =
-            "The summary could not be written to " + jsonPath + ": " + error.what();
-        WriteLog(text);
-        std::fprintf(stderr, "quorvane: %s\n", text.c_str());
-    }
+    return exitStatus;
 }
 
 }  // namespace quorvane

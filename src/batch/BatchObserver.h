@@ -1,29 +1,27 @@
-// The runs' reports in a batch run: each event becomes the progress message of the section's
-// row in the progress window; the outcomes of the finished runs are kept for the exit status.
+// What a batch reports while it runs, on the threads it runs on: the rows it lists, what keeps
+// it from running any section, and every event of its section runs (RunObserver). Nothing
+// here may wait for a window: BatchEventBridge hands the events to the views' thread.
 #pragma once
 
-#include <atomic>
 #include <string>
+#include <vector>
 
-#include "batch/BatchRunner.h"
 #include "engine/RunObserver.h"
 
 namespace quorvane {
 
-class BatchObserver final : public RunObserver {
+// A row of the progress window: the section whose ListIndex is the row's index.
+struct ListedRow {
+    std::string Name;
+    std::string Caption;  // its first caption
+};
+
+class BatchObserver : public RunObserver {
   public:
-    explicit BatchObserver(BatchWindow& window) : window_(window) {}
-    void SectionStarted(const TSection& section) override;
-    void RowCount(const TSection& section, long long rows, bool failed) override;
-    void StateChanged(const TSection& section, RunState state, const std::string& text) override;
-    void SectionFinished(const TSection& section, const RunSummary& summary) override;
-
-    // A run that has finished ended with an error.
-    bool AnyFailed() const { return anyFailed_; }
-
-  private:
-    BatchWindow& window_;
-    std::atomic<bool> anyFailed_{false};
+    // The sections about to run, before the first one starts.
+    virtual void RowsListed(const std::vector<ListedRow>& rows) = 0;
+    // The batch runs no section: the reason, as the log has it.
+    virtual void NothingToRun(const std::string& reason) = 0;
 };
 
 }  // namespace quorvane

@@ -96,6 +96,20 @@ const char* OutcomeName(SectionOutcome state) {
     return "";
 }
 
+std::vector<std::string> FailureLines(const BatchOutcome& batch) {
+    std::vector<std::string> lines;
+    if (!batch.NothingToRun.empty()) {
+        lines.push_back(batch.NothingToRun);
+    }
+    for (const SectionResult& section : batch.Sections) {
+        if (section.State == SectionOutcome::Failed) {
+            lines.push_back("[" + section.Name + "] failed" +
+                            (section.Error.empty() ? std::string() : ": " + section.Error));
+        }
+    }
+    return lines;
+}
+
 double RowsPerSecond(long long rows, double seconds) {
     return seconds > 0 ? static_cast<double>(rows) / seconds : 0;
 }

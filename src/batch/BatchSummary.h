@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/RunObserver.h"
+
 namespace quorvane {
 
-enum class SectionOutcome { Ok, Failed, Stopped };
+// A section's state in the summary is its run's outcome.
+using SectionOutcome = RunOutcome;
 
 struct SectionResult {
     std::string Name;
@@ -22,10 +25,15 @@ struct BatchOutcome {
     std::vector<SectionResult> Sections;  // in the order of the batch
     double Seconds = 0;                   // the whole batch, from its first start to its end
     int ExitStatus = 0;
+    std::string NothingToRun;  // why the batch ran no section (as logged); empty when it ran
 };
 
 // "ok", "failed" or "stopped".
 const char* OutcomeName(SectionOutcome state);
+
+// What a scheduler is told of a batch that did not end well, a line each (without '\n'): why
+// nothing ran, then "[Name] failed: first error line" for each failed section.
+std::vector<std::string> FailureLines(const BatchOutcome& batch);
 
 // Rows per second, 0 when no time has passed.
 double RowsPerSecond(long long rows, double seconds);

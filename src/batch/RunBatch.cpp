@@ -1,9 +1,12 @@
 #include "batch/RunBatch.h"
 
+#include <atomic>
+#include <cstdio>
 #include <exception>
 #include <string>
 
 #include "batch/BatchObserver.h"
+#include "batch/BatchSummary.h"
 #include "config/SectionChoice.h"
 #include "engine/EngineLog.h"
 #include "engine/Section.h"
@@ -14,76 +17,81 @@ namespace {
 
 constexpr const char* kRunFailed = "Во время выполнения программы произошел Exception!!!";
 
-// Hands every event to the window's observer, then to the command line's watcher.
-class BothObservers final : public RunObserver {
+// "[Name] ok, 3 rows, 0.52 s": the line the log keeps of each section's end.
+std::string EndLine(const RunSummary& summary) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.2f", summary.ElapsedSeconds);
+    return "[" + summary.SectionName + "] " + OutcomeName(summary.Outcome) + ", " +
+           std::to_string(summary.Rows) + (summary.Rows == 1 ? " row, " : " rows, ") + seconds +
+           " s";
+}
+
+// Hands every event on to the batch's observer; logs each section's end and notes whether one
+// failed.
+class Outcomes final : public RunObserver {
   public:
-    BothObservers(RunObserver& first, RunObserver& second) : first_(first), second_(second) {}
-    void SectionStarted(const TSection& section) override {
-        first_.SectionStarted(section);
-        second_.SectionStarted(section);
-    }
+    explicit Outcomes(BatchObserver& observer) : observer_(observer) {}
+    void SectionStarted(const TSection& section) override { observer_.SectionStarted(section); }
     void RowCount(const TSection& section, long long rows, bool failed) override {
-        first_.RowCount(section, rows, failed);
-        second_.RowCount(section, rows, failed);
+        observer_.RowCount(section, rows, failed);
     }
     void StateChanged(const TSection& section, RunState state, const std::string& text) override {
-        first_.StateChanged(section, state, text);
-        second_.StateChanged(section, state, text);
+        observer_.StateChanged(section, state, text);
     }
     void SectionFinished(const TSection& section, const RunSummary& summary) override {
-        first_.SectionFinished(section, summary);
-        second_.SectionFinished(section, summary);
+        Log(EndLine(summary));
+        if (summary.Outcome == RunOutcome::Failed) {
+            anyFailed_ = true;
+        }
+        observer_.SectionFinished(section, summary);
     }
 
+    bool AnyFailed() const { return anyFailed_; }
+
   private:
-    RunObserver& first_;
-    RunObserver& second_;
+    BatchObserver& observer_;
+    std::atomic<bool> anyFailed_{false};
 };
 
 // One batch: what it loaded and how its sections ended.
 class Batch {
   public:
-    Batch(Session& session, BatchWindow& window, const BatchChoice& choice)
-        : session_(session),
-          window_(window),
-          choice_(choice),
-          observer_(window),
-          both_(observer_, choice.Watcher != nullptr ? *choice.Watcher : silent_) {
-        session_.SetObserver(&both_);
+    Batch(Session& session, BatchObserver& observer, const std::vector<std::string>& chosen)
+        : session_(session), observer_(observer), chosen_(chosen), outcomes_(observer) {
+        session_.SetObserver(&outcomes_);
     }
     ~Batch() {
         session_.Runs.JoinAll();
         session_.SetObserver(nullptr);
+        session_.SectionList.clear();
     }
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;
 
-    // Hides the window, loads the sections and clears the rows; false when there is nothing
-    // to run (the reason is logged). Each section without a name is logged as left out.
+    // Loads the sections; false when there is nothing to run (the reason is logged and told).
+    // Each section without a name is logged as left out.
     bool Load() {
-        window_.HideWindow();
         switch (session_.LoadSections()) {
             case Session::Load::Loaded:
                 break;
             case Session::Load::TemplateWritten:
-                Log(Msg(2));
-                return false;
+                return NothingToRun(Msg(2), " (" + session_.IniPath() + ")");
             case Session::Load::Failed:
+                NothingToRun("", "the INI file " + session_.IniPath() +
+                                     " could not be loaded; the log says why");
                 return false;
         }
-        KeepChosenSections(session_.SectionList, choice_.Sections);
+        KeepChosenSections(session_.SectionList, chosen_);
         // A section without a name cannot be chosen by name: only a batch of all leaves it out.
-        if (choice_.Sections.empty()) {
+        if (chosen_.empty()) {
             for (const std::size_t line : session_.ConfigIni->UnnamedSectionLines()) {
                 Log("Error: the section on line " + std::to_string(line) +
                     " of the INI file has no name; it is not run");
                 leftOutUnnamed_ = true;
             }
         }
-        window_.ClearRows();
         if (session_.SectionList.empty()) {
-            Log(Msg(5));
-            return false;
+            return NothingToRun(Msg(5), " (" + session_.IniPath() + ")");
         }
         return true;
     }
@@ -92,14 +100,15 @@ class Batch {
     bool RunParallel() {
         const TSectionList& sections = session_.SectionList;
         if (sections.size() > kMaxParallelSections) {
-            Log("A parallel batch runs at most " + std::to_string(kMaxParallelSections) +
-                " sections; the INI file holds " + std::to_string(sections.size()) +
-                ": nothing was run");
-            return false;
+            return NothingToRun("A parallel batch runs at most " +
+                                    std::to_string(kMaxParallelSections) +
+                                    " sections; the INI file holds " +
+                                    std::to_string(sections.size()) + ": nothing was run",
+                                "");
         }
+        ListRows("");
         try {
             for (const auto& section : sections) {
-                section->ListIndex = window_.AddRow(section->Name, StateImage::Idle);
                 session_.StartRun(section);
             }
         } catch (const std::exception&) {
@@ -110,12 +119,9 @@ class Batch {
     }
 
     void RunSequential() {
+        ListRows(": Ожидание");
         try {
-            const TSectionList& sections = session_.SectionList;
-            for (const auto& section : sections) {
-                section->ListIndex = window_.AddRow(section->Name + ": Ожидание", StateImage::Idle);
-            }
-            for (const auto& section : sections) {
+            for (const auto& section : session_.SectionList) {
                 session_.StartRun(section);
                 session_.Runs.Wait(*section);
             }
@@ -126,24 +132,42 @@ class Batch {
     }
 
     int ExitStatus() const {
-        return observer_.AnyFailed() || leftOutUnnamed_ ? kBatchSectionFailed : kBatchOk;
+        return outcomes_.AnyFailed() || leftOutUnnamed_ ? kBatchSectionFailed : kBatchOk;
+    }
+
+    // Logs `logged` (when not empty) and tells the observer why nothing runs: that text
+    // followed by `more`.
+    bool NothingToRun(const std::string& logged, const std::string& more) {
+        if (!logged.empty()) {
+            Log(logged);
+        }
+        observer_.NothingToRun(logged + more);
+        return false;
     }
 
   private:
+    // Row i shows section i; each caption begins with the section's name.
+    void ListRows(const std::string& suffix) {
+        std::vector<ListedRow> rows;
+        int index = 0;
+        for (const auto& section : session_.SectionList) {
+            section->ListIndex = index++;
+            rows.push_back({section->Name, section->Name + suffix});
+        }
+        observer_.RowsListed(rows);
+    }
+
     Session& session_;
-    BatchWindow& window_;
-    const BatchChoice& choice_;
-    BatchObserver observer_;
-    SilentRunObserver silent_;
-    BothObservers both_;
+    BatchObserver& observer_;
+    const std::vector<std::string>& chosen_;
+    Outcomes outcomes_;
     bool leftOutUnnamed_ = false;
 };
 
-}  // namespace
-
-int RunBatch(Session& session, bool parallel, BatchWindow& window, const BatchChoice& choice) {
+int RunLoadedBatch(Session& session, bool parallel, BatchObserver& observer,
+                   const std::vector<std::string>& chosenSections) {
     try {
-        Batch batch(session, window, choice);
+        Batch batch(session, observer, chosenSections);
         if (!batch.Load()) {
             return kBatchNothingToRun;
         }
@@ -155,10 +179,23 @@ int RunBatch(Session& session, bool parallel, BatchWindow& window, const BatchCh
             batch.RunSequential();
         }
         return batch.ExitStatus();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // Writing the INI template failed: the batch ends like one whose load failed.
+        Log(error.what());
+        observer.NothingToRun(error.what());
         return kBatchNothingToRun;
     }
+}
+
+}  // namespace
+
+int RunBatch(Session& session, bool parallel, BatchObserver& observer,
+             const std::vector<std::string>& chosenSections) {
+    Log(std::string(65, '-'));
+    Log(Msg(6));
+    const int exitStatus = RunLoadedBatch(session, parallel, observer, chosenSections);
+    Log(Msg(7) + "\r\n");
+    return exitStatus;
 }
 
 }  // namespace quorvane

@@ -1,7 +1,7 @@
-// A whole batch run as one call: loads the session's sections, gives each a row of the
-// progress window, runs them all at once (parallel) or one after another, waits for every
-// section thread and returns the program's exit status. The window observes the runs through
-// their progress messages.
+// A whole batch run as one plain call: logs its start, loads the session's sections, keeps the
+// chosen ones, lists a row for each, runs them all at once (parallel) or one after another,
+// waits for every section thread, logs each section's end and the batch's, and returns the
+// program's exit status. The observer hears every step, on the threads the steps run on.
 #pragma once
 
 #include <cstddef>
@@ -10,8 +10,7 @@
 
 namespace quorvane {
 
-class BatchWindow;
-class RunObserver;
+class BatchObserver;
 class Session;
 
 // The most sections a parallel batch runs at once.
@@ -23,15 +22,9 @@ inline constexpr int kBatchOk = 0;
 inline constexpr int kBatchSectionFailed = 1;
 inline constexpr int kBatchNothingToRun = 2;
 
-// What the command line asks of a batch beyond its mode.
-struct BatchChoice {
-    // Only the sections of these names run, in the order of the INI file (letter case aside);
-    // every section when empty.
-    std::vector<std::string> Sections;
-    // One more observer of the runs besides the window (the terminal's summary); none when null.
-    RunObserver* Watcher = nullptr;
-};
-
-int RunBatch(Session& session, bool parallel, BatchWindow& window, const BatchChoice& choice = {});
+// `chosenSections`: only the sections of these names run, in the order of the INI file
+// (letter case aside); every section when empty.
+int RunBatch(Session& session, bool parallel, BatchObserver& observer,
+             const std::vector<std::string>& chosenSections = {});
 
 }  // namespace quorvane

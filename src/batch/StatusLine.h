@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/SectionResults.h"
+#include "batch/BatchEventBridge.h"
 
 namespace quorvane {
 

@@ -11,22 +11,32 @@ namespace quorvane {
 std::string LanguageFileName;
 std::unique_ptr<MemIniFile> LanguageFile;
 
-void SetLanguageFile(const std::string& fileName) {
+namespace {
+
+std::string_view languageFileBuiltIn;
+
+}  // namespace
+
+void SetLanguageFile(const std::string& fileName, std::string_view builtIn) {
     LanguageFileName = fileName;
+    languageFileBuiltIn = builtIn;
     OpenLanguageFile();
 }
 
 void OpenLanguageFile() {
     LanguageFile.reset();
-    if (LanguageFileName.empty()) {
-        return;
+    if (!LanguageFileName.empty()) {
+        if (const auto content = platform::ReadWholeFile(LanguageFileName);
+            content.Status == platform::ReadStatus::Read) {
+            LanguageFile = std::make_unique<MemIniFile>(MemIniFile::Parse(content.Bytes));
+        }
     }
-    const auto content = platform::ReadWholeFile(LanguageFileName);
-    if (content.Status != platform::ReadStatus::Read) {
-        return;
+    if (!LanguageFile && !languageFileBuiltIn.empty()) {
+        LanguageFile = std::make_unique<MemIniFile>(MemIniFile::Parse(languageFileBuiltIn));
     }
-    LanguageFile = std::make_unique<MemIniFile>(MemIniFile::Parse(content.Bytes));
-    LoadMessages();
+    if (LanguageFile) {
+        LoadMessages();
+    }
 }
 
 void LoadMessages() {
@@ -45,6 +55,7 @@ void LoadMessages() {
 
 void FreeLanguageFile() {
     LanguageFile.reset();
+    languageFileBuiltIn = {};
 }
 
 }  // namespace quorvane

@@ -100,12 +100,4 @@ ProgramFolders CurrentFolders() {
     return FoldersFor(ExecutablePath(), PathEnvironment::Current());
 }
 
-std::string LanguageFilePath(const ProgramFolders& folders, const std::string& fileName) {
-    std::error_code error;
-    if (folders.Data.empty() || std::filesystem::exists(fileName, error)) {
-        return fileName;
-    }
-    return folders.Data + fileName;
-}
-
 }  // namespace quorvane::platform

@@ -1,11 +1,10 @@
 // Where the program finds its files. Two modes, chosen by the layout alone:
 // - portable (the build tree, a copied executable): the INI file and the Logs folder are in
-//   the executable's folder, or in QUORVANE_HOME when set; the language file is read from the
-//   working directory;
+//   the executable's folder, or in QUORVANE_HOME when set;
 // - installed (<folder of the executable>/../share/quorvane/ exists): the INI file is in
 //   QUORVANE_HOME, else ${XDG_CONFIG_HOME:-$HOME/.config}/quorvane/; the Logs folder in
-//   QUORVANE_HOME, else ${XDG_STATE_HOME:-$HOME/.local/state}/quorvane/; the language file
-//   comes from the working directory, else from that data folder.
+//   QUORVANE_HOME, else ${XDG_STATE_HOME:-$HOME/.local/state}/quorvane/; the shipped language
+//   files are in that data folder (which one is read: i18n/LanguageChoice.h).
 #pragma once
 
 #include <string>
@@ -42,9 +41,5 @@ ProgramFolders FoldersFor(const std::string& executablePath, const PathEnvironme
 
 // FoldersFor the running executable and the current environment.
 ProgramFolders CurrentFolders();
-
-// The language file to open: `fileName` in the working directory when it is there (or in
-// portable mode, where nothing else is looked at), else the data folder's copy.
-std::string LanguageFilePath(const ProgramFolders& folders, const std::string& fileName);
 
 }  // namespace quorvane::platform

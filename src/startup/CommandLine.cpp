@@ -1,5 +1,7 @@
 #include "startup/CommandLine.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
@@ -15,8 +17,14 @@ bool IsSet(const char* name) {
     return value != nullptr && *value != '\0';
 }
 
+// The words people try when they ask a program for help, after upper-casing.
+constexpr std::array<std::string_view, 6> kHelpWords = {"-H", "-?", "/?", "/H", "-HELP", "/HELP"};
+
 StartMode ModeOf(std::string_view argument) {
     const std::string mode = platform::AsciiUpper(argument);
+    if (std::find(kHelpWords.begin(), kHelpWords.end(), mode) != kHelpWords.end()) {
+        return StartMode::Help;
+    }
     if (mode == "/I") {
         return StartMode::Editor;
     }
@@ -45,7 +53,8 @@ class OptionReader {
             SetFlag(name);
             return std::nullopt;
         }
-        if (name != "--config" && name != "--section" && name != "--summary-json") {
+        if (name != "--config" && name != "--section" && name != "--summary-json" &&
+            name != "--language") {
             return "unknown option " + std::string(argument);
         }
         std::string value;
@@ -63,6 +72,8 @@ class OptionReader {
             result_.ConfigPath = value;
         } else if (name == "--section") {
             result_.Sections.push_back(value);
+        } else if (name == "--language") {
+            result_.LanguagePath = value;
         } else {
             result_.SummaryJsonPath = value;
         }
@@ -113,6 +124,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         return result;
     }
     result.Mode = ModeOf(modeArgument.value_or(""));
+    if (result.Mode == StartMode::Help) {
+        result.Error.clear();
+        return result;
+    }
     const bool batchOptions = result.Check || result.Summary || !result.Sections.empty() ||
                               !result.SummaryJsonPath.empty();
     if (result.Error.empty() && result.Mode == StartMode::Editor && batchOptions) {
@@ -124,7 +139,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 std::string HelpText(const std::string& programName) {
     return "Usage: " + programName +
            " [/I | /P] [--config FILE] [--section NAME]... [--check]\n"
-           "       [--summary] [--summary-json FILE] [--help] [--version]\n"
+           "       [--summary] [--summary-json FILE] [--language FILE] [--help] [--version]\n"
            "Copies rows from one database into another, section by section, as the INI file\n"
            "Quorvane.ini describes: beside the program, or in $QUORVANE_HOME, or, when the\n"
            "program is installed, in ~/.config/quorvane/ (see quorvane(1)).\n"
@@ -141,18 +156,25 @@ std::string HelpText(const std::string& programName) {
            "                        fields; prints NAME: ok or NAME: FAILED: reason\n"
            "  --summary             print a table of the sections at the end of the batch\n"
            "                        (printed anyway when standard output is a terminal)\n"
-           "  --summary-json FILE   write that table as JSON to FILE\n"
+           "  --summary-json FILE   write that table as JSON to FILE; a file that cannot be\n"
+           "                        written makes the exit status at least 1\n"
+           "  --language FILE       read the texts from FILE (also QUORVANE_LANGUAGE); else\n"
+           "                        Quorvane_Rus.lng of the working directory, else the\n"
+           "                        shipped texts of the locale's language (Russian or English)\n"
            "  --help                show this text\n"
            "  --version             show the version\n"
            "\n"
            "Options may stand anywhere, also as --name=value; the first other argument chooses\n"
-           "the mode, and letter case of /I and /P does not matter.\n"
+           "the mode, and letter case of /I and /P does not matter; -h, -?, /?, /h, -help and\n"
+           "/help show this text too.\n"
            "A batch needs no display. Its exit status is 0 when every section ended without\n"
            "error, 1 when a section failed, 2 when the command line is wrong or the INI file\n"
            "could not be loaded or holds no section. --check ends with 0 when every section\n"
-           "checked is ok, 1 otherwise. SIGINT or SIGTERM stops every section before its next\n"
-           "row; a second signal ends the program at once. The log is written to Logs/ beside\n"
-           "the usual INI file (installed: ~/.local/state/quorvane/Logs/), also with --config.\n";
+           "checked is ok, 1 otherwise. Off a terminal a batch that did not end well says why on\n"
+           "standard error, a line per failed section. SIGINT or SIGTERM stops every section\n"
+           "before its next row; a second signal ends the program at once. The log is written\n"
+           "to Logs/ beside the usual INI file (installed: ~/.local/state/quorvane/Logs/), also\n"
+           "with --config.\n";
 }
 
 bool HasDisplay() {

@@ -1,8 +1,9 @@
 // What the command line asks for. Options beginning with "--" may stand anywhere; they are
 // taken out first, and the first remaining argument chooses the run mode after upper-casing
 // its ASCII letters: "/I" the section editor, "/P" a batch of all sections at once, anything
-// else (or nothing) a batch of one section after another. "--help" and "--version" print and
-// end whatever else is given. An unknown option, or one without its value, is a usage error.
+// else (or nothing) a batch of one section after another; "-h", "-?", "/?", "/h", "-help" and
+// "/help" ask for the usage as "--help" does. "--help" and "--version" print and end whatever
+// else is given. An unknown option, or one without its value, is a usage error.
 #pragma once
 
 #include <string>
@@ -19,6 +20,7 @@ struct CommandLine {
     bool Check = false;                 // --check
     bool Summary = false;               // --summary
     std::string SummaryJsonPath;        // --summary-json FILE
+    std::string LanguagePath;           // --language FILE; empty: chosen as LanguageChoice.h says
     std::string Error;                  // not empty: the usage error to report (status 2)
 };
 

@@ -226,6 +226,79 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(param.param.name);
     });
 
+class HelpWordTest : public BatchOptionsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HelpWordTest, PrintsTheUsageAndCopiesNothing) {
+    const test::ProgramOutcome outcome = RunQuorvane(home_.Path(), GetParam());
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.output.rfind("Usage: quorvane", 0), 0u) << outcome.output;
+    for (const char* name : {"S1", "S2", "S3"}) {
+        EXPECT_EQ(Copied(name), kEmptyOut) << name;
+    }
+    EXPECT_FALSE(fs::exists(home_.Path() / "Logs"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, HelpWordTest,
+                         ::testing::Values("-h", "-?", "/?", "/h", "-help", "/help", "-H", "/HELP",
+                                           "-Help"),
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                             return "Case" + std::to_string(param.index);
+                         });
+
+// Run as cron runs it: an empty environment, no terminal; only what failed is printed, on
+// standard error, one line each.
+struct SchedulerCase {
+    const char* name;
+    const char* arguments;
+    bool removeS2;
+    bool removeIni;
+    int status;
+    const char* output;  // how the output begins; empty: nothing printed
+    int lines;           // lines printed
+};
+
+class SchedulerTest : public BatchOptionsTest,
+                      public ::testing::WithParamInterface<SchedulerCase> {};
+
+TEST_P(SchedulerTest, OffATerminalAFailedBatchSaysWhyOnStandardError) {
+    const SchedulerCase& c = GetParam();
+    if (c.removeS2) {
+        fs::remove_all(home_.Path() / "S2");
+    }
+    if (c.removeIni) {
+        fs::remove(home_.Path() / "Quorvane.ini");
+    }
+    const std::string arguments =
+        "-i QUORVANE_HOME='" + home_.Path().string() + "' QUORVANE_REGISTRY='" +
+        (home_.Path() / "registry.reg").string() +
+        "' LSAN_OPTIONS='suppressions=" + test::WriteLeakSuppressions(home_.Path()).string() +
+        "' '" + QUORVANE_EXECUTABLE + "' " + c.arguments + " </dev/null";
+    const test::ProgramOutcome outcome =
+        test::RunProgramWith("/usr/bin/env", home_.Path(), "", arguments);
+    EXPECT_EQ(outcome.status, c.status) << outcome.output;
+    std::string expected = c.output;
+    if (const size_t at = expected.find("QUORVANE_INI"); at != std::string::npos) {
+        expected.replace(at, 12, (home_.Path() / "Quorvane.ini").string());
+    }
+    EXPECT_EQ(outcome.output.substr(0, expected.size()), expected) << outcome.output;
+    EXPECT_EQ(std::count(outcome.output.begin(), outcome.output.end(), '\n'), c.lines)
+        << outcome.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, SchedulerTest,
+    ::testing::Values(SchedulerCase{"GoodBatchIsSilent", "", false, false, 0, "", 0},
+                      SchedulerCase{"FailedSection", "/P", true, false, 1,
+                                    "quorvane: [S2] failed: Exception: ADO", 1},
+                      SchedulerCase{
+                          "NoIniFile", "", false, true, 2,
+                          "quorvane: Quorvane.ini was not found: a template was written; fill it "
+                          "with sections (QUORVANE_INI)\n",
+                          1}),
+    [](const ::testing::TestParamInfo<SchedulerCase>& param) {
+        return std::string(param.param.name);
+    });
+
 TEST_F(BatchOptionsTest, UnknownOptionShowsTheUsageAndRunsNothing) {
     const test::ProgramOutcome outcome = RunQuorvane(home_.Path(), "--hlep");
     EXPECT_EQ(outcome.status, 2);
@@ -260,16 +333,19 @@ TEST_F(BatchOptionsTest, OffATerminalABatchPrintsNothingUnlessAsked) {
     fs::remove_all(home_.Path() / "S2");  // S2 fails: its folder is gone
     const test::ProgramOutcome quiet = RunQuorvane(home_.Path(), "--section S1");
     EXPECT_EQ(quiet.status, 0);
-    EXPECT_EQ(quiet.output, "");  // nor Qt's start-up warnings
-    EXPECT_NE(test::ReadLogs(home_.Path()).find("Qt: QStandardPaths"), std::string::npos);
+    EXPECT_EQ(quiet.output, "");
 
-    const test::ProgramOutcome unwritten =
-        RunQuorvane(home_.Path(), "--summary --summary-json out/summary.json");
-    EXPECT_EQ(unwritten.status, 1);
-    EXPECT_NE(unwritten.output.find("quorvane: The summary could not be written to "
-                                    "out/summary.json"),
-              std::string::npos)
-        << unwritten.output;
+    // A summary that cannot be written fails a good batch, and a failed one stays failed.
+    for (const auto& [sections, status] :
+         {std::pair{"--section S1 ", 1}, std::pair{"--section S1 --section S2 ", 1}}) {
+        const test::ProgramOutcome unwritten =
+            RunQuorvane(home_.Path(), std::string(sections) + "--summary-json out/summary.json");
+        EXPECT_EQ(unwritten.status, status) << sections;
+        EXPECT_NE(unwritten.output.find("quorvane: The summary could not be written to "
+                                        "out/summary.json"),
+                  std::string::npos)
+            << unwritten.output;
+    }
     fs::create_directories(home_.Path() / "out");
     const test::ProgramOutcome written =
         RunQuorvane(home_.Path(), "--summary --summary-json out/summary.json");
@@ -282,13 +358,15 @@ TEST_F(BatchOptionsTest, OffATerminalABatchPrintsNothingUnlessAsked) {
         }
         return split;
     }();
-    ASSERT_EQ(lines.size(), 5u) << written.output;
+    // The table on standard output, then, off a terminal, the failure on standard error.
+    ASSERT_EQ(lines.size(), 6u) << written.output;
     EXPECT_EQ(lines[0].rfind("Section  State", 0), 0u) << written.output;
     EXPECT_EQ(lines[1].rfind("S1       ok                2", 0), 0u) << written.output;
     EXPECT_EQ(lines[2].rfind("S2       failed            0", 0), 0u) << written.output;
     EXPECT_NE(lines[2].find("Exception: ADO"), std::string::npos) << written.output;
     EXPECT_EQ(lines[3].rfind("S3       ok                2", 0), 0u) << written.output;
     EXPECT_EQ(lines[4].rfind("Total    failed            4", 0), 0u) << written.output;
+    EXPECT_EQ(lines[5].rfind("quorvane: [S2] failed: Exception: ADO", 0), 0u) << written.output;
 
     const std::string json = test::RunCommand(
         "python3 -c \"import json; d = json.load(open('" +

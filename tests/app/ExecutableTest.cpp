@@ -43,14 +43,17 @@ TEST_F(ExecutableTest, EditorWithoutDisplayExplainsAndEndsWithStatus2) {
     EXPECT_FALSE(std::filesystem::exists(home_.Path() / "Quorvane.ini"));
 }
 
-TEST_F(ExecutableTest, BatchWithoutIniFileWritesTheTemplateAndEndsWithStatus2) {
-    test::WriteFile(home_.Path() / "Quorvane_Rus.lng", "[Messages]\n0004=no load\n0007=the end\n");
+TEST_F(ExecutableTest, BatchWithoutIniFileWritesTheTemplateAndLogsMessage2) {
+    test::WriteFile(home_.Path() / "Quorvane_Rus.lng",
+                    "[Messages]\n0002=template written\n0004=no load\n0007=the end\n");
     const test::ProgramOutcome outcome = RunProgram(home_.Path(), "/P");
     EXPECT_EQ(outcome.status, 2) << outcome.output;
     EXPECT_TRUE(std::filesystem::exists(home_.Path() / "Quorvane.ini"));
     const std::string log = ReadLogs(home_.Path());
-    EXPECT_NE(log.find(" !!! Error: no load\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(" template written\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find(" the end\r\n\r\n"), std::string::npos) << log;
+    // No editor is built in a batch: its message for a failed load never appears.
+    EXPECT_EQ(log.find("no load"), std::string::npos) << log;
 }
 
 // One Text section that copies people.csv of `folder` into out.csv there.
@@ -269,12 +272,15 @@ INSTANTIATE_TEST_SUITE_P(Signals, StopSignalTest,
 
 // A copy of the program in an installed layout: <root>/usr/bin/quorvane beside
 // <root>/usr/share/quorvane/, run in a working directory of its own with HOME set and no
-// QUORVANE_HOME. `work` and `data` hold the language file each has (empty: none); a language
-// file beside the executable is never read. `expected` is message 7's text in the log.
+// QUORVANE_HOME, in a locale. `work` and `data` hold the Russian language file each has, `english`
+// the English one of the data folder (empty: none); a language file beside the executable is
+// never read. `expected` is message 7's text in the log.
 struct InstalledCase {
     const char* name;
+    const char* locale;
     const char* work;
     const char* data;
+    const char* english;
     const char* expected;
 };
 
@@ -298,9 +304,11 @@ TEST_P(InstalledProgramTest, KeepsItsFilesInTheUsersFoldersAndFindsTheShippedTex
     };
     writeLanguage(work / "Quorvane_Rus.lng", c.work);
     writeLanguage(data / "Quorvane_Rus.lng", c.data);
+    writeLanguage(data / "Quorvane_Eng.lng", c.english);
     writeLanguage(bin / "Quorvane_Rus.lng", "beside the executable");
 
-    const std::string settings = "HOME='" + user.string() + "' QUORVANE_REGISTRY='" +
+    const std::string settings = "-u LC_ALL -u LC_MESSAGES LANG='" + std::string(c.locale) +
+                                 "' HOME='" + user.string() + "' QUORVANE_REGISTRY='" +
                                  (home_.Path() / "registry.reg").string() + "'";
     const test::ProgramOutcome outcome = test::RunProgramWith(bin / "quorvane", work, settings, "");
     EXPECT_EQ(outcome.status, 2) << outcome.output;
@@ -316,11 +324,17 @@ TEST_P(InstalledProgramTest, KeepsItsFilesInTheUsersFoldersAndFindsTheShippedTex
 
 INSTANTIATE_TEST_SUITE_P(
     LanguageFiles, InstalledProgramTest,
-    ::testing::Values(InstalledCase{"TheDataFoldersWhenTheWorkingDirectoryHasNone", "",
-                                    "from the data folder", "from the data folder"},
-                      InstalledCase{"TheWorkingDirectorysFirst", "from the working directory",
-                                    "from the data folder", "from the working directory"},
-                      InstalledCase{"TheBuiltInTableWithoutAny", "", "", ""}),
+    ::testing::Values(InstalledCase{"TheDataFoldersWhenTheWorkingDirectoryHasNone", "ru_RU.UTF-8",
+                                    "", "from the data folder", "in English",
+                                    "from the data folder"},
+                      InstalledCase{"TheWorkingDirectorysFirst", "en_US.UTF-8",
+                                    "from the working directory", "from the data folder",
+                                    "in English", "from the working directory"},
+                      InstalledCase{"TheEnglishOneOutsideARussianLocale", "C.UTF-8", "",
+                                    "from the data folder", "in English", "in English"},
+                      InstalledCase{"TheBuiltInRussianWithoutAny", "ru_RU.UTF-8", "", "", "",
+                                    "Конвертация завершена"},
+                      InstalledCase{"TheBuiltInEnglishWithoutAny", "", "", "", "", "Run finished"}),
     [](const ::testing::TestParamInfo<InstalledCase>& param) {
         return std::string(param.param.name);
     });

@@ -12,7 +12,8 @@ TEST(BatchSummaryTest, TheTableLinesUpNamesByCharactersAndEndsWithTheTotal) {
                               {"S2", SectionOutcome::Failed, 3, 0.5, "Exception: no table"},
                               {"S3", SectionOutcome::Stopped, 0, 0, ""}},
                              4.0,
-                             1};
+                             1,
+                             ""};
     EXPECT_EQ(SummaryTable(batch),
               "Section  State          Rows   Seconds      Rows/s  Error\n"
               "Клиенты  ok             1200      2.00       600.0\n"
@@ -22,13 +23,14 @@ TEST(BatchSummaryTest, TheTableLinesUpNamesByCharactersAndEndsWithTheTotal) {
 }
 
 TEST(BatchSummaryTest, TheJsonEscapesNamesAndErrors) {
-    const BatchOutcome batch{{{"a\"b\\c", SectionOutcome::Failed, 0, 0, "line\tone\x01"}}, 0.25, 1};
+    const BatchOutcome batch{
+        {{"a\"b\\c", SectionOutcome::Failed, 0, 0, "line\tone\x01"}}, 0.25, 1, ""};
     EXPECT_EQ(SummaryJson(batch),
               "{\n  \"exit_status\": 1,\n  \"state\": \"failed\",\n  \"rows\": 0,\n"
               "  \"seconds\": 0.250,\n  \"rows_per_second\": 0.0,\n  \"sections\": [\n"
               "    {\"name\": \"a\\\"b\\\\c\", \"state\": \"failed\", \"rows\": 0, \"seconds\": "
               "0.000, \"rows_per_second\": 0.0, \"error\": \"line\\tone\\u0001\"}\n  ]\n}\n");
-    EXPECT_EQ(SummaryJson({{}, 0, 2}),
+    EXPECT_EQ(SummaryJson({{}, 0, 2, ""}),
               "{\n  \"exit_status\": 2,\n  \"state\": \"failed\",\n  \"rows\": 0,\n"
               "  \"seconds\": 0.000,\n  \"rows_per_second\": 0.0,\n  \"sections\": []\n}\n");
 }

@@ -4,17 +4,13 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGroupBox>
-#include <QRegularExpression>
 #include <QTreeWidget>
 #include <filesystem>
 #include <string>
 
 #include "batch/ImageList.h"
-#include "batch/ProgressEvent.h"
 #include "batch/TfmExe.h"
-#include "config/IniFile.h"
 #include "i18n/LanguageFile.h"
 #include "i18n/MessageTable.h"
 #include "session/Session.h"
@@ -82,45 +78,6 @@ TEST_F(TranslateFormTest, TranslatesTheProgressWindow) {
     EXPECT_EQ(window->findChild<QGroupBox*>("GroupBox1")->title(), "  Sections  ");
     EXPECT_EQ(window->findChild<QAction*>("Open1")->text(), "Show\tnow");
     EXPECT_EQ(window->findChild<QAction*>("Close1")->text(), "Stop");
-}
-
-// With the language file the program ships, the progress window reads in Russian only: its
-// captions and the states its rows show.
-TEST_F(TranslateFormTest, TheShippedFileTranslatesTheProgressWindowWhole) {
-    const std::filesystem::path shipped = QUORVANE_SHIPPED_LANGUAGE_FILE;
-    std::filesystem::copy_file(shipped, temp_.Path() / kLanguageFileName);
-    SetLanguageFile(kLanguageFileName);
-    test::WriteFile(temp_.Path() / "Quorvane.ini", "[S]\r\nSourceType=Text\r\n");
-    const config::IniFile ini((temp_.Path() / "Quorvane.ini").string());
-    session_.SectionList = {std::make_shared<TSection>(ini, "S")};
-    auto window = ProgressWindow();
-    window->SetEchoCaptions(false);
-    auto* list = window->findChild<QTreeWidget*>("ListViewSection");
-    std::vector<QString> texts = {window->windowTitle(),
-                                  window->findChild<QGroupBox*>("GroupBox1")->title(),
-                                  list->headerItem()->text(0)};
-    window->AddRow("S", StateImage::Idle);
-    for (const ProgressMessage message :
-         {ProgressMessage::SectionStarted, ProgressMessage::SectionStopped,
-          ProgressMessage::SectionFailed, ProgressMessage::SectionFailedCount,
-          ProgressMessage::SectionDoneCount}) {
-        window->Post(message, 0, 12);
-        QCoreApplication::sendPostedEvents(window.get());
-        texts.push_back(list->topLevelItem(0)->text(0).mid(1));
-    }
-    window->Close1Click();
-    for (const char* action : {"Open1", "Close1"}) {
-        texts.push_back(window->findChild<QAction*>(action)->text());
-    }
-    session_.SectionList.clear();
-    const QRegularExpression latinWord(QStringLiteral("[A-Za-z]{2,}"));
-    for (const QString& text : texts) {
-        // The program's name is the one word in Latin letters.
-        EXPECT_FALSE(QString(text).remove(QStringLiteral("Quorvane")).contains(latinWord))
-            << text.toStdString();
-        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\p{Cyrillic}"))))
-            << text.toStdString();
-    }
 }
 
 TEST_F(TranslateFormTest, CaptionAloneChangesOnlyTheWindowTitle) {

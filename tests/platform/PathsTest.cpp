@@ -105,29 +105,5 @@ TEST(PathsTest, AnUnknownExecutableWithoutQuorvaneHomeKnowsNoFolder) {
     EXPECT_EQ(folders.Logs, "");
 }
 
-// The language file: the working directory's first; the data folder's only when installed.
-class LanguageFilePathTest : public testing::Test {
-  protected:
-    void SetUp() override {
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(work_.Path());
-    }
-    void TearDown() override { std::filesystem::current_path(previous_); }
-
-    test::TempDir work_;
-    std::filesystem::path previous_;
-};
-
-TEST_F(LanguageFilePathTest, TheWorkingDirectoryComesFirstThenTheDataFolder) {
-    const ProgramFolders portable{InstallMode::Portable, "/p/", "/p/Logs/", ""};
-    const ProgramFolders installed{InstallMode::Installed, "/c/", "/s/Logs/",
-                                   "/usr/share/quorvane/"};
-    EXPECT_EQ(LanguageFilePath(portable, "Quorvane_Rus.lng"), "Quorvane_Rus.lng");
-    EXPECT_EQ(LanguageFilePath(installed, "Quorvane_Rus.lng"),
-              "/usr/share/quorvane/Quorvane_Rus.lng");
-    test::WriteFile(work_.Path() / "Quorvane_Rus.lng", "[Messages]\n");
-    EXPECT_EQ(LanguageFilePath(installed, "Quorvane_Rus.lng"), "Quorvane_Rus.lng");
-}
-
 }  // namespace
 }  // namespace quorvane::platform

@@ -19,9 +19,8 @@
 #include "StoreTest.h"
 #include "Stores.h"
 #include "batch/RunBatch.h"
-#include "batch/TExecutProgramm.h"
 #include "i18n/MessageTable.h"
-#include "support/RecordingWindow.h"
+#include "support/RecordingBatch.h"
 #include "support/TestHome.h"
 
 namespace quorvane::test {
@@ -206,7 +205,15 @@ class LoadTest : public StoreTest {
 };
 
 // What each line of a batch without the protocol may say, and whose it is.
-enum class LineKind { SectionStart, SourceStart, SourceStop, TargetStart, Processed, Other };
+enum class LineKind {
+    SectionStart,
+    SourceStart,
+    SourceStop,
+    TargetStart,
+    SectionEnd,
+    Processed,
+    Other
+};
 
 struct ParsedLine {
     LineKind kind;
@@ -222,15 +229,17 @@ std::optional<ParsedLine> ParseLine(const std::string& text) {
     static const std::regex sourceStart(R"(\[(L\d\d)\] START SourceSQL)");
     static const std::regex sourceStop(R"(\[(L\d\d)\] STOP  SourceSQL \[\d+\])");
     static const std::regex targetStart(R"(\[(L\d\d)\] START TargetSQL)");
+    static const std::regex sectionEnd(R"(\[(L\d\d)\] ok, \d+ rows?, \d+\.\d\d s)");
     static const std::regex processed(R"(Processed (\d+) records\.\.\.)");
     std::smatch match;
-    if (text == std::string(65, '-') || text == "M6") {
+    if (text == std::string(65, '-') || text == "M6" || text == "M7") {
         return ParsedLine{LineKind::Other, ""};
     }
     for (const auto& [pattern, kind] : {std::pair{&sectionStart, LineKind::SectionStart},
                                         std::pair{&sourceStart, LineKind::SourceStart},
                                         std::pair{&sourceStop, LineKind::SourceStop},
-                                        std::pair{&targetStart, LineKind::TargetStart}}) {
+                                        std::pair{&targetStart, LineKind::TargetStart},
+                                        std::pair{&sectionEnd, LineKind::SectionEnd}}) {
         if (std::regex_match(text, match, *pattern)) {
             return ParsedLine{kind, match[1].str()};
         }
@@ -245,15 +254,12 @@ TEST_F(LoadTest, SixtyFourSectionsRunAtOnceAndEachCopiesAllItsRows) {
     const int rows = RowsPerSection();
     MakeSharedSources(rows);
     WriteIni(rows);
-    RecordingWindow window(true);
+    RecordingBatch window;
 
     const auto start = std::chrono::steady_clock::now();
-    auto runner = std::make_unique<TExecutProgramm>(window, session_);
-    window.WaitFor(ProgressMessage::RunnerFinished);
+    EXPECT_EQ(RunBatch(session_, true, window), kBatchOk);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_EQ(runner->ExitStatus(), kBatchOk);
-    runner.reset();
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -281,6 +287,9 @@ TEST_F(LoadTest, SixtyFourSectionsRunAtOnceAndEachCopiesAllItsRows) {
         const size_t end = log.find("\r\n", at);
         const std::string line = log.substr(at, end - at);
         at = end + 2;
+        if (line.empty() && at == log.size()) {
+            break;  // the empty line after the batch's last message
+        }
         ASSERT_GE(line.size(), 9u) << line;
         ASSERT_TRUE(std::regex_match(line.substr(0, 9), timePrefix)) << line;
         const auto parsed = ParseLine(line.substr(9));
@@ -292,8 +301,9 @@ TEST_F(LoadTest, SixtyFourSectionsRunAtOnceAndEachCopiesAllItsRows) {
         }
     }
     for (int i = 0; i < kSections; ++i) {
-        EXPECT_THAT(perSection[Name(i)], ElementsAre(LineKind::SectionStart, LineKind::SourceStart,
-                                                     LineKind::SourceStop, LineKind::TargetStart))
+        EXPECT_THAT(perSection[Name(i)],
+                    ElementsAre(LineKind::SectionStart, LineKind::SourceStart, LineKind::SourceStop,
+                                LineKind::TargetStart, LineKind::SectionEnd))
             << Name(i);
     }
     int firebirdPairs = 0;

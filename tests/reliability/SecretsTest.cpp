@@ -13,13 +13,13 @@
 #include "RecordingObserver.h"
 #include "StoreTest.h"
 #include "Stores.h"
-#include "batch/TExecutProgramm.h"
+#include "batch/RunBatch.h"
 #include "config/IniFile.h"
 #include "data/ado/ConnectionString.h"
 #include "engine/Section.h"
 #include "i18n/MessageTable.h"
 #include "platform/AsciiText.h"
-#include "support/RecordingWindow.h"
+#include "support/RecordingBatch.h"
 #include "support/TestHome.h"
 
 namespace quorvane::test {
@@ -302,19 +302,16 @@ TEST_F(SecretsTest, NoPasswordReachesTheLogOrAReportedText) {
     const std::vector<SectionCase> sections = MakeSections();
     WriteIni(sections);
 
-    RecordingWindow window(true);
-    auto runner = std::make_unique<TExecutProgramm>(window, session_);
-    window.WaitFor(ProgressMessage::RunnerFinished);
-    runner.reset();
+    RecordingBatch window;
+    RunBatch(session_, true, window);
     ASSERT_TRUE(session_.ProtocolEnabled);
     for (size_t i = 0; i < sections.size(); ++i) {
         SCOPED_TRACE(sections[i].name);
         if (sections[i].copies) {
-            EXPECT_THAT(window.RowMessages(static_cast<long long>(i)),
+            EXPECT_THAT(window.RowMessages(static_cast<int>(i)),
                         ElementsAre("Started", "DoneCount " + std::to_string(kRows), "Stopped"));
         } else {
-            EXPECT_THAT(window.RowMessages(static_cast<long long>(i)),
-                        ElementsAre("Started", "Failed"));
+            EXPECT_THAT(window.RowMessages(static_cast<int>(i)), ElementsAre("Started", "Failed"));
         }
     }
 

@@ -1,13 +1,12 @@
-// The batch runner without a window: a recording window stands in for the progress window's
-// rows and messages, and real sections copy between Text folders.
+// A batch as one call: a recording observer stands in for the batch's views, and real sections
+// copy between Text folders.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "batch/RunBatch.h"
-#include "batch/TExecutProgramm.h"
 #include "i18n/MessageTable.h"
 #include "session/Session.h"
-#include "support/RecordingWindow.h"
+#include "support/RecordingBatch.h"
 #include "support/TestHome.h"
 
 namespace quorvane::test {
@@ -15,7 +14,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-class TExecutProgrammTest : public ::testing::TestWithParam<bool> {
+class RunBatchTest : public ::testing::TestWithParam<bool> {
   protected:
     void SetUp() override {
         for (int n = 1; n <= kMessageCount; ++n) {
@@ -52,23 +51,18 @@ class TExecutProgrammTest : public ::testing::TestWithParam<bool> {
     Session session_;
 };
 
-TEST_P(TExecutProgrammTest, RunsEverySectionAndReportsEachRow) {
+TEST_P(RunBatchTest, RunsEverySectionAndReportsEachRow) {
     const bool parallel = GetParam();
     WriteIni(3, true);
-    RecordingWindow window(parallel);
+    RecordingBatch window;
 
-    auto runner = std::make_unique<TExecutProgramm>(window, session_);
-    window.WaitFor(ProgressMessage::RunnerFinished);
-    EXPECT_EQ(runner->ExitStatus(), kBatchSectionFailed);
-    runner.reset();
-    window.WaitFor(ProgressMessage::RunnerDestroyed);
+    EXPECT_EQ(RunBatch(session_, parallel, window), kBatchSectionFailed);
 
     if (parallel) {
-        EXPECT_THAT(window.Rows(),
-                    ElementsAre("S0 image 2", "S1 image 2", "Broken image 2", "S2 image 2"));
+        EXPECT_THAT(window.Rows(), ElementsAre("S0", "S1", "Broken", "S2"));
     } else {
-        EXPECT_THAT(window.Rows(), ElementsAre("S0: Ожидание image 2", "S1: Ожидание image 2",
-                                               "Broken: Ожидание image 2", "S2: Ожидание image 2"));
+        EXPECT_THAT(window.Rows(), ElementsAre("S0: Ожидание", "S1: Ожидание", "Broken: Ожидание",
+                                               "S2: Ожидание"));
     }
     for (const long long row : {0, 1, 3}) {
         EXPECT_THAT(window.RowMessages(row), ElementsAre("Started", "DoneCount 3", "Stopped"));
@@ -80,30 +74,42 @@ TEST_P(TExecutProgrammTest, RunsEverySectionAndReportsEachRow) {
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[0], std::string(65, '-'));
     EXPECT_EQ(log[1], "M6");
+    EXPECT_THAT(std::vector<std::string>(log.end() - 2, log.end()), ElementsAre("M7", ""));
+    // Each section's end, with its state and rows.
+    for (const char* name : {"S0", "S1", "S2"}) {
+        EXPECT_THAT(log, ::testing::Contains(::testing::MatchesRegex(
+                             std::string("\\[") + name + "\\] ok, 3 rows, [0-9]+\\.[0-9][0-9] s")));
+    }
+    EXPECT_THAT(log, ::testing::Contains(
+                         ::testing::MatchesRegex("\\[Broken\\] failed, 0 rows, [0-9.]+ s")));
     EXPECT_TRUE(session_.SectionList.empty());
 }
 
-TEST_P(TExecutProgrammTest, ABatchWhoseSectionsAllEndWellEndsWithStatus0) {
+TEST_P(RunBatchTest, ABatchWhoseSectionsAllEndWellEndsWithStatus0) {
     WriteIni(2, false);
-    RecordingWindow window(GetParam());
-    auto runner = std::make_unique<TExecutProgramm>(window, session_);
-    window.WaitFor(ProgressMessage::RunnerFinished);
-    EXPECT_EQ(runner->ExitStatus(), kBatchOk);
-    runner.reset();
+    RecordingBatch window;
+    EXPECT_EQ(RunBatch(session_, GetParam(), window), kBatchOk);
     EXPECT_THAT(window.RowMessages(1), ElementsAre("Started", "DoneCount 3", "Stopped"));
 }
 
-TEST_P(TExecutProgrammTest, AnIniWithoutSectionsRunsNothing) {
+TEST_P(RunBatchTest, AnIniWithoutSectionsRunsNothing) {
     WriteFile(home_.IniPath(), "; nothing here\r\n");
-    RecordingWindow window(GetParam());
-    auto runner = std::make_unique<TExecutProgramm>(window, session_);
-    window.WaitFor(ProgressMessage::RunnerFinished);
-    EXPECT_EQ(runner->ExitStatus(), kBatchNothingToRun);
-    runner.reset();
-    EXPECT_THAT(home_.LogTexts(), ElementsAre(std::string(65, '-'), "M6", "M5"));
+    RecordingBatch window;
+    EXPECT_EQ(RunBatch(session_, GetParam(), window), kBatchNothingToRun);
+    EXPECT_THAT(home_.LogTexts(), ElementsAre(std::string(65, '-'), "M6", "M5", "M7", ""));
+    EXPECT_THAT(window.NothingToRunReasons(), ElementsAre("M5 (" + home_.IniPath() + ")"));
 }
 
-TEST_P(TExecutProgrammTest, ASectionNamedAgainOrWithoutANameIsReportedAndNotRun) {
+TEST_P(RunBatchTest, WithoutAnIniFileTheTemplateIsWrittenAndMessage2Logged) {
+    RecordingBatch window;
+    EXPECT_EQ(RunBatch(session_, GetParam(), window), kBatchNothingToRun);
+    EXPECT_TRUE(std::filesystem::exists(home_.IniPath()));
+    EXPECT_THAT(home_.LogTexts(), ElementsAre(std::string(65, '-'), "M6", "M2", "M7", ""));
+    EXPECT_THAT(window.NothingToRunReasons(), ElementsAre("M2 (" + home_.IniPath() + ")"));
+    EXPECT_TRUE(window.Rows().empty());
+}
+
+TEST_P(RunBatchTest, ASectionNamedAgainOrWithoutANameIsReportedAndNotRun) {
     WriteIni(2, false);
     // "[s0]" would read the keys of "[S0]"; "[]" cannot be named at all.
     const auto folder = home_.Dir().Path() / "again";
@@ -116,12 +122,9 @@ TEST_P(TExecutProgrammTest, ASectionNamedAgainOrWithoutANameIsReportedAndNotRun)
         "\r\nSourceSQL1=SELECT ID, NAME FROM [people.csv]\r\n"
         "TargetSQL1=INSERT INTO [out.csv] (ID, NAME) VALUES (:ID, :NAME)\r\n";
     WriteFile(home_.IniPath(), ReadFile(home_.IniPath()) + "[s0]\r\n" + again + "[]\r\n" + again);
-    RecordingWindow window(GetParam());
+    RecordingBatch window;
 
-    auto runner = std::make_unique<TExecutProgramm>(window, session_);
-    window.WaitFor(ProgressMessage::RunnerFinished);
-    EXPECT_EQ(runner->ExitStatus(), kBatchSectionFailed);
-    runner.reset();
+    EXPECT_EQ(RunBatch(session_, GetParam(), window), kBatchSectionFailed);
 
     ASSERT_EQ(window.Rows().size(), 3u);
     EXPECT_THAT(window.RowMessages(0), ElementsAre("Started", "DoneCount 3", "Stopped"));
@@ -136,12 +139,12 @@ TEST_P(TExecutProgrammTest, ASectionNamedAgainOrWithoutANameIsReportedAndNotRun)
     EXPECT_THAT(log, ::testing::Not(::testing::Contains(::testing::EndsWith(": s0"))));
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, TExecutProgrammTest, ::testing::Values(false, true),
+INSTANTIATE_TEST_SUITE_P(Modes, RunBatchTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& mode) {
                              return mode.param ? "Parallel" : "Sequential";
                          });
 
-TEST(TExecutProgrammLimitTest, RefusesAParallelBatchOverTheHandleTable) {
+TEST(RunBatchLimitTest, RefusesAParallelBatchOverTheHandleTable) {
     TestHome home;
     Session session;
     std::string ini;
@@ -149,11 +152,8 @@ TEST(TExecutProgrammLimitTest, RefusesAParallelBatchOverTheHandleTable) {
         ini += "[S" + std::to_string(i) + "]\r\nSourceSQL1=SELECT 1\r\n";
     }
     WriteFile(home.IniPath(), ini);
-    RecordingWindow window(true);
-    auto runner = std::make_unique<TExecutProgramm>(window, session);
-    window.WaitFor(ProgressMessage::RunnerFinished);
-    EXPECT_EQ(runner->ExitStatus(), kBatchNothingToRun);
-    runner.reset();
+    RecordingBatch window;
+    EXPECT_EQ(RunBatch(session, true, window), kBatchNothingToRun);
     const auto log = home.LogTexts();
     EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
         return line.find("at most 256 sections") != std::string::npos;
