@@ -162,7 +162,7 @@ std::string SummaryJson(const BatchOutcome& batch) {
 }
 
 void WriteSummaryJson(const std::string& path, const BatchOutcome& batch) {
-    platform::WriteFileAtomically(path, SummaryJson(batch));
+    platform::WriteFileAtomically(path, SummaryJson(batch), platform::kPrivateFileMode);
 }
 
 }  // namespace quorvane

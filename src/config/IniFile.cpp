@@ -82,7 +82,7 @@ void IniFile::Update(const std::function<void(IniDocument&)>& change) {
     auto document = std::make_shared<IniDocument>(*Load(true));
     change(*document);
     try {
-        platform::WriteFileAtomically(fileName_, document->Serialize());
+        platform::WriteFileAtomically(fileName_, document->Serialize(), platform::kPrivateFileMode);
     } catch (const std::exception&) {
         throw Exception("Unable to write to " + fileName_);
     }

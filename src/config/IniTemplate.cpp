@@ -92,7 +92,7 @@ std::string IniTemplateBytes() {
 
 void WriteIniTemplate(const std::string& fileName) {
     try {
-        platform::WriteFileAtomically(fileName, IniTemplateBytes());
+        platform::WriteFileAtomically(fileName, IniTemplateBytes(), platform::kPrivateFileMode);
     } catch (const std::exception&) {
         throw Exception("Unable to write to " + fileName);
     }

@@ -7,8 +7,9 @@
 #include <array>
 #include <cstring>
 
-#include "log/DirectoryPath.h"
 #include "platform/AsciiText.h"
+#include "platform/DirectoryPath.h"
+#include "platform/FileReplacement.h"
 #include "platform/Paths.h"
 
 namespace quorvane {
@@ -62,8 +63,8 @@ bool tFileLog::Write(std::string_view text) {
         if (fileName.empty()) {
             return false;
         }
-        const int fd =
-            ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_DSYNC | O_CLOEXEC, 0666);
+        const int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_DSYNC | O_CLOEXEC,
+                              platform::kPrivateFileMode);
         if (fd < 0) {
             return false;
         }
@@ -88,7 +89,7 @@ std::string tTimeSeparatedFileLog::GetFileName() {
     const std::string name = Format(FNameFormat.c_str(), Now());
     if (platform::AsciiUpper(name) != platform::AsciiUpper(FFileName)) {
         const std::string folder = name.substr(0, name.rfind('/') + 1);
-        FFileName = CreateDirectoryPath(folder) ? name : std::string();
+        FFileName = platform::CreateDirectoryPath(folder) ? name : std::string();
     }
     return FFileName;
 }

@@ -9,14 +9,14 @@
 namespace quorvane::platform {
 
 class AutoResetEvent {
-public:
+  public:
     void Set();
     void Reset();
     void Wait();
     // True when the event was set within the timeout (and is now consumed).
     bool WaitFor(std::chrono::milliseconds timeout);
 
-private:
+  private:
     std::mutex mutex_;
     std::condition_variable changed_;
     bool signalled_ = false;

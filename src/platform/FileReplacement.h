@@ -22,6 +22,9 @@ namespace quorvane::platform {
 
 // The mode a new file gets unless the caller asks for another (the umask applies).
 inline constexpr mode_t kNewFileMode = 0666;
+// The mode of a new file that may hold passwords or row values (the INI file, the logs, the
+// summary, the registry file): its owner's alone.
+inline constexpr mode_t kPrivateFileMode = 0600;
 
 // Where path leads once every symbolic link on its last component is followed (relative links
 // taken from the link's folder); path itself when it is no link or does not exist.

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/AsciiText.h"
+#include "platform/DirectoryPath.h"
 #include "platform/Exception.h"
 #include "platform/WholeFile.h"
 
@@ -86,9 +87,7 @@ std::unique_ptr<RegistryKey> RegistryKey::OpenOrCreate(std::string_view keyPath)
             key->lines_.push_back("[" + key->keyPath_ + "]");
             key->header_ = static_cast<long>(key->lines_.size()) - 1;
             key->end_ = key->header_ + 1;
-            std::error_code ignored;
-            std::filesystem::create_directories(std::filesystem::path(key->path_).parent_path(),
-                                                ignored);
+            CreateDirectoryPath(std::filesystem::path(key->path_).parent_path().string());
             key->Save();
         } else if (::access(key->path_.c_str(), W_OK) != 0) {
             return nullptr;
@@ -203,7 +202,7 @@ void RegistryKey::Save() const {
         text += line;
         text += "\r\n";
     }
-    WriteFileAtomically(path_, EncodeTextFile(text, encoding_));
+    WriteFileAtomically(path_, EncodeTextFile(text, encoding_), kPrivateFileMode);
 }
 
 }  // namespace quorvane::platform

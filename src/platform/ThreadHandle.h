@@ -8,12 +8,12 @@
 namespace quorvane::platform {
 
 class ThreadHandle {
-public:
+  public:
     void MarkFinished();
     bool Finished() const;
     void Wait() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     mutable std::condition_variable finished_;
     bool done_ = false;

@@ -1,7 +1,6 @@
 #include "session/Session.h"
 
 #include <filesystem>
-#include <system_error>
 #include <unordered_set>
 
 #include "config/DefaultPassword.h"
@@ -12,6 +11,7 @@
 #include "data/Errors.h"
 #include "i18n/MessageTable.h"
 #include "log/Log.h"
+#include "platform/DirectoryPath.h"
 #include "platform/WholeFile.h"
 
 namespace quorvane {
@@ -31,8 +31,8 @@ Session::Load Session::LoadSections() {
             WriteLog("The INI file " + path + " named on the command line does not exist");
             return Load::Failed;
         }
-        std::error_code ignored;  // a folder that cannot be made fails the template's write
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+        // A folder that cannot be made fails the template's write.
+        platform::CreateDirectoryPath(std::filesystem::path(path).parent_path().string());
         config::WriteIniTemplate(path);
         return Load::TemplateWritten;
     }

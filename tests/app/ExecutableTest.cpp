@@ -2,6 +2,8 @@
 // own.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
@@ -143,6 +145,39 @@ TEST_F(ExecutableTest, RunsEverySectionOfABatchWhoseSectionNamesAreManyAndLong) 
     EXPECT_EQ(RowsAfterHeader(folder / "out.csv"), 300);
     EXPECT_NE(ReadLogs(home_.Path()).find(": " + std::string(56, 's') + "1299\r\n"),
               std::string::npos);
+}
+
+// Under the usual umask 022 every file and folder the program makes for itself is its user's
+// alone: the template, the logs and their folders, the JSON summary and the registry file may
+// hold passwords and row values. A file that exists keeps its mode.
+TEST_F(ExecutableTest, FilesAndFoldersItMakesAreItsUsersAlone) {
+    const mode_t oldMask = ::umask(022);
+    const auto modeOf = [](const std::filesystem::path& path) {
+        return static_cast<int>(std::filesystem::status(path).permissions() &
+                                std::filesystem::perms::all);
+    };
+    const test::ProgramOutcome templateRun = RunProgram(home_.Path(), "");
+    EXPECT_EQ(templateRun.status, 2) << templateRun.output;
+    EXPECT_EQ(modeOf(home_.Path() / "Quorvane.ini"), 0600);
+    const auto folder = home_.Path() / "data";
+    std::filesystem::create_directories(folder);
+    test::WriteFile(folder / "people.csv", "ID,NAME\r\n1,a\r\n");
+    test::WriteFile(folder / "out.csv", "ID,NAME\r\n");
+    test::WriteFile(home_.Path() / "Quorvane.ini", TextSection("S", folder));
+    std::filesystem::permissions(home_.Path() / "Quorvane.ini", std::filesystem::perms(0640));
+    const test::ProgramOutcome batch = RunProgram(home_.Path(), "--summary-json run.json");
+    ::umask(oldMask);
+    EXPECT_EQ(batch.status, 0) << batch.output;
+    EXPECT_EQ(modeOf(home_.Path() / "registry.reg"), 0600);
+    EXPECT_EQ(modeOf(home_.Path() / "run.json"), 0600);
+    EXPECT_EQ(modeOf(home_.Path() / "Quorvane.ini"), 0640);
+    EXPECT_EQ(modeOf(home_.Path() / "Logs"), 0700);
+    int logFiles = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home_.Path() / "Logs")) {
+        EXPECT_EQ(modeOf(entry.path()), entry.is_directory() ? 0700 : 0600) << entry.path();
+        logFiles += entry.is_regular_file() ? 1 : 0;
+    }
+    EXPECT_GE(logFiles, 1);
 }
 
 // INI files as people come to write them: each must be read as it stands, whatever the length of

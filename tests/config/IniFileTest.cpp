@@ -17,12 +17,16 @@ class IniFileTest : public testing::Test {
     test::TempDir dir_;
 };
 
-TEST_F(IniFileTest, AMissingFileReadsEmptyAndIsCreatedByTheFirstWrite) {
+TEST_F(IniFileTest, AMissingFileReadsEmptyAndIsCreatedByTheFirstWriteForItsUserAlone) {
     IniFile ini(Path());
     EXPECT_TRUE(ini.ReadSections().empty());
     EXPECT_EQ(ini.ReadString("S", "k", "default"), "default");
+    const mode_t oldMask = ::umask(022);
     ini.WriteString("S", "k", "v");
+    ::umask(oldMask);
     EXPECT_EQ(test::ReadFile(Path()), "[S]\r\nk=v\r\n");
+    EXPECT_EQ(std::filesystem::status(Path()).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms(0600));
 }
 
 TEST_F(IniFileTest, ReadsSeeWritesOfOtherProcesses) {

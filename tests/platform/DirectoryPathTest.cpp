@@ -1,4 +1,4 @@
-#include "log/DirectoryPath.h"
+#include "platform/DirectoryPath.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "support/TempDir.h"
 
-namespace quorvane {
+namespace quorvane::platform {
 namespace {
 
 TEST(DirectoryPathTest, MakesEveryMissingFolderParentsFirst) {
@@ -29,4 +29,4 @@ TEST(DirectoryPathTest, FailsForTheEmptyPathAndBelowAFile) {
 }
 
 }  // namespace
-}  // namespace quorvane
+}  // namespace quorvane::platform

@@ -1,10 +1,10 @@
-#include "log/DirectoryPath.h"
+#include "platform/DirectoryPath.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
 
-namespace quorvane {
+namespace quorvane::platform {
 
 bool DirectoryPresent(const std::string& path) {
     struct stat info {};
@@ -28,7 +28,8 @@ bool CreateDirectoryPath(const std::string& path) {
         return false;
     }
     // Another process may make the same folder at the same moment.
-    return ::mkdir(folder.c_str(), 0777) == 0 || (errno == EEXIST && DirectoryPresent(folder));
+    return ::mkdir(folder.c_str(), kPrivateFolderMode) == 0 ||
+           (errno == EEXIST && DirectoryPresent(folder));
 }
 
-}  // namespace quorvane
+}  // namespace quorvane::platform
