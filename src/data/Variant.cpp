@@ -108,8 +108,9 @@ std::string TimeText(const Time& t) {
     return ThreeFields(t.Hour, 2, ':', t.Minute, t.Second) + FractionText(t.Microsecond);
 }
 
-// The shortest text that reads back as the same double, in the SQL spelling of the special
-// values.
+// The shortest digits that read back as the same double, written out in plain decimal notation
+// for magnitudes from 1e-7 up to 1e21 ("2000000", "0.0005") and with an exponent only beyond
+// them ("1e+300"); the special values in their SQL spelling.
 std::string DoubleText(double v) {
     if (std::isnan(v)) {
         return "NaN";
@@ -118,8 +119,34 @@ std::string DoubleText(double v) {
         return v < 0 ? "-Infinity" : "Infinity";
     }
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return std::string(buffer, result.ptr);
+    const double magnitude = std::fabs(v);
+    if (magnitude != 0 && (magnitude < 1e-7 || magnitude >= 1e21)) {
+        return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr);
+    }
+    // The shortest digits come in scientific form ("-2.5e+05"); written out from there, a large
+    // whole number ends in zeros rather than in the digits of its binary value.
+    const std::string scientific(
+        buffer,
+        std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific).ptr);
+    const std::size_t mark = scientific.find('e');
+    const bool negative = scientific.front() == '-';
+    std::string digits;
+    for (const char c : scientific.substr(negative ? 1 : 0, mark - (negative ? 1 : 0))) {
+        if (c != '.') {
+            digits += c;
+        }
+    }
+    const int exponent = std::stoi(scientific.substr(mark + 1));
+    std::string out = negative ? "-" : "";
+    if (exponent < 0) {
+        out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    } else if (digits.size() <= static_cast<std::size_t>(exponent) + 1) {
+        out += digits + std::string(static_cast<std::size_t>(exponent) + 1 - digits.size(), '0');
+    } else {
+        out += digits.substr(0, static_cast<std::size_t>(exponent) + 1) + "." +
+               digits.substr(static_cast<std::size_t>(exponent) + 1);
+    }
+    return out;
 }
 
 // The parts of a number's text: its digits without leading zeros, and how many of them stand

@@ -38,6 +38,13 @@ INSTANTIATE_TEST_SUITE_P(
             Variant(Decimal{Int128{-1} * 100000000000000000 * 100000000000000000 * 100 - 5, 10}),
             "-100000000000000000000000000.0000000005"},
         TextCase{Variant(0.1), "0.1"}, TextCase{Variant(1e300), "1e+300"},
+        // Plain notation from 1e-7 up to 1e21, an exponent beyond.
+        TextCase{Variant(2000000.0), "2000000"}, TextCase{Variant(1500000000.0), "1500000000"},
+        TextCase{Variant(0.0005), "0.0005"}, TextCase{Variant(250000.5), "250000.5"},
+        TextCase{Variant(-1e-7), "-0.0000001"}, TextCase{Variant(1.5e-8), "1.5e-08"},
+        TextCase{Variant(1e20), "100000000000000000000"}, TextCase{Variant(1e21), "1e+21"},
+        TextCase{Variant(0.0), "0"},
+        TextCase{Variant(123456789012345680000.0), "123456789012345680000"},
         TextCase{Variant(0.1 + 0.2), "0.30000000000000004"},
         TextCase{Variant(std::numeric_limits<double>::denorm_min()), "5e-324"},
         TextCase{Variant(std::numeric_limits<double>::quiet_NaN()), "NaN"},

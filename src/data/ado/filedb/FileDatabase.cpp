@@ -9,6 +9,7 @@
 #include "data/ado/filedb/jet/JetTokenizer.h"
 #include "data/ado/filedb/jet/JetTranslator.h"
 #include "data/ado/filedb/paradox/ParadoxFormat.h"
+#include "data/ado/filedb/sql/ColumnKinds.h"
 #include "data/ado/filedb/sql/RefusedName.h"
 #include "data/ado/filedb/sql/VirtualTable.h"
 #include "data/ado/filedb/text/TextFormat.h"
@@ -42,15 +43,17 @@ std::shared_ptr<const TableFormat> FormatFor(const std::string& format) {
     throw EOleException("Could not find installable ISAM for the format '" + format + "'");
 }
 
-void CreateTable(sqlite3* db, const TableFormat& format, const std::string& name,
-                 const std::string& location) {
+// Creates a name of a table; the reason the format refused it when it could not be opened.
+std::optional<std::string> CreateTable(sqlite3* db, const TableFormat& format,
+                                       const std::string& name, const std::string& location) {
     const std::string sql = CreateTableStatement(format, name, location);
     char* error = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-        std::string message = error != nullptr ? error : sqlite3_errmsg(db);
-        sqlite3_free(error);
-        throw EOleException(location + ": " + message);
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) == SQLITE_OK) {
+        return std::nullopt;
     }
+    std::string message = error != nullptr ? error : sqlite3_errmsg(db);
+    sqlite3_free(error);
+    return message;
 }
 
 bool TableExists(sqlite3* db, const std::string& name) {
@@ -70,9 +73,12 @@ void AttachFileDatabase(sqlite3* db, const FileDatabaseOptions& options) {
             RegisterRefusedName(db, name, file.Reason);
         }
     }
+    // A table that cannot be opened answers every statement naming it with its reason.
     for (const auto& entry : entries) {
         for (const auto& name : entry.Names) {
-            CreateTable(db, *format, name, entry.Location);
+            if (const auto reason = CreateTable(db, *format, name, entry.Location)) {
+                RegisterRefusedName(db, name, *reason);
+            }
         }
     }
 }
@@ -89,11 +95,13 @@ std::string PrepareFileDatabaseStatement(sqlite3* db, const FileDatabaseOptions&
             continue;
         }
         if (const auto entry = format->NamedTable(options, name)) {
-            CreateTable(db, *format, name, entry->Location);
+            if (const auto reason = CreateTable(db, *format, name, entry->Location)) {
+                throw EOleException(*reason);
+            }
         }
     }
     try {
-        return TranslateJetStatement(sql);
+        return TranslateJetStatement(sql, TableColumnKinds(db));
     } catch (const EOleException& error) {
         throw EOleException(error.Message() + " (" + sql + ")");
     }

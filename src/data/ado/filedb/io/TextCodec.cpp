@@ -1,5 +1,6 @@
 #include "data/ado/filedb/io/TextCodec.h"
 
+#include "data/Errors.h"
 #include "platform/CodePage.h"
 
 namespace quorvane::ado::filedb {
@@ -35,7 +36,13 @@ std::string TextCodec::Decode(std::string_view bytes) const {
         return std::string(bytes);
     }
     if (name_ == "UTF-8") {
-        return platform::IsValidUtf8(bytes) ? std::string(bytes) : platform::Cp1251ToUtf8(bytes);
+        if (platform::IsValidUtf8(bytes)) {
+            return std::string(bytes);
+        }
+        if (declared_) {
+            throw EConvertError("the bytes are no valid text in the file's character set UTF-8");
+        }
+        return platform::Cp1251ToUtf8(bytes);
     }
     return platform::ConvertToUtf8(bytes, name_);
 }

@@ -9,13 +9,17 @@ namespace quorvane::ado::filedb {
 
 class TextCodec {
   public:
-    explicit TextCodec(std::string codePage) : name_(std::move(codePage)) {}
+    // declared: the code page is the one the file is said to be in (schema.ini, the connection
+    // string, a byte-order mark), not a guess.
+    explicit TextCodec(std::string codePage, bool declared = false)
+        : name_(std::move(codePage)), declared_(declared) {}
 
     // "UTF-8" when the first bytes of a file are UTF-8 (byte-order mark optional), else "CP1251".
     // wholeFile: the sample is the whole file, so it cannot end inside a character.
     static std::string Detect(std::string_view sample, bool wholeFile);
 
-    // In a UTF-8 file a field that is no UTF-8 is read as Windows-1251 rather than refused.
+    // In a file guessed to be UTF-8 a field that is no UTF-8 is read as Windows-1251 rather than
+    // refused; in a file declared UTF-8 it raises EConvertError.
     std::string Decode(std::string_view bytes) const;
     // A character the code page lacks raises platform::UnrepresentableText (an EConvertError).
     // Text that stays as it is (ASCII, or any text in UTF-8) is handed back without a copy.
@@ -26,6 +30,7 @@ class TextCodec {
 
   private:
     std::string name_;  // "UTF-8", "CP1251", or any iconv name
+    bool declared_ = false;
 };
 
 }  // namespace quorvane::ado::filedb

@@ -832,6 +832,75 @@ void CallFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
     }
 }
 
+// A whole number written as digits (a sign and blanks around allowed) that 64 bits hold.
+std::optional<std::int64_t> ParseWholeNumber(std::string_view text) {
+    const std::string trimmed(platform::TrimBlanks(text));
+    const std::size_t digits = trimmed.starts_with('-') || trimmed.starts_with('+') ? 1 : 0;
+    if (trimmed.size() == digits ||
+        trimmed.find_first_not_of("0123456789", digits) != std::string::npos) {
+        return std::nullopt;
+    }
+    errno = 0;
+    const long long value = std::strtoll(trimmed.c_str(), nullptr, 10);
+    if (errno == ERANGE) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// jet_num(value): a numeric column's value as its number, whatever its written form ("10.00",
+// "1e3", " 7", "0042"); null for a text that is no number ("N/A").
+void CallNumber(sqlite3_context* context, int, sqlite3_value** argv) {
+    switch (sqlite3_value_type(argv[0])) {
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            sqlite3_result_value(context, argv[0]);
+            return;
+        case SQLITE_TEXT:
+            break;
+        default:
+            sqlite3_result_null(context);
+            return;
+    }
+    const std::string_view text(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                                static_cast<size_t>(sqlite3_value_bytes(argv[0])));
+    if (const auto whole = ParseWholeNumber(text)) {
+        sqlite3_result_int64(context, *whole);
+    } else if (const auto number = ParseNumber(text); number && std::isfinite(*number)) {
+        sqlite3_result_double(context, *number);
+    } else {
+        sqlite3_result_null(context);
+    }
+}
+
+// jet_datetime(value): a date column's value as the date text the dialect compares
+// ("1994-11-16", "1994-11-16 10:30:00"); null for a value that is no date.
+void CallDateTime(sqlite3_context* context, int, sqlite3_value** argv) {
+    std::optional<JetDateTime> value;
+    switch (sqlite3_value_type(argv[0])) {
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            try {
+                value = JetDateTime::FromSerial(sqlite3_value_double(argv[0]));
+            } catch (const EOleException&) {
+            }
+            break;
+        case SQLITE_TEXT:
+            value = ParseJetDateTime(
+                std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                                 static_cast<size_t>(sqlite3_value_bytes(argv[0]))));
+            break;
+        default:
+            break;
+    }
+    if (!value || value->Day().Year < 100 || value->Day().Year > 9999) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const std::string text = JetDateTimeText(*value);
+    sqlite3_result_text64(context, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
 // like(pattern, value), as SQLite calls it for "value LIKE pattern".
 void CallLike(sqlite3_context* context, int argc, sqlite3_value** argv) {
     if (argc == 3) {
@@ -904,6 +973,15 @@ void RegisterJetFunctions(sqlite3* db) {
                                              CallFunction, nullptr, nullptr, nullptr),
                   function.Name.Name);
         }
+    }
+    const std::pair<std::string_view, void (*)(sqlite3_context*, int, sqlite3_value**)>
+        conversions[] = {{kJetNumberFunction, CallNumber}, {kJetDateTimeFunction, CallDateTime}};
+    for (const auto& [name, call] : conversions) {
+        Check(db,
+              sqlite3_create_function_v2(db, std::string(name).c_str(), 1,
+                                         SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, call, nullptr,
+                                         nullptr, nullptr),
+              name);
     }
     for (const int n : {2, 3}) {
         Check(db,

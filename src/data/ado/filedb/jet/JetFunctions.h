@@ -37,6 +37,13 @@ std::optional<JetFunctionName> FindJetFunction(std::string_view name);
 // case. Raises EOleException when SQLite refuses one.
 void RegisterJetFunctions(sqlite3* db);
 
+// The conversions a column's value goes through where a statement uses it in an expression:
+// jet_num gives a numeric column's value as its number (null for a text that is no number),
+// jet_datetime a date column's value as its date text (null for a text that is no date).
+// Registered with the functions; not names of the dialect, so statements cannot call them.
+constexpr std::string_view kJetNumberFunction = "jet_num";
+constexpr std::string_view kJetDateTimeFunction = "jet_datetime";
+
 // The collations the file-database tables declare their date and timestamp columns, and their
 // text columns, with.
 constexpr std::string_view kJetDateCollation = "jet_date";

@@ -9,47 +9,55 @@
 namespace quorvane::ado::filedb {
 namespace {
 
-// The type a column takes when it already has type seen and meets cell; an error value types
-// no column.
-std::optional<ColumnType> Widen(std::optional<ColumnType> seen, const Variant& cell) {
-    if (IsExcelError(cell)) {
-        return seen;
+// The type the cells a column has seen give it: one kind of value (numbers, dates, booleans)
+// where no other kind is seen and text cells are not more than that kind's, else Text; Any
+// without cells.
+ColumnType TypeOf(const SheetCellCounts& seen) {
+    const int numbers = seen.Integers + seen.Doubles;
+    const int dates = seen.Dates + seen.Timestamps;
+    const int kinds = (numbers > 0 ? 1 : 0) + (dates > 0 ? 1 : 0) + (seen.Booleans > 0 ? 1 : 0);
+    if (kinds == 0) {
+        return seen.Texts > 0 ? ColumnType::Text : ColumnType::Any;
     }
-    ColumnType type = ColumnType::Text;
+    if (kinds > 1 || seen.Texts > numbers + dates + seen.Booleans) {
+        return ColumnType::Text;
+    }
+    if (numbers > 0) {
+        return seen.Doubles > 0 ? ColumnType::Double : ColumnType::Integer;
+    }
+    if (dates > 0) {
+        return seen.Timestamps > 0 ? ColumnType::Timestamp : ColumnType::Date;
+    }
+    return ColumnType::Boolean;
+}
+
+// Counts a cell of a column; an error value types no column.
+void Count(SheetCellCounts& counts, const Variant& cell) {
+    if (IsExcelError(cell)) {
+        return;
+    }
     switch (cell.Kind()) {
         case VariantKind::Null:
-            return seen;
+            return;
         case VariantKind::Integer:
-            type = ColumnType::Integer;
-            break;
+            ++counts.Integers;
+            return;
         case VariantKind::Double:
-            type = ColumnType::Double;
-            break;
+            ++counts.Doubles;
+            return;
         case VariantKind::Date:
-            type = ColumnType::Date;
-            break;
+            ++counts.Dates;
+            return;
         case VariantKind::Timestamp:
-            type = ColumnType::Timestamp;
-            break;
+            ++counts.Timestamps;
+            return;
         case VariantKind::Boolean:
-            type = ColumnType::Boolean;
-            break;
+            ++counts.Booleans;
+            return;
         default:
-            break;
+            ++counts.Texts;
+            return;
     }
-    if (!seen || *seen == type) {
-        return type;
-    }
-    const auto either = [&](ColumnType a, ColumnType b) {
-        return (*seen == a && type == b) || (*seen == b && type == a);
-    };
-    if (either(ColumnType::Integer, ColumnType::Double)) {
-        return ColumnType::Double;
-    }
-    if (either(ColumnType::Date, ColumnType::Timestamp)) {
-        return ColumnType::Timestamp;
-    }
-    return ColumnType::Text;
 }
 
 // The value parse makes of text when text is exactly that value's text form (parsing and
@@ -118,7 +126,7 @@ void SheetColumnsBuilder::Add(const std::vector<Variant>& cells) {
         header_ = cells;
     } else {
         for (std::size_t c = 0; c < cells.size(); ++c) {
-            types_[c] = Widen(types_[c], cells[c]);
+            Count(types_[c], cells[c]);
         }
     }
     first_ = false;
@@ -134,7 +142,7 @@ std::vector<Column> SheetColumnsBuilder::Columns() const {
         if (column.Name.empty()) {
             column.Name = "F" + std::to_string(c + 1);
         }
-        column.Type = c < types_.size() ? types_[c].value_or(ColumnType::Any) : ColumnType::Any;
+        column.Type = c < types_.size() ? TypeOf(types_[c]) : ColumnType::Any;
         columns.push_back(std::move(column));
     }
     return columns;
@@ -143,6 +151,9 @@ std::vector<Column> SheetColumnsBuilder::Columns() const {
 Variant SheetCellAs(const Variant& cell, const Column& column) {
     if (IsExcelError(cell) && column.Type != ColumnType::Text && column.Type != ColumnType::Any) {
         return {};
+    }
+    if (cell.Kind() == VariantKind::Text && column.Type != ColumnType::Text) {
+        return cell;
     }
     return ConvertToColumn(cell, column);
 }

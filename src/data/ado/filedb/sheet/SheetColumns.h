@@ -1,8 +1,11 @@
 // The columns of a worksheet as a table sees them, and the cells a write puts into them; both
 // workbook formats (.xls and .xlsx) follow these rules. The columns are named by the first row
-// (or F1, F2, ... without a header row) and typed by every cell below: numbers that are all
-// whole an Integer, other numbers a Double, date cells a Date (a Timestamp when one has a time
-// of day), booleans a Boolean, anything mixed Text, a column without cells Any. Error values
+// (or F1, F2, ... without a header row) and typed by every cell below, by the kind most of its
+// cells hold: numbers that are all whole an Integer, other numbers a Double, date cells a Date
+// (a Timestamp when one has a time of day), booleans a Boolean. Text cells among them (an "n/a"
+// in a column of prices) leave the column its type: they are handed on as their text, and are
+// null where an expression uses the column. Text cells outnumbering the others, or numbers,
+// dates and booleans mixed, make the column Text; a column without cells is Any. Error values
 // (ExcelError.h) type no column.
 #pragma once
 
@@ -13,6 +16,16 @@
 #include "data/ado/filedb/sql/TableModule.h"
 
 namespace quorvane::ado::filedb {
+
+// How many cells of each kind a column holds.
+struct SheetCellCounts {
+    int Integers = 0;
+    int Doubles = 0;
+    int Dates = 0;
+    int Timestamps = 0;
+    int Booleans = 0;
+    int Texts = 0;
+};
 
 // Takes the rows of a sheet one at a time, so that a sheet streamed from its file needs no more
 // memory than one row.
@@ -28,11 +41,12 @@ class SheetColumnsBuilder {
     bool hasHeader_;
     bool first_ = true;
     std::vector<Variant> header_;
-    std::vector<std::optional<ColumnType>> types_;  // one per column seen
+    std::vector<SheetCellCounts> types_;  // one per column seen
 };
 
 // A cell of the sheet as the value of its column (ConvertToColumn): an error value is its text
-// in a text column and NULL in a column of any other type.
+// in a text column and NULL in a column of any other type; any other text cell in a column of
+// another type keeps its text.
 Variant SheetCellAs(const Variant& cell, const Column& column);
 
 // The cells a written row puts into the sheet: ConvertRow's values, where a column without a

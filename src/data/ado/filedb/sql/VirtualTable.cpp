@@ -51,36 +51,25 @@ std::string UnquoteLiteral(const std::string& argument) {
 // A table shared by every name created on its location, with its open transaction.
 class SharedTable {
   public:
-    SharedTable(std::unique_ptr<Table> table, std::string location, std::string openError)
-        : table_(std::move(table)),
-          location_(std::move(location)),
-          openError_(std::move(openError)) {}
+    SharedTable(std::unique_ptr<Table> table, std::string location)
+        : table_(std::move(table)), location_(std::move(location)) {}
     ~SharedTable() {
-        if (table_) {
-            try {
-                table_->Close();
-            } catch (const std::exception&) {
-                // Nothing can report it any more: the connection is closing.
-            }
+        try {
+            table_->Close();
+        } catch (const std::exception&) {
+            // Nothing can report it any more: the connection is closing.
         }
     }
     SharedTable(const SharedTable&) = delete;
     SharedTable& operator=(const SharedTable&) = delete;
 
-    Table& Get() {
-        if (!table_) {
-            throw EOleException(openError_);
-        }
-        return *table_;
-    }
-    bool Broken() const { return !table_; }
+    Table& Get() { return *table_; }
     const std::string& Location() const { return location_; }
     PendingChanges& Pending() { return pending_; }
 
   private:
     std::unique_ptr<Table> table_;
     std::string location_;
-    std::string openError_;
     PendingChanges pending_;
 };
 
@@ -89,17 +78,12 @@ struct ModuleContext {
     FileDatabaseOptions Options;
     std::map<std::string, std::weak_ptr<SharedTable>> Tables;  // by location
 
+    // Raises the format's error when the table cannot be opened.
     std::shared_ptr<SharedTable> Open(const std::string& location) {
         if (auto existing = Tables[location].lock()) {
             return existing;
         }
-        std::shared_ptr<SharedTable> shared;
-        try {
-            shared = std::make_shared<SharedTable>(Format->Open(Options, location), location,
-                                                   std::string());
-        } catch (const std::exception& error) {
-            shared = std::make_shared<SharedTable>(nullptr, location, error.what());
-        }
+        auto shared = std::make_shared<SharedTable>(Format->Open(Options, location), location);
         Tables[location] = shared;
         return shared;
     }
@@ -165,9 +149,6 @@ std::vector<std::string> DeclaredNames(const std::vector<Column>& columns) {
 }
 
 std::string DeclarationOf(SharedTable& shared) {
-    if (shared.Broken()) {
-        return "CREATE TABLE x(error TEXT)";
-    }
     const auto& columns = shared.Get().Columns();
     const auto names = DeclaredNames(columns);
     std::string sql = "CREATE TABLE x(";

@@ -5,8 +5,9 @@
 //
 // The one argument is the table's location (a string literal, as SQL quotes it). Several names
 // may be created on the same location: they share one table and one transaction. A table whose
-// file cannot be opened is still created, with a single column "error", and every statement on
-// it fails with the reason, so that one damaged file does not hide the others of its folder.
+// file cannot be opened is not created: the statement creating it fails with the format's
+// reason, which the caller turns into a refused name (RefusedName.h), so that one damaged file
+// does not hide the others of its folder and every statement naming it gives that reason.
 //
 // Transactions: the changes of a transaction stay in memory (PendingChanges); SQLite's xSync,
 // at COMMIT or at the end of a statement outside a transaction, hands them to Table::Apply; a

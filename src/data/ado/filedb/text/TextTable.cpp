@@ -21,6 +21,17 @@ std::string ReadSample(const FileHandle& file, std::uint64_t limit) {
     return sample;
 }
 
+// A field's text as UTF-8; bytes its file's declared character set does not read fail naming
+// the file, row and column.
+std::string DecodeField(const TextCodec& codec, std::string_view bytes, const std::string& path,
+                        std::int64_t row, const std::string& column) {
+    try {
+        return codec.Decode(bytes);
+    } catch (const EConvertError& error) {
+        throw FileFormatError::BadValue(path, row, column, error.Message());
+    }
+}
+
 class TextCursor : public RowCursor {
   public:
     TextCursor(std::unique_ptr<ByteSource> source, const std::string& path,
@@ -51,9 +62,17 @@ class TextCursor : public RowCursor {
                 row[i] = Variant();
                 continue;
             }
-            std::string text = codec_.Decode(fields_[i]);
-            auto value = ParseTextValue(text, columns_[i].Type, settings_.Values);
-            row[i] = value ? std::move(*value) : Variant(std::move(text));
+            std::string text =
+                DecodeField(codec_, fields_[i], path_, reader_.RecordLine(), columns_[i].Name);
+            const ColumnType type = columns_[i].Type;
+            auto value = ParseTextValue(text, type, settings_.Values);
+            if (value) {
+                row[i] = std::move(*value);
+            } else if (type == ColumnType::Integer || type == ColumnType::Double) {
+                row[i] = Variant(NumberTextWithPoint(std::move(text), settings_.Values));
+            } else {
+                row[i] = Variant(std::move(text));
+            }
         }
         rowid = ++rowCount_;
         return true;
@@ -88,7 +107,8 @@ TextTable::TextTable(std::string path, TextTableSettings settings, bool readOnly
                : settings_.CodePage.value_or(TextCodec::Detect(sample, sample.size() == size));
     utf16_ = Utf16OrderOf(codePage);
     // A UTF-16 file reaches the CSV reader as UTF-8, so its fields are UTF-8.
-    codec_ = std::make_unique<TextCodec>(utf16_ ? "UTF-8" : codePage);
+    codec_ = std::make_unique<TextCodec>(utf16_ ? "UTF-8" : codePage,
+                                         utf16_.has_value() || settings_.CodePage.has_value());
     if (file_->Writable()) {
         // Under the lock: the end of a record another writer is appending is no torn record.
         const FileLock lock(*file_);
@@ -216,8 +236,9 @@ void TextTable::ReadColumns() {
     std::vector<std::string> names;
     const bool fromSchema = !settings_.Columns.empty();
     if (settings_.HasHeader && reader.ReadRecord(fields)) {
-        for (const auto& field : fields) {
-            names.push_back(codec_->Decode(field));
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            names.push_back(
+                DecodeField(*codec_, fields[i], path_, reader.RecordLine(), std::to_string(i + 1)));
         }
     }
     if (fromSchema) {
@@ -244,6 +265,7 @@ void TextTable::ReadColumns() {
             }
         }
     } catch (const FileFormatError&) {
+    } catch (const EConvertError&) {
     }
     for (std::size_t i = 0; i < inference.size(); ++i) {
         Column column;

@@ -7,6 +7,7 @@
 
 #include "data/DateText.h"
 #include "data/Errors.h"
+#include "platform/AsciiText.h"
 
 namespace quorvane::ado::filedb {
 namespace {
@@ -65,6 +66,12 @@ std::optional<double> ParseDouble(std::string_view text, char decimalSymbol) {
         return std::nullopt;
     }
     return value;
+}
+
+// A number in any written form of the file: blanks around, a sign, leading zeros, trailing
+// zeros after the decimal symbol, an exponent ("0042", " 7", "10.00", "1e3", "+2,5").
+bool IsNumberText(std::string_view text, char decimalSymbol) {
+    return ParseDouble(platform::TrimBlanks(text), decimalSymbol).has_value();
 }
 
 // How many significant digits a number written as text has, when the text is the one its
@@ -293,6 +300,13 @@ std::optional<Variant> ParseTextValue(std::string_view text, ColumnType type,
     return std::nullopt;
 }
 
+std::string NumberTextWithPoint(std::string text, const TextValueFormat& format) {
+    if (format.DecimalSymbol != '.' && IsNumberText(text, format.DecimalSymbol)) {
+        std::replace(text.begin(), text.end(), format.DecimalSymbol, '.');
+    }
+    return text;
+}
+
 std::string FormatTextValue(const Variant& value, const TextValueFormat& format) {
     switch (value.Kind()) {
         case VariantKind::Boolean:
@@ -326,12 +340,8 @@ void TypeInference::Observe(std::string_view text, const TextValueFormat& format
     if (text.empty() || guess_ == Guess::Text) {
         return;
     }
-    const auto digits = SignificantDigits(text, format.DecimalSymbol);
-    const bool integer = digits && ParseInteger(text).has_value();
-    const bool exactDouble = digits && *digits <= kExactDoubleDigits &&
-                             ParseDouble(text, format.DecimalSymbol).has_value();
-    const bool number = integer || exactDouble;
-    wideInteger_ = wideInteger_ || (integer && !exactDouble);
+    const bool number = IsNumberText(text, format.DecimalSymbol);
+    const bool integer = number && ParseInteger(platform::TrimBlanks(text)).has_value();
     std::optional<Timestamp> ts;
     if (!number) {
         ts = ReadTimestampField(text, format);
@@ -357,10 +367,6 @@ void TypeInference::Observe(std::string_view text, const TextValueFormat& format
     if (numeric || temporal) {
         guess_ = std::max(guess_, seen);
     } else if (guess_ != seen) {
-        guess_ = Guess::Text;
-    }
-    // An integer longer than a double holds exactly makes a column of fractions text.
-    if (guess_ == Guess::Double && wideInteger_) {
         guess_ = Guess::Text;
     }
 }

@@ -16,9 +16,10 @@ namespace quorvane::ado::filedb {
 struct TextValueFormat {
     char DecimalSymbol = '.';
     std::string DateTimeFormat;  // empty: ISO dates
-    // Integer and Double fields are read only where the number gives their text back unchanged
-    // (no leading zero or '+', no exponent, at most 15 significant digits for a Double); others
-    // stay text. Set for columns whose types were guessed, not declared.
+    // Integer and Double fields are read as numbers only where the number gives their text back
+    // unchanged (no leading zero or '+', no exponent, no trailing zero after the decimal symbol,
+    // at most 15 significant digits for a Double); others are handed on as their text, which an
+    // expression reads as its number. Set for columns whose types were guessed, not declared.
     bool ExactNumbersOnly = false;
 };
 
@@ -29,11 +30,15 @@ std::optional<Variant> ParseTextValue(std::string_view text, ColumnType type,
 // The text a value is written as (booleans as 1 and 0, dates in DateTimeFormat when set).
 std::string FormatTextValue(const Variant& value, const TextValueFormat& format);
 
+// A field of a numeric column handed on as its text, with the file's decimal symbol as '.' so
+// that expressions and typed targets read its number ("10,50" as "10.50"); any other text as it
+// is.
+std::string NumberTextWithPoint(std::string text, const TextValueFormat& format);
+
 // Narrows a column's type from the fields it sees: Integer, then Double; Date, then Timestamp;
-// anything else Text. A number counts only where it gives its text back unchanged (as with
-// ExactNumbersOnly), so codes with leading zeros and account numbers beyond 64 bits or beyond
-// what a double holds keep a column Text. Empty fields say nothing; a column of empty fields is
-// Text.
+// anything else Text. A number counts in any written form ("10.00", "0042", " 7", "1e3",
+// "10,50" under the decimal symbol ','), so a column of them is numeric while each field keeps
+// its text. Empty fields say nothing; a column of empty fields is Text.
 class TypeInference {
   public:
     void Observe(std::string_view text, const TextValueFormat& format);
@@ -42,7 +47,6 @@ class TypeInference {
   private:
     enum class Guess { Unknown, Integer, Double, Date, Timestamp, Text };
     Guess guess_ = Guess::Unknown;
-    bool wideInteger_ = false;  // an integer seen that a double would round
 };
 
 }  // namespace quorvane::ado::filedb

@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "n\n1\nN/A\n",
                  "SELECT typeof(n), n FROM [data.csv]",
                  {{"integer", "1"}, {"text", "N/A"}}},
-        ReadCase{"NumbersThatWouldChangeStayText",
+        ReadCase{"NumbersThatWouldChangeKeepTheirText",
                  "",
                  "acct,zip,amount,big,phone\n40817810099910004312,02134,99999999999999.9999,"
                  "9223372036854775807,+79161234567\n40817810099910004313,12345,1.5,"
@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "typeof(big), big, typeof(phone) FROM [data.csv]",
                  {{"text", "40817810099910004312", "text", "02134", "text", "99999999999999.9999",
                    "text", "9223372036854775807", "text"},
-                  {"text", "40817810099910004313", "text", "12345", "text", "1.5", "text",
+                  {"text", "40817810099910004313", "integer", "12345", "real", "1.5", "text",
                    "92233720368547758070", "text"}}},
         ReadCase{
             "ExactNumbersStayNumbers",
@@ -82,11 +82,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "d\n-12.50\n1.0\n",
                  "SELECT typeof(d), d FROM [data.csv]",
                  {{"text", "-12.50"}, {"text", "1.0"}}},
-        ReadCase{"IntegersADoubleWouldRoundMakeAColumnOfFractionsText",
+        ReadCase{"AnIntegerADoubleWouldRoundKeepsItsTextInAColumnOfFractions",
                  "",
                  "n\n12345678901234567\n0.5\n",
                  "SELECT typeof(n), n FROM [data.csv]",
-                 {{"text", "12345678901234567"}, {"text", "0.5"}}},
+                 {{"text", "12345678901234567"}, {"real", "0.5"}}},
         ReadCase{
             "NumberBeyondScannedRowsThatWouldChangeKeptAsText",
             "[data.csv]\nMaxScanRows=1\n",
@@ -430,7 +430,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct BadFileCase {
     const char* Name;
     std::string File;
-    std::string Error;  // after the file's path
+    std::string Error;      // after the file's path
+    std::string SchemaIni;  // empty: none
 };
 
 class TextBadFile : public testing::TestWithParam<BadFileCase> {};
@@ -439,12 +440,15 @@ TEST_P(TextBadFile, QueryFailsNamingFileAndRow) {
     TempDir dir;
     WriteFile(dir.File("bad.csv"), GetParam().File);
     WriteFile(dir.File("good.csv"), "a\n1\n");
+    if (!GetParam().SchemaIni.empty()) {
+        WriteFile(dir.File("schema.ini"), GetParam().SchemaIni);
+    }
     SqlConnection db(TextFolder(dir.Path().string(), true));
     EXPECT_EQ(db.Query("SELECT a FROM [good.csv]"), (Rows{{"1"}}));
-    EXPECT_EQ(db.Exec("SELECT * FROM [bad.csv]"), dir.File("bad.csv") + ": " + GetParam().Error);
-    if (!GetParam().File.empty()) {  // an empty file has no column to name
-        EXPECT_EQ(db.Exec("SELECT a FROM [bad.csv]"),
-                  dir.File("bad.csv") + ": " + GetParam().Error);
+    // A file refused when it is opened gives its reason whatever columns a statement names.
+    for (const char* sql : {"SELECT * FROM [bad.csv]", "SELECT a, b FROM [bad.csv]",
+                            "SELECT x.b FROM [good.csv] g JOIN [bad.csv] x ON g.a = x.a"}) {
+        EXPECT_EQ(db.Exec(sql), dir.File("bad.csv") + ": " + GetParam().Error) << sql;
     }
 }
 
@@ -452,14 +456,24 @@ INSTANTIATE_TEST_SUITE_P(
     Malformed, TextBadFile,
     testing::Values(
         BadFileCase{"RaggedRowInScan", "a,b\n1,2\n" + std::string(40, '\n') + "3,4,5\n",
-                    "row 43: expected 2 fields, found 3"},
-        BadFileCase{"RaggedRowInFirstRows", "a,b\n1\n", "row 2: expected 2 fields, found 1"},
+                    "row 43: expected 2 fields, found 3", ""},
+        BadFileCase{"RaggedRowInFirstRows", "a,b\n1\n", "row 2: expected 2 fields, found 1", ""},
         BadFileCase{"UnterminatedQuote", "a,b\n1,\"x\n",
-                    "row 2, column 2: quoted field is not closed before the end of the file"},
-        BadFileCase{"NulByte", std::string("a\n\0\n", 4), "row 2, column 1: NUL byte in the text"},
+                    "row 2, column 2: quoted field is not closed before the end of the file", ""},
+        BadFileCase{"NulByte", std::string("a,b\n1,\0\n", 8),
+                    "row 2, column 2: NUL byte in the text", ""},
+        BadFileCase{"InvalidBytesOfTheDeclaredCharacterSet", "a,b\n1,ok\n2,\xFF\xFE\n",
+                    "row 3, column b: the bytes are no valid text in the file's character set "
+                    "UTF-8",
+                    "[bad.csv]\nCharacterSet=65001\n"},
+        BadFileCase{"InvalidBytesInTheHeaderOfTheDeclaredCharacterSet", "a,\xC3\n1,2\n",
+                    "row 1, column 2: the bytes are no valid text in the file's character set "
+                    "UTF-8",
+                    "[bad.csv]\nCharacterSet=UTF-8\n"},
         BadFileCase{"Empty", "",
                     "the file is empty: with no header row and no columns in schema.ini, it has "
-                    "no columns to read or write"}),
+                    "no columns to read or write",
+                    ""}),
     [](const auto& param) { return std::string(param.param.Name); });
 
 TEST(TextBadSource, WrongSchemaIniFailsTheQueryNamingIt) {
@@ -467,10 +481,12 @@ TEST(TextBadSource, WrongSchemaIniFailsTheQueryNamingIt) {
     WriteFile(dir.File("t.csv"), "a\n1\n");
     WriteFile(dir.File("schema.ini"), "[t.csv]\nFormat=FixedLength\n");
     SqlConnection db(TextFolder(dir.Path().string()));
-    EXPECT_EQ(db.Exec("SELECT * FROM [t.csv]"),
-              dir.File("schema.ini") +
-                  ": [t.csv] Format: format 'FixedLength' is not supported (CSVDelimited, "
-                  "TabDelimited, Delimited(x))");
+    for (const char* sql : {"SELECT * FROM [t.csv]", "SELECT a FROM [t.csv] WHERE a > 0"}) {
+        EXPECT_EQ(db.Exec(sql), dir.File("schema.ini") +
+                                    ": [t.csv] Format: format 'FixedLength' is not supported "
+                                    "(CSVDelimited, TabDelimited, Delimited(x))")
+            << sql;
+    }
 }
 
 TEST(TextBadSource, MissingSourcesAndUnknownFormatsRaiseProviderErrors) {
