@@ -10,16 +10,16 @@ namespace quorvane::ado::filedb {
 namespace {
 
 // The type the cells a column has seen give it: one kind of value (numbers, dates, booleans)
-// where no other kind is seen and text cells are not more than that kind's, else Text; Any
-// without cells.
+// where no other kind is seen (a time of day is another) and text cells are not more than that
+// kind's, else Text; Any without cells.
 ColumnType TypeOf(const SheetCellCounts& seen) {
     const int numbers = seen.Integers + seen.Doubles;
     const int dates = seen.Dates + seen.Timestamps;
     const int kinds = (numbers > 0 ? 1 : 0) + (dates > 0 ? 1 : 0) + (seen.Booleans > 0 ? 1 : 0);
     if (kinds == 0) {
-        return seen.Texts > 0 ? ColumnType::Text : ColumnType::Any;
+        return seen.Texts > 0 || seen.Others > 0 ? ColumnType::Text : ColumnType::Any;
     }
-    if (kinds > 1 || seen.Texts > numbers + dates + seen.Booleans) {
+    if (kinds > 1 || seen.Others > 0 || seen.Texts > numbers + dates + seen.Booleans) {
         return ColumnType::Text;
     }
     if (numbers > 0) {
@@ -54,8 +54,11 @@ void Count(SheetCellCounts& counts, const Variant& cell) {
         case VariantKind::Boolean:
             ++counts.Booleans;
             return;
-        default:
+        case VariantKind::Text:
             ++counts.Texts;
+            return;
+        default:
+            ++counts.Others;
             return;
     }
 }

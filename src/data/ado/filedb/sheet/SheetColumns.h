@@ -25,6 +25,7 @@ struct SheetCellCounts {
     int Timestamps = 0;
     int Booleans = 0;
     int Texts = 0;
+    int Others = 0;  // times of day and any other kind, which only a Text column holds
 };
 
 // Takes the rows of a sheet one at a time, so that a sheet streamed from its file needs no more
