@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "batch/RunBatch.h"
 #include "batch/StopSignals.h"
 #include "batch/TfmExe.h"
+#include "config/BatchLock.h"
 #include "data/ado/sqlite/SqliteConnection.h"
 #include "editor/TfmMain.h"
 #include "i18n/LanguageChoice.h"
@@ -56,6 +58,20 @@ int RunEditor(int argc, char** argv, quorvane::Session& session) {
 
 int RunBatchMode(int argc, char** argv, quorvane::Session& session,
                  const quorvane::CommandLine& commandLine) {
+    // Held until the batch has ended: a second batch of the same INI file ends at once (or,
+    // with --wait, waits here).
+    std::optional<quorvane::config::BatchLock> lock;
+    try {
+        lock.emplace(session.IniPath(), commandLine.Wait);
+    } catch (const quorvane::config::EBatchLockBusy& busy) {
+        quorvane::WriteLog(busy.what());
+        std::fprintf(stderr, "quorvane: %s\n", busy.what());
+        return quorvane::kBatchIniFileBusy;
+    } catch (const quorvane::Exception& error) {
+        quorvane::WriteLog(error.what());
+        std::fprintf(stderr, "quorvane: %s\n", error.what());
+        return quorvane::kBatchNothingToRun;
+    }
     // Without a display nobody could see the progress window: the batch runs without one.
     const bool window = quorvane::HasDisplay();
     std::unique_ptr<QCoreApplication> app = window ? std::make_unique<QApplication>(argc, argv)

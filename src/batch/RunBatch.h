@@ -21,6 +21,8 @@ inline constexpr std::size_t kMaxParallelSections = 256;
 inline constexpr int kBatchOk = 0;
 inline constexpr int kBatchSectionFailed = 1;
 inline constexpr int kBatchNothingToRun = 2;
+// Another batch runs the same INI file (EX_TEMPFAIL: try again later).
+inline constexpr int kBatchIniFileBusy = 75;
 
 // `chosenSections`: only the sections of these names run, in the order of the INI file
 // (letter case aside); every section when empty.

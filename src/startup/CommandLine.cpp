@@ -46,7 +46,8 @@ class OptionReader {
         if (equals != std::string_view::npos) {
             inlineValue = std::string(argument.substr(equals + 1));
         }
-        if (name == "--help" || name == "--version" || name == "--check" || name == "--summary") {
+        if (name == "--help" || name == "--version" || name == "--check" || name == "--summary" ||
+            name == "--wait") {
             if (inlineValue) {
                 return "option " + std::string(name) + " takes no value";
             }
@@ -91,6 +92,8 @@ class OptionReader {
             version = true;
         } else if (name == "--check") {
             result_.Check = true;
+        } else if (name == "--wait") {
+            result_.Wait = true;
         } else {
             result_.Summary = true;
         }
@@ -129,9 +132,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         return result;
     }
     const bool batchOptions = result.Check || result.Summary || !result.Sections.empty() ||
-                              !result.SummaryJsonPath.empty();
+                              !result.SummaryJsonPath.empty() || result.Wait;
     if (result.Error.empty() && result.Mode == StartMode::Editor && batchOptions) {
-        result.Error = "--check, --section, --summary and --summary-json are for a batch, not /I";
+        result.Error =
+            "--check, --section, --summary, --summary-json and --wait are for a batch, not /I";
     }
     return result;
 }
@@ -139,7 +143,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 std::string HelpText(const std::string& programName) {
     return "Usage: " + programName +
            " [/I | /P] [--config FILE] [--section NAME]... [--check]\n"
-           "       [--summary] [--summary-json FILE] [--language FILE] [--help] [--version]\n"
+           "       [--summary] [--summary-json FILE] [--wait] [--language FILE] [--help]\n"
+           "       [--version]\n"
            "Copies rows from one database into another, section by section, as the INI file\n"
            "Quorvane.ini describes: beside the program, or in $QUORVANE_HOME, or, when the\n"
            "program is installed, in ~/.config/quorvane/ (see quorvane(1)).\n"
@@ -158,6 +163,8 @@ std::string HelpText(const std::string& programName) {
            "                        (printed anyway when standard output is a terminal)\n"
            "  --summary-json FILE   write that table as JSON to FILE; a file that cannot be\n"
            "                        written makes the exit status at least 1\n"
+           "  --wait                when another batch runs the same INI file, wait for it to\n"
+           "                        end (without it the batch ends at once with status 75)\n"
            "  --language FILE       read the texts from FILE (also QUORVANE_LANGUAGE); else\n"
            "                        Quorvane_Rus.lng of the working directory, else the\n"
            "                        shipped texts of the locale's language (Russian or English)\n"
@@ -169,7 +176,8 @@ std::string HelpText(const std::string& programName) {
            "/help show this text too.\n"
            "A batch needs no display. Its exit status is 0 when every section ended without\n"
            "error, 1 when a section failed, 2 when the command line is wrong or the INI file\n"
-           "could not be loaded or holds no section. --check ends with 0 when every section\n"
+           "could not be loaded or holds no section, 75 when another batch runs the same INI\n"
+           "file (one batch at a time holds it). --check ends with 0 when every section\n"
            "checked is ok, 1 otherwise. Off a terminal a batch that did not end well says why on\n"
            "standard error, a line per failed section. SIGINT or SIGTERM stops every section\n"
            "before its next row; a second signal ends the program at once. The log is written\n"

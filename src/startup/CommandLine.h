@@ -20,6 +20,7 @@ struct CommandLine {
     bool Check = false;                 // --check
     bool Summary = false;               // --summary
     std::string SummaryJsonPath;        // --summary-json FILE
+    bool Wait = false;                  // --wait: wait for another batch of the INI file to end
     std::string LanguagePath;           // --language FILE; empty: chosen as LanguageChoice.h says
     std::string Error;                  // not empty: the usage error to report (status 2)
 };

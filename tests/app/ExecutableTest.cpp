@@ -2,12 +2,17 @@
 // own.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <future>
 #include <string>
 
 #include "support/ProgramRun.h"
@@ -178,6 +183,67 @@ TEST_F(ExecutableTest, FilesAndFoldersItMakesAreItsUsersAlone) {
         logFiles += entry.is_regular_file() ? 1 : 0;
     }
     EXPECT_GE(logFiles, 1);
+}
+
+// One batch at a time per INI file: while another process holds the INI file's lock, a batch
+// ends at once with status 75 naming that process, and one with --wait runs once it is free.
+class BatchLockTest : public ExecutableTest {
+  protected:
+    void SetUp() override {
+        folder_ = home_.Path() / "data";
+        std::filesystem::create_directories(folder_);
+        test::WriteFile(folder_ / "people.csv", "ID,NAME\r\n1,a\r\n2,b\r\n");
+        test::WriteFile(folder_ / "out.csv", "ID,NAME\r\n");
+        test::WriteFile(home_.Path() / "Quorvane.ini", TextSection("S", folder_));
+        lock_ = ::open((home_.Path() / "Quorvane.ini").c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_EQ(::flock(lock_, LOCK_EX), 0);
+    }
+    void TearDown() override { ::close(lock_); }
+
+    // The lines of /proc/locks for the INI file: the lock held and any process waiting for it.
+    int LockLines() const {
+        struct stat info {};
+        ::fstat(lock_, &info);
+        const std::string inode = ":" + std::to_string(info.st_ino) + " ";
+        std::ifstream locks("/proc/locks");
+        int lines = 0;
+        for (std::string line; std::getline(locks, line);) {
+            lines +=
+                line.find("FLOCK") != std::string::npos && line.find(inode) != std::string::npos
+                    ? 1
+                    : 0;
+        }
+        return lines;
+    }
+
+    std::filesystem::path folder_;
+    int lock_ = -1;
+};
+
+TEST_F(BatchLockTest, ABatchOfALockedIniFileEndsAtOnceNamingTheHolder) {
+    const test::ProgramOutcome outcome = RunProgram(home_.Path(), "");
+    EXPECT_EQ(outcome.status, 75) << outcome.output;
+    EXPECT_NE(outcome.output.find("another batch runs the INI file " +
+                                  (home_.Path() / "Quorvane.ini").string() + " (process " +
+                                  std::to_string(::getpid()) + ")"),
+              std::string::npos)
+        << outcome.output;
+    EXPECT_EQ(test::ReadFile(folder_ / "out.csv"), "ID,NAME\r\n");
+}
+
+TEST_F(BatchLockTest, WithWaitABatchRunsOnceTheOtherHasEnded) {
+    std::future<test::ProgramOutcome> waiting =
+        std::async(std::launch::async, [&] { return RunProgram(home_.Path(), "--wait"); });
+    // The waiting batch's request stands in /proc/locks beside the lock this test holds.
+    while (LockLines() < 2) {
+        ASSERT_NE(waiting.wait_for(std::chrono::milliseconds(5)), std::future_status::ready)
+            << waiting.get().output;
+    }
+    EXPECT_EQ(test::ReadFile(folder_ / "out.csv"), "ID,NAME\r\n");
+    ::flock(lock_, LOCK_UN);
+    const test::ProgramOutcome outcome = waiting.get();
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    EXPECT_EQ(test::ReadFile(folder_ / "out.csv"), "ID,NAME\r\n1,a\r\n2,b\r\n");
 }
 
 // INI files as people come to write them: each must be read as it stands, whatever the length of
