@@ -127,8 +127,13 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"BatchOptionInTheEditor",
                    {"/I", "--check"},
                    Expected(StartMode::Editor, "", {}, true, false, "",
-                            "--check, --section, --summary and --summary-json are for a batch, "
-                            "not /I")}),
+                            "--check, --section, --summary, --summary-json and --wait are for a "
+                            "batch, not /I")},
+        OptionCase{"WaitInTheEditor",
+                   {"/I", "--wait"},
+                   Expected(StartMode::Editor, "", {}, false, false, "",
+                            "--check, --section, --summary, --summary-json and --wait are for a "
+                            "batch, not /I")}),
     [](const ::testing::TestParamInfo<OptionCase>& param) {
         return std::string(param.param.name);
     });
