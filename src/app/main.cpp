@@ -25,6 +25,7 @@
 #include "i18n/LanguageChoice.h"
 #include "i18n/LanguageFile.h"
 #include "i18n/MessageTable.h"
+#include "i18n/QtTranslation.h"
 #include "log/Log.h"
 #include "platform/Paths.h"
 #include "session/Session.h"
@@ -51,6 +52,7 @@ std::string OpenLanguageFile(const quorvane::CommandLine& commandLine) {
 
 int RunEditor(int argc, char** argv, quorvane::Session& session) {
     QApplication app(argc, argv);
+    quorvane::InstallQtTranslation(&app);
     quorvane::TfmMain editor(session);
     editor.show();
     return QApplication::exec();

@@ -20,6 +20,7 @@
 #include "dialogs/FileFilter.h"
 #include "dialogs/OdbcCatalog.h"
 #include "dialogs/QtText.h"
+#include "i18n/WindowText.h"
 #include "platform/AsciiText.h"
 
 namespace quorvane {
@@ -69,6 +70,12 @@ void SelectStorageValue(QComboBox* list, const std::string& value) {
     list->setCurrentIndex(index);
 }
 
+// A text of the dialog that the language file's section "FormConnectionBuilder.Texts" may
+// replace.
+QString BuilderText(const char* key, const char* builtIn) {
+    return WindowText("FormConnectionBuilder", key, builtIn);
+}
+
 }  // namespace
 
 ConnectionBuilder::ConnectionBuilder(QWidget* parent)
@@ -76,7 +83,7 @@ ConnectionBuilder::ConnectionBuilder(QWidget* parent)
           return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
       }) {
     setObjectName(QStringLiteral("FormConnectionBuilder"));
-    setWindowTitle(QStringLiteral("Build Connection String"));
+    setWindowTitle(BuilderText("Title", "Build Connection String"));
     setFont(DialogFont());
 
     provider_ = new QComboBox;
@@ -85,9 +92,9 @@ ConnectionBuilder::ConnectionBuilder(QWidget* parent)
         provider_->addItem(QString::fromUtf8(format.Title) +
                            QStringLiteral(" - Microsoft.Jet.OLEDB.4.0"));
     }
-    provider_->addItem(QStringLiteral("ODBC driver"));
-    provider_->addItem(QStringLiteral("ODBC data source name (DSN)"));
-    provider_->addItem(QStringLiteral("SQLite database file"));
+    provider_->addItem(BuilderText("OdbcDriver", "ODBC driver"));
+    provider_->addItem(BuilderText("OdbcDataSource", "ODBC data source name (DSN)"));
+    provider_->addItem(BuilderText("SqliteFile", "SQLite database file"));
 
     driver_ = NameList(QStringLiteral("cbDriver"), InstalledOdbcDrivers());
     dsn_ = NameList(QStringLiteral("cbDataSourceName"), OdbcDataSourceNames());
@@ -108,22 +115,22 @@ ConnectionBuilder::ConnectionBuilder(QWidget* parent)
     synchronous_ = StorageList(QStringLiteral("cbSynchronous"), ado::sqlite::kSynchronousKey);
     journalMode_ = StorageList(QStringLiteral("cbJournalMode"), ado::sqlite::kJournalModeKey);
     options_ = Field(QStringLiteral("edOptions"));
-    options_->setPlaceholderText(QStringLiteral("key=value;key=value"));
+    options_->setPlaceholderText(BuilderText("OptionsHint", "key=value;key=value"));
 
     form_ = new QFormLayout;
-    form_->addRow(QStringLiteral("Provider:"), provider_);
-    form_->addRow(QStringLiteral("Driver:"), driver_);
-    form_->addRow(QStringLiteral("Data source name:"), dsn_);
-    form_->addRow(QStringLiteral("File or folder:"), dataSourceRow_);
-    form_->addRow(QStringLiteral("Server:"), server_);
-    form_->addRow(QStringLiteral("Database:"), database_);
-    form_->addRow(QStringLiteral("User:"), user_);
-    form_->addRow(QStringLiteral("Password:"), password_);
-    form_->addRow(QStringLiteral("Synchronous:"), synchronous_);
-    form_->addRow(QStringLiteral("Journal mode:"), journalMode_);
-    form_->addRow(QStringLiteral("Extra options:"), options_);
+    form_->addRow(BuilderText("Provider", "Provider:"), provider_);
+    form_->addRow(BuilderText("Driver", "Driver:"), driver_);
+    form_->addRow(BuilderText("DataSourceName", "Data source name:"), dsn_);
+    form_->addRow(BuilderText("FileOrFolder", "File or folder:"), dataSourceRow_);
+    form_->addRow(BuilderText("Server", "Server:"), server_);
+    form_->addRow(BuilderText("Database", "Database:"), database_);
+    form_->addRow(BuilderText("User", "User:"), user_);
+    form_->addRow(BuilderText("Password", "Password:"), password_);
+    form_->addRow(BuilderText("Synchronous", "Synchronous:"), synchronous_);
+    form_->addRow(BuilderText("JournalMode", "Journal mode:"), journalMode_);
+    form_->addRow(BuilderText("ExtraOptions", "Extra options:"), options_);
 
-    auto* test = new QPushButton(QStringLiteral("Test connection"));
+    auto* test = new QPushButton(BuilderText("Test", "Test connection"));
     test->setObjectName(QStringLiteral("btTest"));
     testResult_ = new QLabel;
     testResult_->setObjectName(QStringLiteral("lbTestResult"));
@@ -259,14 +266,14 @@ void ConnectionBuilder::TestConnection() {
         connection.SetConnectionString(BuildConnectionString(fields));
         connection.Open();
         connection.Close();
-        testResult_->setText(QStringLiteral("Test connection succeeded."));
+        testResult_->setText(BuilderText("TestSucceeded", "Test connection succeeded."));
     } catch (const std::exception& error) {
         // A provider's message may quote the connection string; the password stays hidden.
         QString message = QString::fromUtf8(error.what());
         if (!password_->text().isEmpty()) {
             message.replace(password_->text(), QStringLiteral("****"));
         }
-        testResult_->setText(QStringLiteral("Test connection failed: ") + message);
+        testResult_->setText(BuilderText("TestFailed", "Test connection failed: %1").arg(message));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "dialogs/ConnectionBuilder.h"
 #include "dialogs/FallbackFont.h"
 #include "dialogs/FileFilter.h"
+#include "i18n/TranslateForm.h"
 #include "ui_TFormUdl.h"
 
 namespace quorvane {
@@ -18,6 +19,8 @@ TFormUdl::TFormUdl(QWidget* parent)
       builderRunner_([](ConnectionBuilder& builder) { return builder.exec(); }) {
     ui_->setupUi(this);
     setFont(DialogFont());
+    // Its texts read in the language of the windows that open it.
+    TranslateForm(this, QString());
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     connect(ui_->RBUDLFile, &QRadioButton::clicked, this, &TFormUdl::RBUDLFileClick);
     connect(ui_->RBUDLString, &QRadioButton::clicked, this, &TFormUdl::RBUDLStringClick);

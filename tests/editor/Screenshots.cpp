@@ -1,9 +1,9 @@
-// Takes pictures of the editor window and of the connection string dialogs, at their default
-// sizes, after a resize, with an unsaved edit, during a run (its live count and Stop) and after
-// a failed run with its details open, for a look at the layout on a real display (run it under
-// xvfb-run). The editor works on a home folder of its own, made in a temporary folder: an INI
-// file with a section that copies a CSV folder into SQLite and one whose target fails. It reads
-// the language file of the working directory, when there is one.
+// Takes pictures of the editor window, of the connection string dialogs, of the file dialog and
+// of the progress window, at their default sizes, after a resize, with an unsaved edit, during a
+// run (its live count and Stop) and after a failed run with its details open, for a look at the
+// layout on a real display (run it under xvfb-run). The editor works on a home folder of its own,
+// made in a temporary folder: an INI file with a section that copies a CSV folder into SQLite and
+// one whose target fails. It reads the language file of the working directory, when there is one.
 //   xvfb-run -a build/tests/editor/editor_screenshots <output folder>
 #include <sqlite3.h>
 
@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTableWidget>
@@ -22,10 +23,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "batch/TfmExe.h"
 #include "dialogs/ConnectionBuilder.h"
 #include "dialogs/TFormUdl.h"
 #include "editor/TfmMain.h"
 #include "i18n/LanguageFile.h"
+#include "i18n/QtTranslation.h"
 #include "log/Log.h"
 #include "session/Session.h"
 
@@ -143,6 +146,7 @@ int main(int argc, char** argv) {
     ::setenv("QUORVANE_REGISTRY", home.filePath(QStringLiteral("registry.reg")).toLocal8Bit(), 1);
     quorvane::CreateGlobalLog();
     quorvane::SetLanguageFile(quorvane::kLanguageFileName);
+    quorvane::InstallQtTranslation(&app);
     {
         quorvane::Session session;
         quorvane::TfmMain editor(session);
@@ -195,6 +199,28 @@ int main(int argc, char** argv) {
             "Extended Properties=Text");
         builder.resize(640, 420);
         Save(builder, out, "builder-resized.png");
+    }
+    {
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setDirectory(homeFolder.path());
+        Save(dialog, out, "file-dialog.png");
+    }
+    {
+        // The progress window with a row in each state, as a batch shows them.
+        quorvane::Session session;
+        quorvane::TfmExe progress(session);
+        progress.RowsListed({{"Orders", "Orders: Ожидание"},
+                             {"Clients", "Clients: Ожидание"},
+                             {"Archive", "Archive: Ожидание"}});
+        progress.SectionStarted(0);
+        progress.RowCount(0, 1200, false);
+        progress.StateChanged(0, quorvane::RunState::TransferEnded);
+        progress.SectionStarted(1);
+        progress.RowCount(1, 3, true);
+        progress.StateChanged(1, quorvane::RunState::TransferFailed);
+        progress.SectionStarted(2);
+        Save(progress, out, "progress.png");
     }
     quorvane::FreeGlobalLog();
     return 0;
