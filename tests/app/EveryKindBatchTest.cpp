@@ -205,8 +205,8 @@ print(" ".join(str(sheet.cell(r, c).ctype) for r in range(1, sheet.nrows) for c 
     EXPECT_EQ(test::RunProgram("/usr/bin/python3", home.Path(), "cells.py '" + book.string() + "'")
                   .output,
               "2 3 2 3 2 3\n");
-    // The .xlsx copy as openpyxl reads it: numbers as number cells; the workbook made by
-    // openpyxl has no date style, so the days are their text.
+    // The .xlsx copy as openpyxl reads it: numbers as number cells, days as date cells of a
+    // style added to the workbook openpyxl made without one.
     test::WriteFile(home.Path() / "xlsx.py", R"(import sys, openpyxl
 sheet = openpyxl.load_workbook(sys.argv[1])["people"]
 for row in sheet.iter_rows(values_only=True):
@@ -215,9 +215,9 @@ for row in sheet.iter_rows(values_only=True):
     EXPECT_EQ(
         test::RunProgram("/usr/bin/python3", home.Path(), "xlsx.py '" + xlsx.string() + "'").output,
         "'ID'|'NAME'|'AMOUNT'|'BORN'\n"
-        "1|'Anna'|12.5|'2001-02-03'\n"
-        "2|'Zoë Ørsted'|-0.05|'1999-12-31'\n"
-        "3|\"O'Brien, Pat\"|1000000.0|'1970-01-01'\n");
+        "1|'Anna'|12.5|datetime.datetime(2001, 2, 3, 0, 0)\n"
+        "2|'Zoë Ørsted'|-0.05|datetime.datetime(1999, 12, 31, 0, 0)\n"
+        "3|\"O'Brien, Pat\"|1000000.0|datetime.datetime(1970, 1, 1, 0, 0)\n");
     EXPECT_EQ(ReadRows(database, "SELECT COUNT(*) FROM ORDERS"), std::vector<std::string>{"830"});
     EXPECT_EQ(ReadRows(database, "SELECT CUSTOMERID, FREIGHT FROM ORDERS WHERE ORDERID = 10248"),
               std::vector<std::string>{"VINET|32.3800"});

@@ -111,8 +111,8 @@ ProviderSetup ExcelWorkbook() {
     return setup;
 }
 
-// The .xlsx sheets are made by openpyxl; a date has no date style to go into there, so it is
-// written as its text.
+// The .xlsx sheets are made by openpyxl; a date goes into a date style added to the workbook,
+// and an integer of more than the 15 digits Excel keeps into a text cell with all its digits.
 ProviderSetup XlsxWorkbook() {
     ProviderSetup setup;
     setup.Name = "Xlsx";
@@ -134,8 +134,7 @@ ProviderSetup XlsxWorkbook() {
     setup.NotNull = false;
     setup.Limits = ".xlsx sheets take inserts only and enforce no NOT NULL";
     setup.Types = {
-        {"i BIGINT", Variant(std::int64_t{9007199254740993}),
-         Variant(std::int64_t{9007199254740993})},
+        {"i BIGINT", Variant(std::int64_t{9007199254740993}), Variant("9007199254740993")},
         {"d DOUBLE", Variant(2.5), Variant(2.5)},
         {"t TEXT", Variant("x'y;z <&>"), Variant("x'y;z <&>")},
         {"f BOOLEAN", Variant(true), Variant(1)},

@@ -1,30 +1,26 @@
 #include "data/ado/filedb/xlsx/XlsxSheetAppender.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <optional>
-#include <system_error>
+#include <set>
 
 #include "data/Errors.h"
 #include "data/ado/filedb/io/FileFormatError.h"
 #include "data/ado/filedb/sheet/SheetTable.h"
 #include "data/ado/filedb/sheet/Worksheet.h"
+#include "data/ado/filedb/xlsx/PartEdit.h"
+#include "data/ado/filedb/xlsx/XlsxDateStyles.h"
 #include "data/ado/filedb/xlsx/XlsxRowReader.h"
 #include "data/ado/filedb/xlsx/XlsxText.h"
-#include "platform/FileReplacement.h"
 
 namespace quorvane::ado::filedb {
 namespace {
 
 constexpr std::size_t kMaxCellText = 32767;
-constexpr std::size_t kCopyPiece = 64 * 1024;
-
-// A change to the sheet's part: Length bytes at Offset give way to Text.
-struct Edit {
-    std::int64_t Offset = 0;
-    std::int64_t Length = 0;
-    std::string Text;
-};
 
 std::string NumberText(double value) {
     if (!std::isfinite(value)) {
@@ -35,9 +31,27 @@ std::string NumberText(double value) {
     return std::string(text, result.ptr);
 }
 
+// 10^15: the whole numbers below it in size have at most the 15 digits a cell keeps.
+constexpr std::int64_t kLargestWholeNumber = 1'000'000'000'000'000;
+
+std::optional<NumberKind> DateKindOf(VariantKind kind) {
+    switch (kind) {
+        case VariantKind::Date:
+            return NumberKind::Date;
+        case VariantKind::Time:
+            return NumberKind::Time;
+        case VariantKind::Timestamp:
+            return NumberKind::Timestamp;
+        default:
+            return std::nullopt;
+    }
+}
+
 class RowWriter {
   public:
-    RowWriter(XlsxWorkbook& book, std::string prefix) : book_(book), prefix_(std::move(prefix)) {}
+    RowWriter(const XlsxWorkbook& book, const std::map<NumberKind, std::size_t>& dateStyles,
+              std::string prefix)
+        : book_(book), dateStyles_(dateStyles), prefix_(std::move(prefix)) {}
 
     // The <row> element of row (1-based number) with its cells.
     std::string Row(std::size_t number, const std::vector<Variant>& cells,
@@ -67,6 +81,12 @@ class RowWriter {
         };
         switch (value.Kind()) {
             case VariantKind::Integer:
+                // Excel keeps 15 digits of a number: a longer integer keeps its digits as text.
+                if (const std::int64_t whole = value.Get<std::int64_t>();
+                    whole < kLargestWholeNumber && whole > -kLargestWholeNumber) {
+                    return number("", value.AsString());
+                }
+                break;
             case VariantKind::Decimal:
                 return number("", value.AsString());
             case VariantKind::Double:
@@ -76,8 +96,9 @@ class RowWriter {
             case VariantKind::Date:
             case VariantKind::Time:
             case VariantKind::Timestamp:
-                if (const auto style = book_.StyleOfKind(KindOf(value.Kind()))) {
-                    return number(" s=\"" + std::to_string(*style) + "\"",
+                if (const auto style = dateStyles_.find(*DateKindOf(value.Kind()));
+                    style != dateStyles_.end()) {
+                    return number(" s=\"" + std::to_string(style->second) + "\"",
                                   NumberText(DateSerial(value, book_.Date1904())));
                 }
                 break;
@@ -94,12 +115,6 @@ class RowWriter {
         return out + "</" + prefix_ + "t></" + prefix_ + "is>" + close;
     }
 
-    static NumberKind KindOf(VariantKind kind) {
-        return kind == VariantKind::Date   ? NumberKind::Date
-               : kind == VariantKind::Time ? NumberKind::Time
-                                           : NumberKind::Timestamp;
-    }
-
     // Characters as Excel counts them: UTF-16 code units.
     static std::size_t CharacterCount(const std::string& text) {
         std::size_t units = 0;
@@ -111,42 +126,10 @@ class RowWriter {
         return units;
     }
 
-    XlsxWorkbook& book_;
+    const XlsxWorkbook& book_;
+    const std::map<NumberKind, std::size_t>& dateStyles_;
     std::string prefix_;
 };
-
-// Copies the entry to out with the edits (sorted by offset, not overlapping) made on the way.
-void CopyWithEdits(ZipEntryReader& entry, const std::vector<Edit>& edits,
-                   platform::FileReplacement& out) {
-    std::string buffer(kCopyPiece, '\0');
-    std::int64_t position = 0;  // of buffer's first byte in the entry
-    std::int64_t skipUntil = 0;
-    auto edit = edits.begin();
-    for (std::size_t read = entry.Read(buffer.data(), buffer.size()); read > 0;
-         read = entry.Read(buffer.data(), buffer.size())) {
-        const std::int64_t end = position + static_cast<std::int64_t>(read);
-        std::int64_t at = position;
-        while (at < end) {
-            if (at < skipUntil) {
-                at = std::min(skipUntil, end);
-                continue;
-            }
-            const std::int64_t stop = edit != edits.end() ? std::min(edit->Offset, end) : end;
-            out.Write(std::string_view(buffer).substr(static_cast<std::size_t>(at - position),
-                                                      static_cast<std::size_t>(stop - at)));
-            at = stop;
-            if (edit != edits.end() && at == edit->Offset) {
-                out.Write(edit->Text);
-                skipUntil = edit->Offset + edit->Length;
-                ++edit;
-            }
-        }
-        position = end;
-    }
-    for (; edit != edits.end(); ++edit) {
-        out.Write(edit->Text);  // an edit at the very end of the part
-    }
-}
 
 }  // namespace
 
@@ -170,7 +153,16 @@ void AppendXlsxRows(const std::string& path, const std::string& sheet,
         throw FileFormatError::Refused(where, "row " + std::to_string(kXlsxMaxRows + 1) +
                                                   " is beyond the 1048576 rows a sheet holds");
     }
-    const RowWriter writer(book, layout.Prefix);
+    std::set<NumberKind> dateKinds;
+    for (const Row& row : rows) {
+        for (const Variant& value : row) {
+            if (const auto kind = DateKindOf(value.Kind())) {
+                dateKinds.insert(*kind);
+            }
+        }
+    }
+    const XlsxDateStyles styles = PlanDateStyles(book, dateKinds);
+    const RowWriter writer(book, styles.Styles, layout.Prefix);
     std::string added;
     std::size_t width = layout.UsedColumns;
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -180,7 +172,7 @@ void AppendXlsxRows(const std::string& path, const std::string& sheet,
         added += writer.Row(layout.UsedRows + i + 1, rows[i], where);
         width = std::max(width, rows[i].size());
     }
-    std::vector<Edit> edits;
+    std::vector<PartEdit> edits;
     if (layout.DimensionAt >= 0) {
         const std::string last =
             ColumnLetters(std::max<std::size_t>(width, 1) - 1) +
@@ -195,16 +187,16 @@ void AppendXlsxRows(const std::string& path, const std::string& sheet,
     } else {
         edits.push_back({layout.RowsEnd, 0, added});
     }
-    // A scratch file beside the workbook that libzip reads back; it is removed, never committed.
-    std::optional<platform::FileReplacement> part;
-    try {
-        part.emplace(path, 0600);
-        CopyWithEdits(*book.Archive().Open(found->Part, where), edits, *part);
-    } catch (const std::system_error& error) {
-        throw FileFormatError::CannotWrite(
-            where, "the new sheet part could not be written: " + error.code().message());
+    std::vector<std::unique_ptr<platform::FileReplacement>> parts;
+    std::vector<ZipArchive::EntryReplacement> replacements;
+    parts.push_back(WriteEditedPart(book.Archive(), found->Part, edits, where));
+    replacements.push_back({found->Part, parts.back()->Path()});
+    if (!styles.StylesEdits.empty()) {
+        parts.push_back(
+            WriteEditedPart(book.Archive(), book.StylesPart(), styles.StylesEdits, where));
+        replacements.push_back({book.StylesPart(), parts.back()->Path()});
     }
-    book.Archive().ReplaceEntryAndClose(found->Part, part->Path());
+    book.Archive().ReplaceEntriesAndClose(replacements);
 }
 
 }  // namespace quorvane::ado::filedb

@@ -1,10 +1,12 @@
 // Appends rows to one worksheet of an .xlsx workbook by writing that sheet's XML part anew: the
 // part is copied as it is, with the new <row> elements put before the end of its sheetData and
 // its dimension widened, and the package is written with every other part's bytes unchanged
-// (ZipArchive::ReplaceEntryAndClose), replacing the file by a rename. Text goes into inline
+// (ZipArchive::ReplaceEntriesAndClose), replacing the file by a rename. Text goes into inline
 // string cells, so the shared strings stay as they are; numbers and booleans into cells of
-// their type; dates and times into number cells with a date style the workbook already has,
-// or as their text when it has none.
+// their type, but an integer of more than 15 digits into a text cell, as Excel keeps 15 digits
+// of a number; dates and times into number cells with a date style (XlsxDateStyles.h: the
+// workbook's own, or one added to its styles part), or as their text in a workbook without
+// cell styles.
 #pragma once
 
 #include <string>

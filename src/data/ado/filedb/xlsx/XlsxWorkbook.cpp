@@ -12,14 +12,8 @@ namespace {
 
 // Parses the whole of one part of the package with handler.
 void ParsePart(ZipArchive& archive, const std::string& part, XmlHandler& handler) {
-    const auto entry = archive.Open(part);
     XmlParser parser(handler, archive.Path() + ", part " + part);
-    std::string buffer(kZipReadPiece, '\0');
-    for (std::size_t read = entry->Read(buffer.data(), buffer.size()); read > 0;
-         read = entry->Read(buffer.data(), buffer.size())) {
-        parser.Feed(std::string_view(buffer.data(), read), false);
-    }
-    parser.Feed({}, true);
+    ParseEntry(*archive.Open(part), parser);
 }
 
 std::optional<std::uint32_t> ParseNumber(const char* text) {
@@ -208,6 +202,15 @@ class SharedStringsHandler : public XmlHandler {
 
 }  // namespace
 
+void ParseEntry(ZipEntryReader& entry, XmlParser& parser) {
+    std::string buffer(kZipReadPiece, '\0');
+    for (std::size_t read = entry.Read(buffer.data(), buffer.size()); read > 0;
+         read = entry.Read(buffer.data(), buffer.size())) {
+        parser.Feed(std::string_view(buffer.data(), read), false);
+    }
+    parser.Feed({}, true);
+}
+
 XlsxWorkbook::XlsxWorkbook(const std::string& path, ZipArchive::Access access)
     : archive_(path, access) {
     std::string workbookPart = "xl/workbook.xml";
@@ -242,6 +245,7 @@ void XlsxWorkbook::ReadWorkbookPart(const std::string& part) {
 }
 
 void XlsxWorkbook::ReadStyles(const std::string& part) {
+    stylesPart_ = part;
     StylesHandler styles;
     ParsePart(archive_, part, styles);
     styleKinds_ = std::move(styles.Kinds);

@@ -24,6 +24,11 @@ struct XlsxSheet {
     std::string Part;  // "xl/worksheets/sheet1.xml"
 };
 
+class XmlParser;
+
+// Feeds the whole of entry to parser, as one document.
+void ParseEntry(ZipEntryReader& entry, XmlParser& parser);
+
 class XlsxWorkbook {
   public:
     // Raises FileFormatError naming the file when it is missing, no zip archive or no workbook.
@@ -41,6 +46,8 @@ class XlsxWorkbook {
     NumberKind KindOfStyle(std::size_t s) const;
     // The first cell style whose numbers are of kind, if the workbook has one.
     std::optional<std::size_t> StyleOfKind(NumberKind kind) const;
+    // The part that holds the cell styles ("xl/styles.xml"); empty when there is none.
+    const std::string& StylesPart() const { return stylesPart_; }
     // The shared string table, read the first time it is asked for.
     const std::vector<std::string>& SharedStrings();
 
@@ -52,6 +59,7 @@ class XlsxWorkbook {
     std::vector<XlsxSheet> sheets_;
     bool date1904_ = false;
     std::vector<NumberKind> styleKinds_;
+    std::string stylesPart_;
     std::string stringsPart_;
     std::optional<std::vector<std::string>> strings_;
 };

@@ -132,24 +132,28 @@ std::string ZipArchive::ReadAll(const std::string& name) const {
     return bytes;
 }
 
-void ZipArchive::ReplaceEntryAndClose(const std::string& name, const std::string& source) {
-    const std::int64_t index = Locate(name);
-    if (index < 0) {
-        throw FileFormatError::CannotWrite(PartLocation(path_, name),
-                                           "the workbook has no such part");
+void ZipArchive::ReplaceEntriesAndClose(const std::vector<EntryReplacement>& replacements) {
+    for (const auto& [name, source] : replacements) {
+        const std::int64_t index = Locate(name);
+        if (index < 0) {
+            throw FileFormatError::CannotWrite(PartLocation(path_, name),
+                                               "the workbook has no such part");
+        }
+        const auto entry = static_cast<zip_uint64_t>(index);
+        zip_source_t* contents = zip_source_file(archive_, source.c_str(), 0, -1);
+        if (contents == nullptr) {
+            throw FileFormatError::CannotWrite(path_, zip_strerror(archive_));
+        }
+        if (zip_file_replace(archive_, entry, contents, 0) != 0) {
+            const std::string reason = zip_strerror(archive_);
+            zip_source_free(contents);
+            throw FileFormatError::CannotWrite(path_, reason);
+        }
+        if (zip_set_file_compression(archive_, entry, ZIP_CM_DEFLATE, 0) != 0) {
+            throw FileFormatError::CannotWrite(path_, zip_strerror(archive_));
+        }
     }
-    const auto entry = static_cast<zip_uint64_t>(index);
-    zip_source_t* contents = zip_source_file(archive_, source.c_str(), 0, -1);
-    if (contents == nullptr) {
-        throw FileFormatError::CannotWrite(path_, zip_strerror(archive_));
-    }
-    if (zip_file_replace(archive_, entry, contents, 0) != 0) {
-        const std::string reason = zip_strerror(archive_);
-        zip_source_free(contents);
-        throw FileFormatError::CannotWrite(path_, reason);
-    }
-    if (zip_set_file_compression(archive_, entry, ZIP_CM_DEFLATE, 0) != 0 ||
-        zip_close(archive_) != 0) {
+    if (zip_close(archive_) != 0) {
         throw FileFormatError::CannotWrite(path_, zip_strerror(archive_));
     }
     archive_ = nullptr;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct zip;
 struct zip_file;
@@ -56,11 +57,16 @@ class ZipArchive {
                                          const std::string& where = {}) const;
     std::string ReadAll(const std::string& name) const;
 
-    // Replaces the entry name by the contents of the file source (deflated) and writes the
-    // archive anew through a platform::FileReplacement (ZipReplacementSource), copying every
-    // other entry's packed bytes unchanged. The archive is closed afterwards.
+    // An entry's name and the file whose contents replace it.
+    struct EntryReplacement {
+        std::string Name;
+        std::string Source;
+    };
+    // Replaces each entry by the contents of its file (deflated) and writes the archive anew
+    // through a platform::FileReplacement (ZipReplacementSource), copying every other entry's
+    // packed bytes unchanged. The archive is closed afterwards.
     // Raises FileFormatError::CannotWrite naming the file; it is then left as it was.
-    void ReplaceEntryAndClose(const std::string& name, const std::string& source);
+    void ReplaceEntriesAndClose(const std::vector<EntryReplacement>& replacements);
 
   private:
     void RefuseDuplicateNames();

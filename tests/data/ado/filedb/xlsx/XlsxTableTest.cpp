@@ -137,17 +137,17 @@ for sheet in book.worksheets:
     print(sheet.title + ": " + "|".join(rows))
 )";
 
-// The unpacked bytes of every part of a package but the one named by the file's name (after
-// the last '#'), each as "name=sha1": what must stay as it was when one sheet is written.
-std::string OtherParts(const TempDir& dir, const std::string& path, const std::string& part) {
+// The unpacked bytes of every part of a package but those named in parts (joined by '#'), each
+// as "name=sha1": what must stay as it was when one sheet is written.
+std::string OtherParts(const TempDir& dir, const std::string& path, const std::string& parts) {
     return RunPythonScript(dir, R"(
 import sys, zipfile, hashlib
-path, part = sys.argv[1].rsplit("#", 1)
+path, *parts = sys.argv[1].split("#")
 for info in zipfile.ZipFile(path).infolist():
-    if info.filename != part:
+    if info.filename not in parts:
         print(info.filename + "=" + hashlib.sha1(zipfile.ZipFile(path).read(info)).hexdigest())
 )",
-                           path + "#" + part);
+                           path + "#" + parts);
 }
 
 TEST(XlsxRead, ReadsAWorkbookMadeByOpenpyxlWithTypesFromItsCells) {
@@ -394,6 +394,70 @@ INSTANTIATE_TEST_SUITE_P(
                    "Empty: first|2\n"}),
     [](const testing::TestParamInfo<AppendCase>& param) { return param.param.Name; });
 
+// A workbook openpyxl wrote without dates has no date style (its numFmts empty, or none at all).
+const char* const kBookWithoutDates = R"(
+import os, sys, zipfile, openpyxl
+book = openpyxl.Workbook()
+sheet = book.active
+sheet.title = "Days"
+sheet.append(["Id", "Day", "At", "Time", "Big"])
+sheet.append([1])
+book.save(sys.argv[1])
+if os.path.basename(sys.argv[1]).startswith("no-numfmts"):
+    parts = {i.filename: zipfile.ZipFile(sys.argv[1]).read(i) for i in zipfile.ZipFile(sys.argv[1]).infolist()}
+    parts["xl/styles.xml"] = parts["xl/styles.xml"].replace(b'<numFmts count="0"/>', b"")
+    with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as package:
+        for name, data in parts.items():
+            package.writestr(name, data)
+)";
+
+class XlsxDateStyle : public testing::TestWithParam<std::string> {};
+
+// A date, a timestamp and a time become date cells of formats added to the workbook's styles,
+// once; every other part stays as it was. An integer of more than 15 digits is a text cell.
+TEST_P(XlsxDateStyle, DatesGoInAsDateCellsWithAStyleAddedOnce) {
+    TempDir dir;
+    const std::string book = dir.File(GetParam() + ".xlsx");
+    ASSERT_EQ(RunPythonScript(dir, kBookWithoutDates, book), "");
+    const std::string before = OtherParts(dir, book, "xl/worksheets/sheet1.xml#xl/styles.xml");
+    {
+        SqlConnection db(ExcelFile(book, false, kXlsx));
+        for (const char* day : {"1980-02-10", "2024-02-29"}) {
+            ASSERT_EQ(db.Exec(std::string("INSERT INTO [Days$] VALUES (2, '") + day +
+                              "', '2024-02-29 10:11:12', '08:09:10', 1234567890123456789)"),
+                      "");
+        }
+    }
+    EXPECT_EQ(OtherParts(dir, book, "xl/worksheets/sheet1.xml#xl/styles.xml"), before);
+    EXPECT_EQ(
+        RunPythonScript(dir, R"(
+import sys, re, zipfile, openpyxl
+sheet = openpyxl.load_workbook(sys.argv[1])["Days"]
+for row in sheet.iter_rows(min_row=3):
+    print(",".join("%s %s" % (type(c.value).__name__, c.number_format) for c in row))
+styles = zipfile.ZipFile(sys.argv[1]).read("xl/styles.xml").decode()
+print(re.search('<cellXfs count="[0-9]+"', styles).group(0), styles.count("<numFmt "))
+)",
+                        book),
+        "int General,datetime yyyy-mm-dd,datetime yyyy-mm-dd hh:mm:ss,time hh:mm:ss,str General\n"
+        "int General,datetime yyyy-mm-dd,datetime yyyy-mm-dd hh:mm:ss,time hh:mm:ss,str General\n"
+        "<cellXfs count=\"4\" 3\n");
+    EXPECT_EQ(LibreOfficeCsv(dir, book),
+              "Id,Day,At,Time,Big\n1,,,,\n"
+              "2,1980-02-10,2024-02-29 10:11:12,08:09:10,1234567890123456789\n"
+              "2,2024-02-29,2024-02-29 10:11:12,08:09:10,1234567890123456789\n");
+    SqlConnection db(ExcelFile(book, true, kXlsx));
+    EXPECT_EQ(db.Query("SELECT name, type FROM pragma_table_info('Days$') WHERE name <> 'Id'"),
+              (Rows{{"Day", "DATE"}, {"At", "TIMESTAMP"}, {"Time", "TEXT"}, {"Big", "TEXT"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, XlsxDateStyle, testing::Values("openpyxl", "no-numfmts"),
+                         [](const testing::TestParamInfo<std::string>& param) {
+                             std::string name = param.param;
+                             std::erase(name, '-');
+                             return name;
+                         });
+
 TEST(XlsxWrite, LibreOfficeReadsTheAppendedRows) {
     TempDir dir;
     const std::string book = dir.File("book.xlsx");
@@ -407,6 +471,29 @@ TEST(XlsxWrite, LibreOfficeReadsTheAppendedRows) {
               "Id,Name,Price,Day,At,Paid\n1,Иван,12.5,2024-01-02,2024-01-02 8:30:00,TRUE\n"
               "2,x'y <&>,3,2000-02-29,2023-12-31 23:59:59,FALSE\n,,,,,\n4,,-0.5,,,\n"
               "5,\"a,\"\"b\"\"\",0.0000001,,,\n");
+}
+
+// Each commit is made to the workbook as it is at that moment: what another program saved
+// between two commits (a row, a sheet) stays.
+TEST(XlsxWrite, ACommitKeepsWhatAnotherProgramSavedSinceTheLastOne) {
+    TempDir dir;
+    const std::string book = dir.File("book.xlsx");
+    ASSERT_EQ(RunPythonScript(dir, kOpenpyxlWorkbook, book), "");
+    SqlConnection db(ExcelFile(book, false, kXlsx));
+    ASSERT_EQ(db.Exec("BEGIN; INSERT INTO [Notes$] VALUES ('ours 1'); COMMIT"), "");
+    ASSERT_EQ(RunPythonScript(dir, R"(
+import sys, openpyxl
+book = openpyxl.load_workbook(sys.argv[1])
+book["Notes"].append(["theirs"])
+book.create_sheet("Added").append(["new sheet"])
+book.save(sys.argv[1])
+)",
+                              book),
+              "");
+    ASSERT_EQ(db.Exec("BEGIN; INSERT INTO [Notes$] VALUES ('ours 2'); COMMIT"), "");
+    const std::string dump = RunPythonScript(dir, kOpenpyxlDump, book);
+    EXPECT_NE(dump.find("Notes: note|ours 1|theirs|ours 2\nAdded: new sheet\n"), std::string::npos)
+        << dump;
 }
 
 TEST(XlsxWrite, ChangesAndCellsAnXlsxSheetCannotHoldAreRefusedAndTheFileIsKept) {
