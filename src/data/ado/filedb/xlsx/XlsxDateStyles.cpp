@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/ado/filedb/xlsx/XlsxText.h"
 #include "data/ado/filedb/xlsx/XmlParser.h"
 
 namespace quorvane::ado::filedb {
@@ -18,36 +19,6 @@ const char* FormatCode(NumberKind kind) {
     return kind == NumberKind::Date   ? "yyyy-mm-dd"
            : kind == NumberKind::Time ? "hh:mm:ss"
                                       : "yyyy-mm-dd hh:mm:ss";
-}
-
-// An attribute value as XML writes it between double quotes.
-std::string AttributeText(std::string_view value) {
-    std::string out;
-    for (const char c : value) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\t':
-                out += "&#9;";
-                break;
-            case '\n':
-                out += "&#10;";
-                break;
-            case '\r':
-                out += "&#13;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
 }
 
 // Where one child list of styleSheet (numFmts or cellXfs) stands in the part.
@@ -67,8 +38,13 @@ struct ListElement {
         for (const auto& [name, value] : Attributes) {
             const bool isCount = name == "count";
             counted = counted || isCount;
-            tag += " " + name + "=\"" + (isCount ? std::to_string(count) : AttributeText(value)) +
-                   "\"";
+            tag += " " + name + "=\"";
+            if (isCount) {
+                tag += std::to_string(count);
+            } else {
+                AppendXmlAttribute(tag, value);
+            }
+            tag += "\"";
         }
         return tag + (counted ? "" : " count=\"" + std::to_string(count) + "\"") + ">";
     }

@@ -25,6 +25,25 @@ std::optional<unsigned> EscapeAt(std::string_view text, std::size_t at) {
     return unit;
 }
 
+// The reference XML writes for a character of its markup (and for a carriage return, which a
+// reader would take as a line feed), or nullptr.
+const char* MarkupReference(char c) {
+    switch (c) {
+        case '&':
+            return "&amp;";
+        case '<':
+            return "&lt;";
+        case '>':
+            return "&gt;";
+        case '"':
+            return "&quot;";
+        case '\r':
+            return "&#13;";
+        default:
+            return nullptr;
+    }
+}
+
 }  // namespace
 
 std::string DecodeXlsxEscapes(std::string_view text) {
@@ -47,32 +66,27 @@ std::string DecodeXlsxEscapes(std::string_view text) {
 void AppendXmlText(std::string& out, std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        switch (c) {
-            case '_':
-                out += EscapeAt(text, i) ? "_x005F_" : "_";
-                break;
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\r':
-                out += "&#13;";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') {
-                    throw EConvertError("the control character " +
-                                        std::to_string(static_cast<int>(c)) +
-                                        " cannot be held in an .xlsx cell");
-                }
-                out += c;
+        if (c == '_') {
+            out += EscapeAt(text, i) ? "_x005F_" : "_";
+        } else if (const char* reference = MarkupReference(c)) {
+            out += reference;
+        } else if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') {
+            throw EConvertError("the control character " + std::to_string(static_cast<int>(c)) +
+                                " cannot be held in an .xlsx cell");
+        } else {
+            out += c;
+        }
+    }
+}
+
+void AppendXmlAttribute(std::string& out, std::string_view value) {
+    for (const char c : value) {
+        if (const char* reference = MarkupReference(c)) {
+            out += reference;
+        } else if (c == '\t' || c == '\n') {
+            out += c == '\t' ? "&#9;" : "&#10;";
+        } else {
+            out += c;
         }
     }
 }

@@ -17,4 +17,8 @@ std::string DecodeXlsxEscapes(std::string_view text);
 // character XML 1.0 cannot hold.
 void AppendXmlText(std::string& out, std::string_view text);
 
+// Appends an attribute value read from a part as a double-quoted attribute writes it, so that
+// it reads back the same: markup characters, tabs and line breaks as references.
+void AppendXmlAttribute(std::string& out, std::string_view value);
+
 }  // namespace quorvane::ado::filedb
