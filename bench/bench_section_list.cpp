@@ -80,15 +80,18 @@ void BM_SaveAllSections(benchmark::State& state) {
     BenchHome home(std::min(SectionCount(), 1000));
     quorvane::Session session;
     session.LoadSections();
-    std::vector<const quorvane::SectionSettings*> sections;
-    for (const auto& section : session.SectionList) {
-        sections.push_back(section.get());
-    }
-    quorvane::config::IniFile ini(home.Ini());
+    // Each save changes one statement line of every section.
+    int round = 0;
     for (auto _ : state) {
-        quorvane::config::SaveSections(ini, sections);
+        ++round;
+        for (std::size_t i = 0; i < session.Edits.Size(); ++i) {
+            quorvane::SectionSettings settings = session.Edits.At(i);
+            settings.Source.Sql = {"SELECT " + std::to_string(round) + " FROM T"};
+            session.Edits.Update(i, settings);
+        }
+        session.SaveSections();
     }
-    state.counters["sections"] = static_cast<double>(sections.size());
+    state.counters["sections"] = static_cast<double>(session.Edits.Size());
 }
 BENCHMARK(BM_SaveAllSections)->Unit(benchmark::kMillisecond);
 

@@ -41,6 +41,11 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
     IniDocument document;
     auto decoded = platform::DecodeTextFile(bytes);
     document.encoding_ = decoded.Encoding;
+    const std::string_view text = decoded.Utf8;
+    if (const auto end = text.find_first_of("\r\n"); end != std::string_view::npos) {
+        document.lineEnd_ = text.substr(end, 2) == "\r\n" ? "\r\n" : std::string(1, text[end]);
+    }
+    document.endsWithLineEnd_ = text.empty() || text.back() == '\n' || text.back() == '\r';
     for (const auto line : SplitLines(decoded.Utf8)) {
         document.lines_.emplace_back(line);
     }
@@ -50,9 +55,11 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
 
 std::string IniDocument::Serialize() const {
     std::string text;
-    for (const auto& line : lines_) {
-        text += line;
-        text += "\r\n";
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        text += lines_[i];
+        if (i + 1 < lines_.size() || endsWithLineEnd_) {
+            text += lineEnd_;
+        }
     }
     return platform::EncodeTextFile(text, encoding_);
 }
@@ -149,6 +156,58 @@ void IniDocument::WriteInteger(std::string_view section, std::string_view key, i
 
 void IniDocument::WriteBool(std::string_view section, std::string_view key, bool value) {
     WriteString(section, key, value ? "1" : "0");
+}
+
+void IniDocument::EraseKey(std::string_view section, std::string_view key) {
+    const auto* found = index_.Find(section);
+    if (const auto* entry = found != nullptr ? found->Find(key) : nullptr) {
+        lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(entry->Line));
+        Reindex();
+    }
+}
+
+void IniDocument::RenameSection(std::string_view section, std::string_view newName) {
+    if (const auto* found = index_.Find(section)) {
+        lines_[found->HeaderLine] = "[" + std::string(newName) + "]";
+        Reindex();
+    }
+}
+
+void IniDocument::OrderSections(const std::vector<std::string>& names) {
+    const auto& sections = index_.Sections();
+    if (sections.empty()) {
+        return;
+    }
+    // The sections of each spelling in file order, taken one by one as the names ask for them.
+    std::unordered_map<std::string, std::vector<std::size_t>> byName;
+    for (std::size_t i = sections.size(); i-- > 0;) {
+        byName[FoldCase(sections[i].Name)].push_back(i);
+    }
+    std::vector<std::size_t> order;
+    std::vector<bool> placed(sections.size(), false);
+    for (const std::string& name : names) {
+        auto found = byName.find(FoldCase(name));
+        if (found != byName.end() && !found->second.empty()) {
+            order.push_back(found->second.back());
+            placed[found->second.back()] = true;
+            found->second.pop_back();
+        }
+    }
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        if (!placed[i]) {
+            order.push_back(i);
+        }
+    }
+    std::vector<std::string> lines(
+        lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(sections.front().HeaderLine));
+    for (const std::size_t i : order) {
+        const auto& section = sections[i];
+        for (std::size_t line = section.HeaderLine; line < section.End; ++line) {
+            lines.push_back(std::move(lines_[line]));
+        }
+    }
+    lines_ = std::move(lines);
+    Reindex();
 }
 
 void IniDocument::EraseSection(std::string_view section) {

@@ -12,8 +12,8 @@
 //   without a name ("[]") opens a section that is not listed.
 // The text is read line by line, each line that is valid UTF-8 as UTF-8 and every other as
 // Windows-1251 (platform::DecodeTextFile), kept in the encoding it was read in (a new text is
-// Windows-1251; a text with a UTF-8 line is UTF-8) and written with CR LF line ends. NUL bytes
-// are ordinary characters.
+// Windows-1251; a text with a UTF-8 line is UTF-8) and written with the line end its first line
+// has (CR LF for a new text), ending in one where it did. NUL bytes are ordinary characters.
 #pragma once
 
 #include <string>
@@ -51,6 +51,15 @@ class IniDocument {
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     void WriteInteger(std::string_view section, std::string_view key, int value);
     void WriteBool(std::string_view section, std::string_view key, bool value);
+    // Removes the first line of the key in the first section of that name.
+    void EraseKey(std::string_view section, std::string_view key);
+    // Gives the first section of that name another name; its lines stay as they are.
+    void RenameSection(std::string_view section, std::string_view newName);
+    // Puts the sections in the order of the names (the n-th name of a letter case-blind
+    // spelling taking the n-th section of it); each section moves with all its lines up to the
+    // next header, and sections the names leave out follow in their order. The text before the
+    // first section stays first.
+    void OrderSections(const std::vector<std::string>& names);
     // Removes the header and every line of the first section of that name.
     void EraseSection(std::string_view section);
     // EraseSection for each of the names, in one pass over the text.
@@ -62,6 +71,8 @@ class IniDocument {
     std::vector<std::string> lines_;
     IniIndex index_;
     platform::TextEncoding encoding_ = platform::TextEncoding::Cp1251;
+    std::string lineEnd_ = "\r\n";
+    bool endsWithLineEnd_ = true;
 };
 
 // How the INI file reads one line (see above); exposed for the tests of the rules.

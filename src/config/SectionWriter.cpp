@@ -2,93 +2,112 @@
 
 #include <string>
 
+#include "config/SectionKeys.h"
+
 namespace quorvane::config {
 namespace {
 
-constexpr std::string_view kSourceSeparator = "////////////////// Source /////////////////////";
-constexpr std::string_view kTargetSeparator = "////////////////// Target /////////////////////";
+std::string LineKey(bool source, std::size_t index) {
+    return std::string(SqlPrefix(source)) + std::to_string(index + 1);
+}
 
-// The values of one section in the order they are written.
-struct SectionValues {
-    std::string_view SourcePath, SourceType, SourceLcCtype, SourceUser, SourcePassword, SourceUdl;
-    std::vector<std::string> SourceSQL;
-    std::string_view TargetPath, TargetType, TargetLcCtype;
-    bool AutoCommit = false;
-    int AutoCommitRecs = 0;
-    std::string_view TargetUser, TargetPassword, TargetUdl;
-    std::vector<std::string> TargetSQL;
-};
-
-void WriteLines(IniDocument& document, std::string_view section, std::string_view prefix,
-                const std::vector<std::string>& lines) {
+void WriteNewSide(IniDocument& document, const SectionSettings& section, bool source) {
+    document.WriteString(section.Name, SeparatorKey(source), SeparatorValue(source));
+    for (const SectionKey& key : source ? SourceKeys() : TargetKeys()) {
+        document.WriteString(section.Name, key.Name, key.Text(section));
+    }
+    const auto& lines = (source ? section.Source : section.Target).Sql;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        document.WriteString(section, std::string(prefix) + std::to_string(i + 1), lines[i]);
+        document.WriteString(section.Name, LineKey(source, i), lines[i]);
     }
 }
 
-void WriteValues(IniDocument& document, std::string_view name, const SectionValues& values) {
-    document.WriteString(name, "/", kSourceSeparator);
-    document.WriteString(name, "Source Data Path", values.SourcePath);
-    document.WriteString(name, "SourceType", values.SourceType);
-    document.WriteString(name, "lc_ctype_Source", values.SourceLcCtype);
-    document.WriteString(name, "user_name_Source", values.SourceUser);
-    document.WriteString(name, "PasswordSource", values.SourcePassword);
-    document.WriteString(name, "SourceUdl", values.SourceUdl);
-    WriteLines(document, name, "SourceSQL", values.SourceSQL);
-    document.WriteString(name, "//", kTargetSeparator);
-    document.WriteString(name, "Target Data Path", values.TargetPath);
-    document.WriteString(name, "TargetType", values.TargetType);
-    document.WriteString(name, "lc_ctype_Target", values.TargetLcCtype);
-    document.WriteBool(name, "Target_AutoCommit", values.AutoCommit);
-    document.WriteInteger(name, "Target_AutoCommitRecs", values.AutoCommitRecs);
-    document.WriteString(name, "user_name_Target", values.TargetUser);
-    document.WriteString(name, "PasswordTarget", values.TargetPassword);
-    document.WriteString(name, "TargetUdl", values.TargetUdl);
-    WriteLines(document, name, "TargetSQL", values.TargetSQL);
+void WriteChangedSide(IniDocument& document, const SectionSettings& before,
+                      const SectionSettings& after, bool source) {
+    for (const SectionKey& key : source ? SourceKeys() : TargetKeys()) {
+        if (const std::string value = key.Text(after); value != key.Text(before)) {
+            document.WriteString(after.Name, key.Name, value);
+        }
+    }
+    const auto& old = (source ? before.Source : before.Target).Sql;
+    const auto& lines = (source ? after.Source : after.Target).Sql;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i >= old.size() || old[i] != lines[i]) {
+            document.WriteString(after.Name, LineKey(source, i), lines[i]);
+        }
+    }
+    for (std::size_t i = lines.size(); i < old.size(); ++i) {
+        document.EraseKey(after.Name, LineKey(source, i));
+    }
 }
 
 }  // namespace
 
-void WriteWholeSection(IniDocument& document, const SectionSettings& section) {
-    WriteValues(
-        document, section.Name,
-        {section.SourcePath, section.SourceType, section.SourceLcCtype, section.SourceUser,
-         section.SourcePassword, section.SourceUdl, section.SourceSQL, section.TargetPath,
-         section.TargetType, section.TargetLcCtype, section.AutoCommit, section.AutoCommitRecs,
-         section.TargetUser, section.TargetPassword, section.TargetUdl, section.TargetSQL});
+void WriteNewSection(IniDocument& document, const SectionSettings& section) {
+    WriteNewSide(document, section, true);
+    WriteNewSide(document, section, false);
 }
 
-void WriteNewSection(IniDocument& document, std::string_view name) {
-    WriteValues(document, name,
-                {"",
-                 "Access 2000",
-                 "win1251",
-                 "",
-                 "",
-                 "",
-                 {""},
-                 "",
-                 "Access 2000",
-                 "win1251",
-                 false,
-                 1000,
-                 "",
-                 "",
-                 "",
-                 {""}});
-}
-
-void SaveSections(IniFile& ini, const std::vector<const SectionSettings*>& sections) {
-    ini.Update([&](IniDocument& document) {
-        document.EraseSections(document.ReadSections());
-        for (const auto* section : sections) {
-            WriteWholeSection(document, *section);
+bool SameSections(const std::vector<SectionSettings>& saved,
+                  const std::vector<EditedSection>& edited) {
+    if (saved.size() != edited.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        if (edited[i].Saved != i || !(edited[i].Settings == saved[i])) {
+            return false;
         }
-    });
+    }
+    return true;
 }
 
-void AddNewSection(IniFile& ini, std::string_view name) {
-    ini.Update([&](IniDocument& document) { WriteNewSection(document, name); });
+void WriteChanges(IniDocument& document, const std::vector<SectionSettings>& saved,
+                  const std::vector<EditedSection>& edited) {
+    std::vector<bool> kept(saved.size(), false);
+    for (const EditedSection& section : edited) {
+        if (section.Saved) {
+            kept[*section.Saved] = true;
+        }
+    }
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        if (!kept[i]) {
+            document.EraseSection(saved[i].Name);
+        }
+    }
+    // Renamed in two steps, so that two sections may swap their names.
+    std::vector<std::pair<std::string, std::string>> renames;
+    for (const EditedSection& section : edited) {
+        const std::string& old = section.Saved ? saved[*section.Saved].Name : section.Settings.Name;
+        if (old != section.Settings.Name) {
+            const std::string step = "\x01 renamed " + std::to_string(renames.size());
+            document.RenameSection(old, step);
+            renames.emplace_back(step, section.Settings.Name);
+        }
+    }
+    for (const auto& [step, name] : renames) {
+        document.RenameSection(step, name);
+    }
+    std::vector<std::string> order;
+    for (const EditedSection& section : edited) {
+        if (section.Saved) {
+            WriteChangedSide(document, saved[*section.Saved], section.Settings, true);
+            WriteChangedSide(document, saved[*section.Saved], section.Settings, false);
+        } else {
+            WriteNewSection(document, section.Settings);
+        }
+        order.push_back(section.Settings.Name);
+    }
+    if (document.ReadSections() != order) {
+        document.OrderSections(order);
+    }
+}
+
+void SaveChanges(IniFile& ini, const std::vector<SectionSettings>& saved,
+                 const std::vector<EditedSection>& edited) {
+    if (SameSections(saved, edited)) {
+        return;
+    }
+    ini.Update([&](IniDocument& document) { WriteChanges(document, saved, edited); });
 }
 
 }  // namespace quorvane::config

@@ -23,7 +23,7 @@ std::string ElapsedBetween(std::chrono::system_clock::time_point start,
 RunFailure FailureOf(const TSection& section, const RunSummary& summary) {
     RunFailure failure{
         QString::fromStdString(section.Name), {}, QString::fromStdString(CurrentLogFileName())};
-    const std::vector<std::string> passwords{section.SourcePassword, section.TargetPassword};
+    const std::vector<std::string> passwords{section.Source.Password, section.Target.Password};
     for (const std::string& line : summary.FailureLines) {
         failure.Lines << QString::fromStdString(MaskPasswords(line, passwords));
     }
@@ -49,8 +49,8 @@ void EditorObserver::Queue(Change change) {
 
 void EditorObserver::SectionStarted(const TSection& section) {
     Queue([](TfmMain& window) { window.ShowIcon(AppIcon::Process); });
-    Queue(
-        [text = QString::fromStdString(Msg(6))](TfmMain& window) { window.SetStatusPanel(text); });
+    Queue([name = QString::fromStdString(section.Name), text = QString::fromStdString(Msg(6))](
+              TfmMain& window) { window.SetRunStatus(name, text); });
     {
         const std::lock_guard lock(mutex_);
         clocks_.push_back({&section, section.StartTime});
@@ -58,17 +58,19 @@ void EditorObserver::SectionStarted(const TSection& section) {
     Queue([](TfmMain& window) { window.StartElapsedDisplay(); });
 }
 
-void EditorObserver::RowCount(const TSection&, long long rows, bool failed) {
-    const std::string text = Msg(failed ? 112 : 113) + std::to_string(rows);
-    Queue([text = QString::fromStdString(text)](TfmMain& window) { window.SetStatusPanel(text); });
+void EditorObserver::RowCount(const TSection& section, long long rows, bool failed) {
+    Queue([name = QString::fromStdString(section.Name), rows, failed,
+           stopped = !section.KeepRunning.load()](TfmMain& window) {
+        window.ShowRowCount(name, rows, failed, stopped);
+    });
 }
 
-void EditorObserver::StateChanged(const TSection&, RunState state, const std::string& text) {
+void EditorObserver::StateChanged(const TSection& section, RunState state,
+                                  const std::string& text) {
     if (state == RunState::StepFailed) {
         Queue([](TfmMain& window) { window.ShowIcon(AppIcon::Error); });
-        Queue([text = QString::fromStdString(text)](TfmMain& window) {
-            window.SetStatusPanel(text);
-        });
+        Queue([name = QString::fromStdString(section.Name), text = QString::fromStdString(text)](
+                  TfmMain& window) { window.SetRunStatus(name, text); });
         return;
     }
     Queue([](TfmMain& window) { window.ConfirmStopped(); });

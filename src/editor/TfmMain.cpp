@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCompleter>
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -20,7 +21,7 @@
 
 #include "batch/BatchSummary.h"
 #include "batch/ImageList.h"
-#include "config/SectionWriter.h"
+#include "config/SectionKeys.h"
 #include "dialogs/FallbackFont.h"
 #include "dialogs/FileFilter.h"
 #include "dialogs/QtText.h"
@@ -29,6 +30,7 @@
 #include "editor/SqlHighlighter.h"
 #include "engine/DatabaseKind.h"
 #include "engine/ElapsedText.h"
+#include "engine/EngineLog.h"
 #include "engine/Section.h"
 #include "i18n/MessageTable.h"
 #include "i18n/TranslateForm.h"
@@ -168,7 +170,7 @@ TfmMain::TfmMain(Session& session, QWidget* parent)
     session_.SetObserver(&observer_);
     FormCreate();
     baseTitle_ = windowTitle();
-    RememberForm();
+    ShowUnsavedMark();
     RestoreLayout();
 }
 
@@ -273,29 +275,21 @@ void TfmMain::SetUpControls() {
                ui_->edPathInt,
                ui_->lbSourcePath,
                ui_->CBInternalType,
-               &TSection::SourcePath,
-               &TSection::SourceUdl,
-               &TSection::SourceType,
-               &TSection::SourceUser,
-               &TSection::SourcePassword,
-               &TSection::SourceLcCtype,
-               &TSection::SourceSQL,
-               &Credentials::SourceUser,
-               &Credentials::SourcePassword};
+               ui_->MemoSource,
+               &SectionSettings::Source,
+               {}};
     target_ = {false,
                ui_->edPathExt,
                ui_->lbTargetPath,
                ui_->cbExtType,
-               &TSection::TargetPath,
-               &TSection::TargetUdl,
-               &TSection::TargetType,
-               &TSection::TargetUser,
-               &TSection::TargetPassword,
-               &TSection::TargetLcCtype,
-               &TSection::TargetSQL,
-               &Credentials::TargetUser,
-               &Credentials::TargetPassword};
+               ui_->MemoTarget,
+               &SectionSettings::Target,
+               {}};
     for (QComboBox* type : {ui_->CBInternalType, ui_->cbExtType}) {
+        // A typed name is completed from the list and never becomes an item of its own.
+        type->setInsertPolicy(QComboBox::NoInsert);
+        type->completer()->setCompletionMode(QCompleter::InlineCompletion);
+        type->completer()->setCaseSensitivity(Qt::CaseInsensitive);
         type->setCurrentIndex(-1);
         type->setEditText(QString());
     }
@@ -363,11 +357,11 @@ void TfmMain::ConnectSignals() {
                 NameEditorClosed(hint == QAbstractItemDelegate::SubmitModelCache);
             });
 
-    for (const Side* side : {&source_, &target_}) {
+    for (Side* side : {&source_, &target_}) {
         connect(side->type, &QComboBox::textActivated, this,
                 [this, side](const QString& text) { TypeChosen(*side, text); });
-        connect(side->type->lineEdit(), &QLineEdit::textEdited, this,
-                [this, side](const QString& text) { TypeChosen(*side, text); });
+        connect(side->type->lineEdit(), &QLineEdit::editingFinished, this,
+                [this, side] { KindTyped(*side); });
         connect(side->path, &QLineEdit::textChanged, this, [this] {
             ui_->btnSave->setEnabled(true);
             ShowUnsavedMark();
@@ -406,8 +400,7 @@ void TfmMain::FormCreate() {
         ReportError(MessageTable[4]);
         return;
     }
-    const TSectionList& sections = session_.SectionList;
-    if (sections.empty()) {
+    if (session_.Edits.Size() == 0) {
         ui_->CBSection->hide();
         ui_->edSection->show();
         ReportError(MessageTable[5]);
@@ -415,24 +408,7 @@ void TfmMain::FormCreate() {
     }
     try {
         FillSectionGrid();
-        const QSignalBlocker blockBox(ui_->CBSection);
-        for (const auto& section : sections) {
-            ui_->CBSection->addItem(Q(section->Name));
-        }
-        currentSection_ = sections.front();
-        ui_->edSection->setText(Q(currentSection_->Name));
-        ui_->edPathInt->setText(Q(currentSection_->SourcePath));
-        ui_->edPathExt->setText(Q(currentSection_->TargetPath));
-        ui_->cbAutoCommit->setChecked(currentSection_->AutoCommit);
-        ui_->edAutoCommitRecs->setText(QString::number(currentSection_->AutoCommitRecs));
-        ui_->CBSection->setEditText(Q(currentSection_->Name));
-        ui_->CBSection->setCurrentIndex(0);
-        ShowSideOf(source_, *currentSection_);
-        ShowSideOf(target_, *currentSection_);
-        SetMemoLines(ui_->MemoSource, currentSection_->SourceSQL);
-        SetMemoLines(ui_->MemoTarget, currentSection_->TargetSQL);
-        edited_ = {currentSection_->SourceUser, currentSection_->SourcePassword,
-                   currentSection_->TargetUser, currentSection_->TargetPassword};
+        ShowSectionAt(1);
         canAddSection_ = true;
         canDeleteSection_ = canMoveUp_ = canMoveDown_ = false;
         ui_->btnSave->setEnabled(false);
@@ -515,9 +491,27 @@ void TfmMain::ShowIcon(AppIcon icon) {
 
 void TfmMain::SetStatusPanel(const QString& text) {
     statusPanel_->setText(text);
+    runStatusShown_ = false;
     // The details belong to the failure's text.
     failure_.reset();
     detailsButton_->hide();
+}
+
+void TfmMain::SetRunStatus(const QString& section, const QString& text) {
+    runStatus_[section] = text;
+    runFailure_.erase(section);
+    const SectionSettings* current = CurrentSection();
+    if (current != nullptr && Q(current->Name) == section) {
+        SetStatusPanel(text);
+        runStatusShown_ = true;
+    }
+}
+
+void TfmMain::ShowRowCount(const QString& section, long long rows, bool failed, bool stopped) {
+    // A run asked to stop says so, with the rows it wrote.
+    SetRunStatus(section, stopped && !failed
+                              ? EditorText("StoppedRows", "stopped: %1 rows written").arg(rows)
+                              : Q(Msg(failed ? 112 : 113) + std::to_string(rows)));
 }
 
 void TfmMain::ConfirmStopped() {
@@ -544,6 +538,11 @@ void TfmMain::RunEnded() {
 }
 
 void TfmMain::ShowFailure(const RunFailure& failure) {
+    runFailure_[failure.SectionName] = failure;
+    const SectionSettings* current = CurrentSection();
+    if (current == nullptr || Q(current->Name) != failure.SectionName) {
+        return;
+    }
     failure_ = failure;
     detailsButton_->show();
 }
@@ -557,7 +556,8 @@ void TfmMain::ShowFailureDetails() {
 }
 
 void TfmMain::ShowStopButton() {
-    const bool running = currentSection_ && session_.Runs.IsRunning(*currentSection_);
+    const auto section = CurrentRunSection();
+    const bool running = section && session_.Runs.IsRunning(*section);
     ui_->btnStop->setVisible(running);
     ui_->btnStop->setEnabled(running);
 }
@@ -624,32 +624,54 @@ void TfmMain::SetRowCount(int rows) {
     }
 }
 
-std::shared_ptr<TSection> TfmMain::FindSection(const QString& name) const {
-    const std::string wanted = S(name);
-    for (const auto& section : session_.SectionList) {
-        if (section->Name == wanted) {
-            return section;
-        }
-    }
-    return nullptr;
+const SectionSettings* TfmMain::CurrentSection() const {
+    const auto position = CurrentPosition();
+    return position ? &session_.Edits.At(*position) : nullptr;
+}
+
+std::shared_ptr<TSection> TfmMain::CurrentRunSection() const {
+    return currentId_ ? session_.SavedSection(*currentId_) : nullptr;
+}
+
+std::optional<std::size_t> TfmMain::CurrentPosition() const {
+    return currentId_ ? session_.Edits.Position(*currentId_) : std::nullopt;
 }
 
 void TfmMain::FillSectionGrid() {
-    const TSectionList& sections = session_.SectionList;
-    const QSignalBlocker block(ui_->sgdSections);
-    SetRowCount(static_cast<int>(sections.size()) + 1);
-    for (int row = 1; row < RowCount(); ++row) {
-        const size_t index = static_cast<size_t>(row - 1);
-        SetCell(row, index < sections.size() ? Q(sections[index]->Name) : QString());
+    const SectionEdits& sections = session_.Edits;
+    {
+        const QSignalBlocker block(ui_->sgdSections);
+        SetRowCount(static_cast<int>(sections.Size()) + 1);
+        for (int row = 1; row < RowCount(); ++row) {
+            const auto index = static_cast<std::size_t>(row - 1);
+            SetCell(row, index < sections.Size() ? Q(sections.At(index).Name) : QString());
+        }
+        if (const auto position = CurrentPosition()) {
+            SetCurrentRow(static_cast<int>(*position) + 1);
+        } else if (ui_->sgdSections->currentRow() < 0) {
+            ui_->sgdSections->setCurrentCell(0, 0);
+        }
     }
-    if (ui_->sgdSections->currentRow() < 0) {
-        ui_->sgdSections->setCurrentCell(0, 0);
+    const QSignalBlocker blockBox(ui_->CBSection);
+    ui_->CBSection->clear();
+    for (std::size_t i = 0; i < sections.Size(); ++i) {
+        ui_->CBSection->addItem(Q(sections.At(i).Name));
     }
+    if (const auto position = CurrentPosition()) {
+        ui_->CBSection->setCurrentIndex(static_cast<int>(*position));
+    }
+    ShowUnsavedMark();
 }
 
 void TfmMain::CurrentCellChanged(int row, int previousRow) {
     if (editing_) {
         CancelNameEdit(true);
+    }
+    const auto position = CurrentPosition();
+    if (position && static_cast<int>(*position) + 1 == row) {
+        // The current section's row moved: the fields are still its own.
+        UpdateActions();
+        return;
     }
     if (row != previousRow && !SettleUnsavedChanges()) {
         // The user stays on the section with the unsaved changes.
@@ -674,62 +696,72 @@ void TfmMain::ShowPathLabel(const Side& side, bool udl, bool typeChosen) {
     }
 }
 
-void TfmMain::ShowSideOf(const Side& side, const TSection& section) {
-    const bool udl = section.*side.typeName == kUdl;
+void TfmMain::ShowSideOf(Side& side, const SectionSettings& settings) {
+    const SideSettings& values = settings.*side.settings;
+    const bool udl = values.Kind == kUdl;
     ShowPathLabel(side, udl, false);
-    side.path->setText(Q(udl ? section.*side.udl : section.*side.sectionPath));
-    side.type->setEditText(Q(section.*side.typeName));
+    side.path->setText(Q(udl ? values.Udl : values.Path));
+    side.kind = Q(values.Kind);
+    side.type->setEditText(side.kind);
+    SetMemoLines(side.memo, values.Sql);
+}
+
+void TfmMain::ShowSettings(const SectionSettings& settings) {
+    draft_ = settings;
+    ui_->cbAutoCommit->setChecked(settings.AutoCommit);
+    ui_->edAutoCommitRecs->setText(QString::number(settings.AutoCommitRecs));
+    ShowSideOf(source_, settings);
+    ShowSideOf(target_, settings);
+    ShowUnsavedMark();
 }
 
 void TfmMain::ShowSectionAt(int row) {
-    currentSection_ = FindSection(Cell(row));
-    ShowStopButton();
-    if (!currentSection_) {
-        RememberForm();
+    const auto index = static_cast<std::size_t>(row - 1);
+    if (row < 1 || index >= session_.Edits.Size()) {
+        currentId_.reset();
+        ShowStopButton();
+        ShowUnsavedMark();
         return;
     }
-    ShowSectionFields(*currentSection_);
-}
-
-void TfmMain::ShowSectionFields(const TSection& section) {
-    ui_->cbAutoCommit->setChecked(section.AutoCommit);
-    ui_->edAutoCommitRecs->setText(QString::number(section.AutoCommitRecs));
-    ShowSideOf(source_, section);
-    ShowSideOf(target_, section);
-    SetMemoLines(ui_->MemoSource, section.SourceSQL);
-    SetMemoLines(ui_->MemoTarget, section.TargetSQL);
-    edited_ = {section.SourceUser, section.SourcePassword, section.TargetUser,
-               section.TargetPassword};
-    RememberForm();
+    currentId_ = session_.Edits.IdAt(index);
+    ShowStopButton();
+    const SectionSettings& settings = session_.Edits.At(index);
+    ui_->edSection->setText(Q(settings.Name));
+    {
+        const QSignalBlocker block(ui_->CBSection);
+        ui_->CBSection->setCurrentIndex(static_cast<int>(index));
+    }
+    ShowSettings(settings);
+    // The status bar belongs to the section shown.
+    const QString name = Q(settings.Name);
+    if (const auto status = runStatus_.find(name); status != runStatus_.end()) {
+        SetStatusPanel(status->second);
+        runStatusShown_ = true;
+    } else if (runStatusShown_) {
+        // Another section's run status goes with that section.
+        SetStatusPanel(QString());
+    }
+    if (const auto failure = runFailure_.find(name); failure != runFailure_.end()) {
+        ShowFailure(failure->second);
+    }
 }
 
 void TfmMain::CBSectionChange() {
-    if (session_.SectionList.empty()) {
+    if (session_.Edits.Size() == 0) {
         ReportError(MessageTable[5]);
         return;
     }
-    if (!SettleUnsavedChanges()) {
-        if (currentSection_) {
-            const QSignalBlocker block(ui_->CBSection);
-            ui_->CBSection->setCurrentText(Q(currentSection_->Name));
-        }
+    const int item = ui_->CBSection->currentIndex();
+    if (item < 0) {
         return;
     }
-    try {
-        const std::string wanted = S(ui_->CBSection->currentText());
-        for (const auto& section : session_.SectionList) {
-            currentSection_ = section;
-            if (section->Name == wanted) {
-                break;
-            }
-        }
-        const TSection& section = *currentSection_;
-        ui_->edPathInt->setText(Q(section.SourcePath));
-        ui_->edPathExt->setText(Q(section.TargetPath));
-        ShowSectionBox();
-        ShowSectionFields(section);
-    } catch (const std::exception&) {
-        // A failure here leaves the field area as far as it got, without a message.
+    // The box and the grid show one list: choosing in the box selects that row.
+    ShowSectionBox();
+    SetCurrentRow(item + 1);
+    if (const auto position = CurrentPosition(); !position || static_cast<int>(*position) != item) {
+        // The change was refused: the box shows the current section again.
+        const QSignalBlocker block(ui_->CBSection);
+        ui_->CBSection->setCurrentIndex(position ? static_cast<int>(*position) : -1);
     }
 }
 
@@ -750,60 +782,92 @@ void TfmMain::ChangeFont(int step) {
 
 // ---- Types, credentials and browsing ----
 
-void TfmMain::TypeChosen(const Side& side, const QString& text) {
+void TfmMain::KindTyped(Side& side) {
+    const QString typed = side.type->currentText().trimmed();
+    QString kind;
+    for (int i = 0; i < side.type->count() && kind.isEmpty(); ++i) {
+        if (side.type->itemText(i).compare(typed, Qt::CaseInsensitive) == 0) {
+            kind = side.type->itemText(i);
+        }
+    }
+    for (int i = 0; i < side.type->count() && kind.isEmpty() && !typed.isEmpty(); ++i) {
+        if (side.type->itemText(i).startsWith(typed, Qt::CaseInsensitive)) {
+            kind = side.type->itemText(i);
+        }
+    }
+    if (kind.isEmpty() || kind == side.kind) {
+        side.type->setEditText(side.kind);
+        return;
+    }
+    side.type->setEditText(kind);
+    TypeChosen(side, kind);
+}
+
+void TfmMain::TypeChosen(Side& side, const QString& text) {
     ui_->btnSave->setEnabled(true);
+    SideSettings& values = draft_.*side.settings;
+    // The path field shows the path, or the connection text of a UDL side: what it shows now is
+    // kept for the kind it belongs to.
+    const QString shown = side.path->text();
+    const bool wasUdl = side.kind == QLatin1String(kUdl);
+    (wasUdl ? values.Udl : values.Path) = S(shown);
+    side.kind = text;
+    side.type->setEditText(text);
     boxSide_ = &side;
     const QString boxTitle =
         side.source ? EditorText("SourceBox", "Source %1") : EditorText("TargetBox", "Target %1");
     if (text == QLatin1String(kUdl)) {
+        side.path->setText(Q(values.Udl));
         TFormUdl dialog(this);
-        if (currentSection_) {
-            dialog.ConnectionText = Q(currentSection_.get()->*side.udl);
-            if (dialog.ConnectionText.contains(QStringLiteral(".udl"))) {
-                dialog.RBUDLFileClick();
-            } else {
-                dialog.RBUDLStringClick();
-            }
+        dialog.ConnectionText = Q(values.Udl);
+        if (dialog.ConnectionText.contains(QStringLiteral(".udl"))) {
+            dialog.RBUDLFileClick();
+        } else {
+            dialog.RBUDLStringClick();
         }
         if (dialogRunner_(dialog) == QDialog::Accepted) {
-            if (currentSection_) {
-                currentSection_.get()->*side.udl = S(dialog.ConnectionText);
-            }
             side.path->setText(dialog.ConnectionText);
         }
         ShowPathLabel(side, true, true);
+        ShowUnsavedMark();
         return;
     }
+    if (wasUdl) {
+        side.path->setText(Q(values.Path));
+    }
     ShowPathLabel(side, false, true);
-    const QString password = currentSection_ ? Q(currentSection_.get()->*side.password) : QString();
     if (text == QLatin1String(kInterBase)) {
-        ui_->edPasswordIB->setText(password);
-        ui_->edUserIB->setText(currentSection_ ? Q(currentSection_.get()->*side.user) : QString());
+        ui_->edPasswordIB->setText(Q(values.Password));
+        ui_->edUserIB->setText(Q(values.User));
+        ui_->edLcCtypeIB->setText(Q(values.LcCtype));
         ui_->GrBoxIB->setTitle(boxTitle.arg(QLatin1String(kInterBase)));
         ui_->GrBoxIB->show();
         ui_->GrBTypeDB->hide();
         ui_->GrBoxADO->hide();
         ui_->edUserIB->setFocus();
+        ShowUnsavedMark();
         return;
     }
-    ui_->edPasswordADO->setText(password);
+    if (text == QLatin1String(kText)) {
+        // A folder of text files has no database password to ask for.
+        ShowUnsavedMark();
+        return;
+    }
+    ui_->edPasswordADO->setText(Q(values.Password));
     ui_->GrBoxADO->setTitle(boxTitle.arg(text));
     ui_->GrBoxADO->show();
     ui_->GrBTypeDB->hide();
     ui_->GrBoxIB->hide();
     ui_->edPasswordADO->setFocus();
+    ShowUnsavedMark();
 }
 
 void TfmMain::BtIBOkClick() {
     const Side& side = boxSide_ != nullptr ? *boxSide_ : source_;
-    const std::string user = S(ui_->edUserIB->text());
-    const std::string password = S(ui_->edPasswordIB->text());
-    if (currentSection_) {
-        currentSection_.get()->*side.user = user;
-        currentSection_.get()->*side.password = password;
-    }
-    edited_.*side.editedUser = user;
-    edited_.*side.editedPassword = password;
+    SideSettings& values = draft_.*side.settings;
+    values.User = S(ui_->edUserIB->text());
+    values.Password = S(ui_->edPasswordIB->text());
+    values.LcCtype = S(ui_->edLcCtypeIB->text().trimmed());
     ui_->GrBTypeDB->show();
     ui_->GrBoxIB->hide();
     ui_->GrBoxADO->hide();
@@ -812,12 +876,7 @@ void TfmMain::BtIBOkClick() {
 
 void TfmMain::BtOkADOClick() {
     const Side& side = boxSide_ != nullptr ? *boxSide_ : source_;
-    const std::string password = S(ui_->edPasswordADO->text());
-    if (currentSection_) {
-        currentSection_.get()->*side.password = password;
-    }
-    edited_.*side.editedPassword = password;
-    (edited_.*side.editedUser).clear();
+    (draft_.*side.settings).Password = S(ui_->edPasswordADO->text());
     ui_->GrBTypeDB->show();
     ui_->GrBoxADO->hide();
     ui_->GrBoxIB->hide();
@@ -843,8 +902,7 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
             GridKeyReleased(key->key(), key->modifiers());
         } else if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                GridEnter();
+            if (GridKeyPressed(key->key(), key->modifiers())) {
                 return true;
             }
         } else if (event->type() == QEvent::FocusOut && editing_ &&
@@ -895,15 +953,24 @@ TfmMain::ActionStates TfmMain::UpdateActions() {
     return {canAddSection_, canDeleteSection_, canMoveUp_, canMoveDown_};
 }
 
+bool TfmMain::GridKeyPressed(int key, Qt::KeyboardModifiers modifiers) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        GridEnter();
+        return true;
+    }
+    // Ctrl+Up and Ctrl+Down move the selected row: the grid must not move the selection first.
+    if ((modifiers & Qt::ControlModifier) && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+        if (!editing_) {
+            ActMoveSectionExecute(key == Qt::Key_Up ? -1 : 1);
+        }
+        return true;
+    }
+    return false;
+}
+
 void TfmMain::GridKeyReleased(int key, Qt::KeyboardModifiers modifiers) {
     if (modifiers & Qt::ControlModifier) {
         switch (key) {
-            case Qt::Key_Up:
-                ActMoveSectionExecute(-1);
-                break;
-            case Qt::Key_Down:
-                ActMoveSectionExecute(1);
-                break;
             case Qt::Key_D:
                 ActDeleteSectionExecute();
                 break;
@@ -930,10 +997,16 @@ void TfmMain::ActAddSectionExecute() {
     if (!canAddSection_ || !SettleUnsavedChanges()) {
         return;
     }
-    // The new section starts from an empty form, not from the one shown before.
+    // The new section takes the kinds of the one it is made from; until it is named the field
+    // area shows nothing.
+    if (const SectionSettings* current = CurrentSection()) {
+        madeFrom_ = *current;
+    } else {
+        madeFrom_.reset();
+    }
     ClearForm();
-    currentSection_.reset();
-    RememberForm();
+    currentId_.reset();
+    ShowStopButton();
     SetRowCount(RowCount() + 1);
     SetCurrentRow(RowCount() - 1);
     SetCell(CurrentRow(), QString());
@@ -984,18 +1057,22 @@ void TfmMain::NameEditorClosed(bool submitted) {
 
 void TfmMain::CommitNameEdit() {
     const QString name = Cell(CurrentRow());
-    if (nameBeforeEdit_.isEmpty()) {
-        try {
-            session_.AddSection(S(name));
-            editing_ = false;
-            ShowSectionAt(CurrentRow());
-        } catch (const std::exception& error) {
-            ReportError(error.what());
-        }
-    } else if (nameBeforeEdit_ != name) {
-        RenameSection(nameBeforeEdit_, name);
-    }
     editing_ = false;
+    if (nameBeforeEdit_.isEmpty()) {
+        const std::size_t position = session_.Edits.Insert(
+            session_.Edits.Size(),
+            config::NewSectionSettings(S(name), madeFrom_ ? &*madeFrom_ : nullptr));
+        currentId_ = session_.Edits.IdAt(position);
+        FillSectionGrid();
+        ShowSectionAt(static_cast<int>(position) + 1);
+    } else if (nameBeforeEdit_ != name) {
+        if (const auto position = static_cast<std::size_t>(editRow_ - 1);
+            position < session_.Edits.Size()) {
+            session_.Edits.Rename(position, S(name));
+            draft_.Name = S(name);
+            FillSectionGrid();
+        }
+    }
     UpdateActions();
 }
 
@@ -1025,12 +1102,6 @@ void TfmMain::CancelNameEdit(bool fromSelection) {
     UpdateActions();
 }
 
-void TfmMain::RenameSection(const QString& oldName, const QString& newName) {
-    if (const auto section = FindSection(oldName)) {
-        section->Name = S(newName);
-    }
-}
-
 void TfmMain::SpeedButton2Click() {
     if (!Cell(CurrentRow()).isEmpty() && editing_) {
         CommitNameEdit();
@@ -1047,28 +1118,25 @@ void TfmMain::ActDeleteSectionExecute() {
         return;
     }
     const int current = CurrentRow();
+    const auto position = static_cast<std::size_t>(current - 1);
+    if (position >= session_.Edits.Size()) {
+        return;
+    }
     const QString name = Cell(current);
-    const auto section = FindSection(name);
-    if (section && session_.Runs.IsRunning(*section)) {
+    const auto saved = session_.SavedSection(session_.Edits.IdAt(position));
+    if (saved && session_.Runs.IsRunning(*saved)) {
         SetStatusPanel(SectionIsRunning(name));
         return;
     }
     if (!question_(this, DeleteQuestion(name))) {
         return;
     }
+    session_.Edits.Delete(position);
+    currentId_.reset();
+    FillSectionGrid();
     {
         const QSignalBlocker block(ui_->sgdSections);
-        for (int row = current; row <= RowCount() - 2; ++row) {
-            SetCell(row, Cell(row + 1));
-        }
-        if (section) {
-            std::erase(session_.SectionList, section);
-        }
-        if (RowCount() < 3) {
-            SetCell(1, QString());
-        } else {
-            ui_->sgdSections->removeRow(RowCount() - 2);
-        }
+        SetCurrentRow(std::min(current, std::max(RowCount() - 1, 1)));
     }
     ShowSectionAt(CurrentRow());
     UpdateActions();
@@ -1079,56 +1147,39 @@ void TfmMain::ActMoveSectionExecute(int step) {
     UpdateActions();
     const bool allowed = step < 0 ? canMoveUp_ : canMoveDown_;
     const int current = CurrentRow();
-    const int other = current + step;
-    if (!allowed || other < 1 || other > RowCount() - 1) {
+    const auto position = static_cast<std::size_t>(current - 1);
+    if (!allowed || position >= session_.Edits.Size()) {
         return;
     }
-    const QString text = Cell(current);
-    {
-        const QSignalBlocker block(ui_->sgdSections);
-        SetCell(current, Cell(other));
-        SetCell(other, text);
+    const std::size_t moved = session_.Edits.Move(position, step);
+    if (moved == position) {
+        return;
     }
-    SetCurrentRow(other);
+    // The moved row stays selected and the fields stay its own.
+    currentId_ = session_.Edits.IdAt(moved);
+    FillSectionGrid();
     UpdateActions();
 }
 
 void TfmMain::RefreshSections() {
     // With unsaved changes their question stands for the reload question too.
-    if (HasUnsavedChanges() ? !SettleUnsavedChanges() : !question_(this, Q(MessageTable[11]))) {
+    if (HasUnsavedChanges() ? !SettleUnsavedChanges(Scope::Everything)
+                            : !question_(this, Q(MessageTable[11]))) {
         return;
     }
+    const auto position = CurrentPosition();
     session_.ReloadSections();
+    currentId_.reset();
     FillSectionGrid();
+    {
+        const QSignalBlocker block(ui_->sgdSections);
+        SetCurrentRow(position ? static_cast<int>(*position) + 1 : 1);
+    }
     ShowSectionAt(CurrentRow());
     UpdateActions();
 }
 
 // ---- Save ----
-
-void TfmMain::StoreSide(const Side& side, TSection& section) {
-    const std::string type = S(side.type->currentText());
-    section.*side.typeName = type;
-    if (type != kUdl) {
-        section.*side.sectionPath = S(side.path->text());
-        (section.*side.udl).clear();
-    } else {
-        section.*side.udl = S(side.path->text());
-        (section.*side.sectionPath).clear();
-    }
-    if (type == kInterBase) {
-        section.*side.user = edited_.*side.editedUser;
-        section.*side.password = edited_.*side.editedPassword;
-        // A character set the file names is kept; the default applies where it names none.
-        if ((section.*side.lcCtype).empty()) {
-            section.*side.lcCtype = "win1251";
-        }
-    } else {
-        (section.*side.user).clear();
-        section.*side.password = edited_.*side.editedPassword;
-    }
-    section.*side.sql = MemoLines(side.source ? ui_->MemoSource : ui_->MemoTarget);
-}
 
 // The box's rename and insert modes end here: the section is renamed or added under the
 // name typed into edSection. False when there is nothing to save into.
@@ -1142,34 +1193,21 @@ bool TfmMain::FinishBoxMode() {
         return false;
     }
     if (boxMode_ == BoxMode::Rename) {
-        if (!currentSection_) {
+        const auto position = CurrentPosition();
+        if (!position) {
             return false;
         }
-        const QString oldName = Q(currentSection_->Name);
-        currentSection_->Name = S(name);
-        for (int row = 1; row < RowCount(); ++row) {
-            if (Cell(row) == oldName) {
-                SetCell(row, name);
-                break;
-            }
-        }
-        const int item = ui_->CBSection->findText(oldName);
-        if (item >= 0) {
-            ui_->CBSection->setItemText(item, name);
-        }
+        session_.Edits.Rename(*position, S(name));
+        draft_.Name = S(name);
     } else {
-        currentSection_ = session_.AddSection(S(name));
-        const QSignalBlocker blockGrid(ui_->sgdSections);
-        const QSignalBlocker blockBox(ui_->CBSection);
-        if (!Cell(RowCount() - 1).isEmpty()) {
-            SetRowCount(RowCount() + 1);
-        }
-        SetCell(RowCount() - 1, name);
-        SetCurrentRow(RowCount() - 1);
-        ui_->CBSection->addItem(name);
-        ui_->CBSection->setCurrentIndex(ui_->CBSection->count() - 1);
+        SectionSettings settings = ReadForm();
+        settings.Name = S(name);
+        const std::size_t position = session_.Edits.Insert(session_.Edits.Size(), settings);
+        currentId_ = session_.Edits.IdAt(position);
+        draft_ = settings;
     }
     boxMode_ = BoxMode::None;
+    FillSectionGrid();
     ShowSectionBox();
     ShowStopButton();
     return true;
@@ -1180,36 +1218,34 @@ void TfmMain::BtSaveClick() {
         if (!FinishBoxMode()) {
             return;
         }
-        if (!currentSection_) {
+        if (const auto position = CurrentPosition()) {
+            session_.Edits.Update(*position, ReadForm());
+        } else if (!session_.Edits.HasChanges()) {
             SetStatusPanel(NoCurrentSection());
             return;
         }
-        TSection& section = *currentSection_;
-        StoreSide(source_, section);
-        StoreSide(target_, section);
-        section.AutoCommit = ui_->cbAutoCommit->isChecked();
-        bool number = false;
-        const int recs = ui_->edAutoCommitRecs->text().trimmed().toInt(&number);
-        section.AutoCommitRecs = number ? recs : 1000;
-        SaveAllSections();
-        RememberForm();
+        if (!SaveAllSections()) {
+            return;
+        }
+        if (const SectionSettings* current = CurrentSection()) {
+            ShowSettings(*current);
+        }
+        ShowStopButton();
         SetStatusPanel(Q(MessageTable[10]));
     } catch (const std::exception& error) {
         ReportError(error.what());
     }
 }
 
-void TfmMain::SaveAllSections() {
-    if (!session_.ConfigIni) {
-        return;
+bool TfmMain::SaveAllSections() {
+    try {
+        session_.SaveSections();
+    } catch (const std::exception& error) {
+        ReportError(error.what());
+        return false;
     }
-    std::vector<const SectionSettings*> sections;
-    for (int row = 1; row < RowCount(); ++row) {
-        if (const auto section = FindSection(Cell(row))) {
-            sections.push_back(section.get());
-        }
-    }
-    config::SaveSections(*session_.ConfigIni, sections);
+    ShowUnsavedMark();
+    return true;
 }
 
 // ---- The section-name box ----
@@ -1248,8 +1284,10 @@ void TfmMain::BtInsertClick() {
     }
     ui_->btnSave->setEnabled(true);
     ui_->edSection->clear();
-    ClearForm();
-    RememberForm();
+    const SectionSettings* from = CurrentSection();
+    insertStart_ = config::NewSectionSettings({}, from);
+    currentId_.reset();
+    ShowSettings(insertStart_);
     SetStatusPanel(EditorText(
         "InsertHint", "Производим добавление новой секции и нажимаем кнопку \"Сохранить\""));
 }
@@ -1264,29 +1302,22 @@ void TfmMain::BtDeleteClick() {
         return;
     }
     try {
-        if (const auto section = FindSection(name); section && session_.Runs.IsRunning(*section)) {
+        const auto position = session_.Edits.Find(S(name));
+        if (!position) {
+            return;
+        }
+        const auto saved = session_.SavedSection(session_.Edits.IdAt(*position));
+        if (saved && session_.Runs.IsRunning(*saved)) {
             SetStatusPanel(SectionIsRunning(name));
             return;
         }
-        if (session_.ConfigIni) {
-            session_.ConfigIni->EraseSection(S(name));
-        }
-        currentSection_.reset();
-        session_.ReloadSections();
-        const TSectionList& sections = session_.SectionList;
-        const QSignalBlocker block(ui_->CBSection);
-        ui_->CBSection->clear();
-        for (const auto& section : sections) {
-            ui_->CBSection->addItem(Q(section->Name));
-        }
-        if (!sections.empty()) {
-            currentSection_ = sections.front();
-            ui_->CBSection->setCurrentIndex(0);
-        }
+        // The section leaves the edited list; the file keeps it until the save.
+        session_.Edits.Delete(*position);
+        currentId_.reset();
+        FillSectionGrid();
+        ShowSectionAt(1);
         SetStatusPanel(EditorText("Deleted", "Секция %1 была удалена").arg(Quoted(name)));
-        ClearForm();
-        savedForm_.reset();
-        CBSectionChange();
+        UpdateActions();
     } catch (const std::exception&) {
         WriteLog("Except при удалении секции!!!");
     }
@@ -1298,25 +1329,34 @@ void TfmMain::BtStartClick() {
     if (closing_) {
         return;
     }
-    if (!currentSection_) {
+    if (!currentId_) {
         SetStatusPanel(NoCurrentSection());
         return;
     }
-    if (session_.Runs.IsRunning(*currentSection_)) {
+    // A run runs the section as saved: changes are saved or dropped first.
+    if (!SettleUnsavedChanges(Scope::Everything)) {
+        return;
+    }
+    const std::shared_ptr<TSection> section = CurrentRunSection();
+    if (!section) {
+        SetStatusPanel(NoCurrentSection());
+        return;
+    }
+    if (session_.Runs.IsRunning(*section)) {
         ReportError(MessageTable[8]);
         return;
     }
     WriteLog(std::string(65, '-'));
     WriteLog(MessageTable[6]);
-    session_.StartRun(currentSection_);
+    session_.StartRun(section);
     ShowStopButton();
 }
 
 void TfmMain::BtStopClick() {
-    if (!currentSection_) {
+    const std::shared_ptr<TSection> section = CurrentRunSection();
+    if (!section) {
         return;
     }
-    const std::shared_ptr<TSection> section = currentSection_;
     session_.Runs.Stop(*section);
     SetStatusPanel(QString::fromUtf8(kStopRequested));
     WaitForRuns([&] { return !session_.Runs.IsRunning(*section); });
@@ -1335,13 +1375,22 @@ void TfmMain::WaitForRuns(Done done) {
 }
 
 void TfmMain::closeEvent(QCloseEvent* event) {
-    if (!SettleUnsavedChanges()) {
+    if (closing_) {
+        event->accept();
+        return;
+    }
+    if (!SettleUnsavedChanges(Scope::Everything)) {
+        event->ignore();
+        return;
+    }
+    if (session_.Runs.AnyRunning() &&
+        !question_(this, EditorText("StopAndClose", "Stop the running section and close?"))) {
         event->ignore();
         return;
     }
     SaveLayout();
     closing_ = true;
-    if (currentSection_) {
+    if (session_.Runs.AnyRunning()) {
         SetStatusPanel(QString::fromUtf8(kStopRequested));
     }
     session_.Runs.StopAll();
@@ -1352,8 +1401,8 @@ void TfmMain::closeEvent(QCloseEvent* event) {
 
 void TfmMain::keyPressEvent(QKeyEvent* event) {
     // Esc stops the current section while it runs; otherwise it is left to the window.
-    if (event->key() == Qt::Key_Escape && currentSection_ &&
-        session_.Runs.IsRunning(*currentSection_)) {
+    if (const auto section = CurrentRunSection();
+        event->key() == Qt::Key_Escape && section && session_.Runs.IsRunning(*section)) {
         BtStopClick();
         return;
     }
@@ -1362,53 +1411,96 @@ void TfmMain::keyPressEvent(QKeyEvent* event) {
 
 // ---- Unsaved changes ----
 
-TfmMain::FormState TfmMain::ReadForm() const {
-    return {ui_->edPathInt->text(),
-            ui_->edPathExt->text(),
-            ui_->CBInternalType->currentText(),
-            ui_->cbExtType->currentText(),
-            ui_->MemoSource->toPlainText(),
-            ui_->MemoTarget->toPlainText(),
-            ui_->edAutoCommitRecs->text(),
-            ui_->cbAutoCommit->isChecked(),
-            edited_};
+namespace {
+
+// What a side's field shows as its statement: the lines, or the section's own lines when the
+// text is theirs (an empty text stands for no lines as well as for one empty line).
+std::vector<std::string> ReadLines(const QPlainTextEdit* memo,
+                                   const std::vector<std::string>& own) {
+    QStringList text;
+    for (const std::string& line : own) {
+        text << Q(line);
+    }
+    if (memo->toPlainText() == text.join(u'\n')) {
+        return own;
+    }
+    return MemoLines(memo);
 }
 
-void TfmMain::RememberForm() {
-    if (currentSection_ || boxMode_ == BoxMode::Insert) {
-        savedForm_ = ReadForm();
-    } else {
-        savedForm_.reset();
+}  // namespace
+
+SectionSettings TfmMain::ReadForm() const {
+    SectionSettings settings = draft_;
+    for (const Side* side : {&source_, &target_}) {
+        SideSettings& values = settings.*side->settings;
+        // A kind the box names exactly counts even before the box is left.
+        const QString shown = side->type->currentText();
+        values.Kind = S(side->type->findText(shown, Qt::MatchExactly) >= 0 ? shown : side->kind);
+        (values.Kind == kUdl ? values.Udl : values.Path) = S(side->path->text());
+        values.Sql = ReadLines(side->memo, values.Sql);
     }
-    ShowUnsavedMark();
+    settings.AutoCommit = ui_->cbAutoCommit->isChecked();
+    if (ui_->edAutoCommitRecs->text() != QString::number(draft_.AutoCommitRecs)) {
+        bool number = false;
+        const int recs = ui_->edAutoCommitRecs->text().trimmed().toInt(&number);
+        settings.AutoCommitRecs = number ? recs : 1000;
+    }
+    return settings;
+}
+
+bool TfmMain::FormChanged() const {
+    if (const SectionSettings* current = CurrentSection()) {
+        return !(ReadForm() == *current);
+    }
+    return boxMode_ == BoxMode::Insert && !(ReadForm() == insertStart_);
 }
 
 bool TfmMain::HasUnsavedChanges() const {
-    return savedForm_.has_value() && ReadForm() != *savedForm_;
+    return FormChanged() || session_.Edits.HasChanges() ||
+           (boxMode_ == BoxMode::Rename && ui_->edSection->text() != Q(draft_.Name));
 }
 
 void TfmMain::ShowUnsavedMark() {
+    const bool unsaved = HasUnsavedChanges();
+    if (unsaved) {
+        ui_->btnSave->setEnabled(true);
+    }
     if (!baseTitle_.isEmpty()) {
-        setWindowTitle(HasUnsavedChanges() ? baseTitle_ + QStringLiteral(" *") : baseTitle_);
+        setWindowTitle(unsaved ? baseTitle_ + QStringLiteral(" *") : baseTitle_);
     }
 }
 
-bool TfmMain::SettleUnsavedChanges() {
-    if (!HasUnsavedChanges()) {
+bool TfmMain::SettleUnsavedChanges(Scope scope) {
+    if (scope == Scope::Fields ? !FormChanged() : !HasUnsavedChanges()) {
         return true;
     }
+    const SectionSettings* current = CurrentSection();
     const QString name = boxMode_ == BoxMode::Insert
                              ? ui_->edSection->text()
-                             : Q(currentSection_ ? currentSection_->Name : std::string());
+                             : Q(current != nullptr ? current->Name : std::string());
     const QString question =
-        EditorText("UnsavedQuestion", "The section %1 has unsaved changes. Save them?")
-            .arg(Quoted(name));
+        scope == Scope::Fields || !session_.Edits.HasChanges()
+            ? EditorText("UnsavedQuestion", "The section %1 has unsaved changes. Save them?")
+                  .arg(Quoted(name))
+            : EditorText("UnsavedListQuestion", "The sections have unsaved changes. Save them?");
     switch (unsavedQuestion_(this, question)) {
         case UnsavedAnswer::Save:
             BtSaveClick();
             return !HasUnsavedChanges();
         case UnsavedAnswer::Discard:
-            savedForm_.reset();
+            if (scope == Scope::Everything) {
+                session_.Edits.Discard();
+                if (!CurrentPosition()) {
+                    currentId_.reset();
+                }
+                FillSectionGrid();
+            }
+            boxMode_ = BoxMode::None;
+            if (const SectionSettings* shown = CurrentSection()) {
+                ShowSettings(*shown);
+            } else {
+                ClearForm();
+            }
             return true;
         case UnsavedAnswer::Cancel:
             break;
@@ -1422,12 +1514,15 @@ void TfmMain::ClearForm() {
     ui_->edAutoCommitRecs->setText(QStringLiteral("1000"));
     ui_->MemoSource->clear();
     ui_->MemoTarget->clear();
-    ui_->CBInternalType->setEditText(QString());
-    ui_->cbExtType->setEditText(QString());
+    for (Side* side : {&source_, &target_}) {
+        side->kind.clear();
+        side->type->setEditText(QString());
+    }
     ui_->edPasswordADO->clear();
     ui_->edUserIB->clear();
     ui_->edPasswordIB->clear();
-    edited_ = {};
+    ui_->edLcCtypeIB->clear();
+    draft_ = {};
 }
 
 // ---- Layout kept between runs ----

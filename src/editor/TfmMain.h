@@ -3,7 +3,10 @@
 // setting, source and target SQL), the section commands (add, rename, delete, move, reload,
 // save) and the start of a section run, whose state the status bar and the application icon
 // show: while it runs its rows, rows per second and elapsed time, after a failure the details
-// of the error. Edits not saved yet mark the title and are never dropped without a question. It is
+// of the error. The window edits a copy: its list commands and the fields of a section change the
+// session's edited sections (Session::Edits), and only the save writes them into the INI file
+// and makes them what a run runs. Edits not saved yet mark the title and are never dropped
+// without a question. It is
 // created at program start in both run modes; in batch mode it is destroyed again before the
 // progress window exists. It works on the session that main hands it; closing it stops every
 // run it started and waits for their threads, answering events meanwhile.
@@ -12,12 +15,15 @@
 #include <QMainWindow>
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "config/SectionSettings.h"
 #include "editor/EditorObserver.h"
 #include "editor/FailureDetails.h"
+#include "session/SectionEdits.h"
 
 class QComboBox;
 class QEventLoop;
@@ -25,6 +31,7 @@ class QDialog;
 class QFileDialog;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QTimer;
 class QToolButton;
 
@@ -62,8 +69,8 @@ class TfmMain : public QMainWindow {
     void SetUnsavedQuestion(UnsavedQuestion question) { unsavedQuestion_ = std::move(question); }
     void SetUrlOpener(UrlOpener opener) { urlOpener_ = std::move(opener); }
 
-    // True while the fields on screen differ from the current section as it was loaded or last
-    // saved; the window title then ends in "*".
+    // True while the sections differ from the INI file: a list command not saved yet, or fields
+    // on screen that differ from their section; the window title then ends in "*".
     bool HasUnsavedChanges() const;
 
     // Empties the path fields edPathInt and edPathExt.
@@ -79,14 +86,13 @@ class TfmMain : public QMainWindow {
     // The live rows and rows per second of the latest run; empty when none runs.
     QString ProgressText() const;
 
-    // The section shown in the field area, or none.
-    const std::shared_ptr<TSection>& CurrentSection() const { return currentSection_; }
-    // The editor's copies of the credentials, which the save stores.
-    struct Credentials {
-        std::string SourceUser, SourcePassword, TargetUser, TargetPassword;
-        bool operator==(const Credentials&) const = default;
-    };
-    const Credentials& EditedCredentials() const { return edited_; }
+    // The edited settings of the section shown in the field area, or none.
+    const SectionSettings* CurrentSection() const;
+    // The saved section the field area shows, as runs run it; none for a section not saved.
+    std::shared_ptr<TSection> CurrentRunSection() const;
+    // The field area's copy of the section: what the credential boxes and the connection-string
+    // dialog changed, which the save stores.
+    const SectionSettings& EditedCredentials() const { return draft_; }
 
     // The remembered states of the grid actions, brought up to date first.
     struct ActionStates {
@@ -97,6 +103,11 @@ class TfmMain : public QMainWindow {
     // Requests of the section threads, queued to this window (EditorObserver).
     void ShowIcon(AppIcon icon);
     void SetStatusPanel(const QString& text);
+    // A status text of the run of that section: shown while that section is the current one,
+    // kept for it otherwise.
+    void SetRunStatus(const QString& section, const QString& text);
+    // The run of that section has written its rows; `stopped`: it was asked to stop.
+    void ShowRowCount(const QString& section, long long rows, bool failed, bool stopped);
     void ConfirmStopped();
     void StartElapsedDisplay();
     // A run has ended: a wait for runs looks again whether it is over, and Stop is shown only
@@ -116,30 +127,18 @@ class TfmMain : public QMainWindow {
   private:
     // Shows and enables btnStop while the current section runs, hides it otherwise.
     void ShowStopButton();
-    // One side of a transfer: its controls and the section's fields they stand for.
+    // One side of a transfer: its controls and the settings they stand for.
     struct Side {
         bool source;
         QLineEdit* path;
         QLabel* label;
         QComboBox* type;
-        std::string TSection::*sectionPath;
-        std::string TSection::*udl;
-        std::string TSection::*typeName;
-        std::string TSection::*user;
-        std::string TSection::*password;
-        std::string TSection::*lcCtype;
-        std::vector<std::string> TSection::*sql;
-        std::string Credentials::*editedUser;
-        std::string Credentials::*editedPassword;
+        QPlainTextEdit* memo;
+        SideSettings SectionSettings::*settings;
+        // The kind last taken (shown, or chosen and complete); a typed partial name is not.
+        QString kind;
     };
     enum class BoxMode { None, Rename, Insert };
-    // What the field area shows of the current section, as the save would store it.
-    struct FormState {
-        QString sourcePath, targetPath, sourceType, targetType, sourceSql, targetSql, commitRecs;
-        bool autoCommit = false;
-        Credentials credentials;
-        bool operator==(const FormState&) const = default;
-    };
 
     void SetUpControls();
     void SetUpShortcuts();
@@ -150,13 +149,19 @@ class TfmMain : public QMainWindow {
     // Logs "!!! Error: " + text and shows it in the status bar.
     void ReportError(const std::string& text);
 
-    // Unsaved changes: the state remembered when a section was shown or saved, the title mark,
-    // and the question asked before a command would drop them (false: the command stops).
-    FormState ReadForm() const;
-    void RememberForm();
+    // Unsaved changes: the field area read into the settings it shows (a field the user left
+    // keeps the section's own value), whether it differs from its section, the title mark, and
+    // the question asked before a command would drop changes (false: the command stops). The
+    // question about the fields only is asked before another section is shown; the one about
+    // every change before the window closes, reloads or runs.
+    SectionSettings ReadForm() const;
+    bool FormChanged() const;
     void ShowUnsavedMark();
-    bool SettleUnsavedChanges();
+    enum class Scope { Fields, Everything };
+    bool SettleUnsavedChanges(Scope scope = Scope::Fields);
     void ClearForm();
+    // The field area shows the settings (none: emptied).
+    void ShowSettings(const SectionSettings& settings);
 
     // Size, position and splitter positions, kept in QSettings between runs.
     void RestoreLayout();
@@ -170,17 +175,21 @@ class TfmMain : public QMainWindow {
     void SetCell(int row, const QString& text);
     void SetRowCount(int rows);
 
-    std::shared_ptr<TSection> FindSection(const QString& name) const;
+    // The position in the edited sections of the current one.
+    std::optional<std::size_t> CurrentPosition() const;
+    // The grid and the section box show the edited sections; the current row stays the
+    // current section's.
     void FillSectionGrid();
     void ShowSectionAt(int row);
-    // The fields of the form below the section's name show the section, and count as unchanged.
-    void ShowSectionFields(const TSection& section);
-    void ShowSideOf(const Side& side, const TSection& section);
+    void ShowSideOf(Side& side, const SectionSettings& settings);
     void CBSectionChange();
     void CurrentCellChanged(int row, int previousRow);
     void ChangeFont(int step);
 
-    void TypeChosen(const Side& side, const QString& text);
+    // A kind typed into the box: completed and taken when it names one, else the box shows the
+    // kind it had.
+    void KindTyped(Side& side);
+    void TypeChosen(Side& side, const QString& text);
     void BtIBOkClick();
     void BtOkADOClick();
     void Browse(const Side& side, const QString& dialogName);
@@ -191,6 +200,8 @@ class TfmMain : public QMainWindow {
     void ActAddSectionExecute();
     void ActDeleteSectionExecute();
     void ActMoveSectionExecute(int step);
+    // A key on the grid; true when it was the grid's command.
+    bool GridKeyPressed(int key, Qt::KeyboardModifiers modifiers);
     void GridKeyReleased(int key, Qt::KeyboardModifiers modifiers);
     void GridEnter();
     void BeginNameEdit();
@@ -198,14 +209,13 @@ class TfmMain : public QMainWindow {
     void CommitNameEdit();
     void CancelNameEdit(bool fromSelection);
     void NameEditorClosed(bool submitted);
-    void RenameSection(const QString& oldName, const QString& newName);
     void RefreshSections();
     void SpeedButton2Click();
 
     void BtSaveClick();
     bool FinishBoxMode();
-    void StoreSide(const Side& side, TSection& section);
-    void SaveAllSections();
+    // The edited sections into the INI file; false when the write failed (reported).
+    bool SaveAllSections();
     void BtModifyClick();
     void BtInsertClick();
     void BtDeleteClick();
@@ -236,12 +246,23 @@ class TfmMain : public QMainWindow {
     // The side whose credentials the InterBase or password box is editing.
     const Side* boxSide_ = nullptr;
     QString baseTitle_;
-    std::optional<FormState> savedForm_;
     // The failure the status bar offers details of, while its text stands.
     std::optional<RunFailure> failure_;
+    // What the runs of each section last showed in the status bar, by section name.
+    std::map<QString, QString> runStatus_;
+    std::map<QString, RunFailure> runFailure_;
+    // The status bar shows a run's status text (of the current section).
+    bool runStatusShown_ = false;
 
-    std::shared_ptr<TSection> currentSection_;
-    Credentials edited_;
+    // The section the field area shows; none while it shows nothing or a section being added.
+    std::optional<SectionEdits::Id> currentId_;
+    // The settings the field area stands for: the current section's edited settings (or a new
+    // section's), with what the boxes changed.
+    SectionSettings draft_;
+    // The section current when a grid row was added: the new section takes its kinds.
+    std::optional<SectionSettings> madeFrom_;
+    // What the section the box's insert mode adds started with.
+    SectionSettings insertStart_;
     bool firstShow_ = true;
     bool editing_ = false;
     QString nameBeforeEdit_;

@@ -99,30 +99,31 @@ std::string AdoConnectionStringFor(ConnectionSide side, const std::string& kind,
 
 bool TSection::PrepareConnections() {
     try {
-        CheckDatabaseKind("SourceType", SourceType);
-        CheckDatabaseKind("TargetType", TargetType);
-        if (SourceType == kInterBase) {
+        CheckDatabaseKind("SourceType", Source.Kind);
+        CheckDatabaseKind("TargetType", Target.Kind);
+        if (Source.Kind == kInterBase) {
             if (!PrepareIbSide(*this, {SourceIBDatabase, SourceIBTransaction, SourceIBQuery,
-                                       SourcePath, SourceUser, SourcePassword, SourceLcCtype,
-                                       SourceSQL, true, 110, "Source"})) {
+                                       Source.Path, Source.User, Source.Password, Source.LcCtype,
+                                       Source.Sql, true, 110, "Source"})) {
                 return false;
             }
         } else if (!PrepareAdoSide(
                        *this, {SourceADOConnection, SourceADOQuery,
-                               AdoConnectionStringFor(ConnectionSide::Source, SourceType, SourceUdl,
-                                                      SourcePassword, SourcePath),
-                               SourceSQL, "ADO DB Source ConnectionString= ", "Source"})) {
+                               AdoConnectionStringFor(ConnectionSide::Source, Source.Kind,
+                                                      Source.Udl, Source.Password, Source.Path),
+                               Source.Sql, "ADO DB Source ConnectionString= ", "Source"})) {
             return false;
         }
-        if (TargetType == kInterBase) {
+        if (Target.Kind == kInterBase) {
             return PrepareIbSide(*this, {TargetIBDatabase, TargetIBTransaction, TargetIBQuery,
-                                         TargetPath, TargetUser, TargetPassword, TargetLcCtype,
-                                         TargetSQL, false, 111, "Target"});
+                                         Target.Path, Target.User, Target.Password, Target.LcCtype,
+                                         Target.Sql, false, 111, "Target"});
         }
-        return PrepareAdoSide(*this, {TargetADOConnection, TargetADOQuery,
-                                      AdoConnectionStringFor(ConnectionSide::Target, TargetType,
-                                                             TargetUdl, TargetPassword, TargetPath),
-                                      TargetSQL, "ADO DB Target ConnectionString = ", "Target"});
+        return PrepareAdoSide(
+            *this, {TargetADOConnection, TargetADOQuery,
+                    AdoConnectionStringFor(ConnectionSide::Target, Target.Kind, Target.Udl,
+                                           Target.Password, Target.Path),
+                    Target.Sql, "ADO DB Target ConnectionString = ", "Target"});
     } catch (const std::exception& e) {
         LogSection(*this,
                    std::string("Exception: при создании DB компонент: \"") + e.what() + "\"");
@@ -133,7 +134,7 @@ bool TSection::PrepareConnections() {
 
 bool TSection::OpenConnections() {
     try {
-        if (SourceType != kInterBase) {
+        if (Source.Kind != kInterBase) {
             try {
                 if (!SourceADOConnection->Connected()) {
                     SourceADOConnection->Open();
@@ -154,7 +155,7 @@ bool TSection::OpenConnections() {
                 return false;
             }
         }
-        if (TargetType != kInterBase) {
+        if (Target.Kind != kInterBase) {
             try {
                 if (!TargetADOConnection->Connected()) {
                     TargetADOConnection->Open();

@@ -9,6 +9,7 @@ namespace quorvane {
 
 inline constexpr const char* kInterBase = "InterBase";
 inline constexpr const char* kUdl = "UDL";
+inline constexpr const char* kText = "Text";
 
 // Raises quorvane::Exception naming the key, its value and every known kind when `kind` is
 // none of the known kinds.

@@ -50,8 +50,8 @@ void RunSteps(TSection& section, RunObserver& observer) {
             observer.StateChanged(section, RunState::StepFailed, Msg(100));
             return;
         }
-        const bool sourceIb = section.SourceType == kInterBase;
-        const bool targetIb = section.TargetType == kInterBase;
+        const bool sourceIb = section.Source.Kind == kInterBase;
+        const bool targetIb = section.Target.Kind == kInterBase;
         if (sourceIb && !targetIb) {
             section.TransferIBToADO();
         } else if (!sourceIb && targetIb) {

@@ -2,7 +2,7 @@
 
 #include "config/DefaultPassword.h"
 #include "config/IniFile.h"
-#include "config/NumberedLines.h"
+#include "config/SectionReader.h"
 #include "data/ado/AdoConnection.h"
 #include "data/ado/AdoQuery.h"
 #include "data/ib/IbDatabase.h"
@@ -19,28 +19,9 @@ TSection::TSection(const SectionSettings& settings) : SectionSettings(settings) 
 
 TSection::TSection(const config::IniFile& ini, const std::string& name,
                    const std::string& defaultPassword) {
+    Name = name;
     try {
-        Name = name;
-        auto iniValues = ini.ReadSectionValues(name);
-        SourcePath = ini.ReadString(name, "Source Data Path", "");
-        TargetPath = ini.ReadString(name, "Target Data Path", "");
-        SourceType = ini.ReadString(name, "SourceType", "InterBase");
-        TargetType = ini.ReadString(name, "TargetType", "InterBase");
-        AutoCommit = ini.ReadBool(name, "Target_AutoCommit", false);
-        AutoCommitRecs = ini.ReadInteger(name, "Target_AutoCommitRecs", 1000);
-        SourcePassword = ini.ReadString(name, "PasswordSource", defaultPassword);
-        SourceUser = ini.ReadString(name, "user_name_Source", "SYSDBA");
-        TargetPassword = ini.ReadString(name, "PasswordTarget", defaultPassword);
-        TargetUser = ini.ReadString(name, "user_name_Target", "SYSDBA");
-        SourceUdl = ini.ReadString(name, "SourceUdl", "");
-        TargetUdl = ini.ReadString(name, "TargetUdl", "");
-        SourceSQL = config::CollectNumberedLines(iniValues, "SourceSQL");
-        TargetSQL = config::CollectNumberedLines(iniValues, "TargetSQL");
-        iniValues.clear();
-        SourceLcCtype = ini.ReadString(name, "lc_ctype_Source", "");
-        TargetLcCtype = ini.ReadString(name, "lc_ctype_Target", "");
-        ErrorState = kNoError;
-        ListIndex = 0;
+        static_cast<SectionSettings&>(*this) = config::ReadSection(ini, name, {defaultPassword});
     } catch (...) {
         KeepRunning = false;
         WriteSectionLog(name, "Error: Ошибка при чтении Ini-файла;");
@@ -76,8 +57,8 @@ TSection::~TSection() {
 
 void TSection::Release() {
     FreeConnections();
-    SourceSQL.clear();
-    TargetSQL.clear();
+    Source.Sql.clear();
+    Target.Sql.clear();
 }
 
 }  // namespace quorvane

@@ -71,7 +71,7 @@ std::string SqliteOdbcLoss(VariantKind kind) {
 
 // A database's message may quote the password itself.
 std::string MaskedFor(const TSection& section, const std::string& text) {
-    return OneLine(MaskPasswords(text, {section.SourcePassword, section.TargetPassword}));
+    return OneLine(MaskPasswords(text, {section.Source.Password, section.Target.Password}));
 }
 
 // The kinds a value must convert to before it can be bound, with the conversion binding uses
@@ -137,15 +137,15 @@ class Checker {
         } catch (const std::exception& error) {
             return "source statement: " + std::string(error.what());
         }
-        const ParsedStatement target = ParseNamedParameters(StatementText(s_.TargetSQL));
-        const bool targetIb = s_.TargetType == kInterBase;
+        const ParsedStatement target = ParseNamedParameters(StatementText(s_.Target.Sql));
+        const bool targetIb = s_.Target.Kind == kInterBase;
         for (const std::string& name : target.Names) {
             if (FindField(fields, name) == nullptr) {
                 return "target parameter :" + name + " has no source field of that name";
             }
         }
         if (targetIb) {
-            for (const std::string& name : FieldMacroNames(s_.TargetSQL)) {
+            for (const std::string& name : FieldMacroNames(s_.Target.Sql)) {
                 if (FindField(fields, name) == nullptr) {
                     return "target macro %" + name + "% has no source field of that name";
                 }
@@ -164,7 +164,7 @@ class Checker {
     }
 
     std::vector<SourceField> OpenSource() {
-        if (s_.SourceType == kInterBase) {
+        if (s_.Source.Kind == kInterBase) {
             s_.SourceIBQuery->Prepare();
             s_.SourceIBQuery->Open();
             return FieldsOf(*s_.SourceIBQuery);
@@ -176,7 +176,7 @@ class Checker {
     // A Firebird target is prepared with its macros expanded from the first row (or NULL when
     // there is none), as the run prepares it.
     void PrepareTarget(const std::vector<SourceField>& fields) {
-        if (s_.TargetType != kInterBase) {
+        if (s_.Target.Kind != kInterBase) {
             s_.TargetADOQuery->PrepareOnConnection();
             return;
         }
@@ -185,7 +185,7 @@ class Checker {
             values.push_back(
                 {field.Name, field.FirstValue.IsNull() ? "NULL" : field.FirstValue.AsString()});
         }
-        std::vector<std::string> lines = s_.TargetSQL;
+        std::vector<std::string> lines = s_.Target.Sql;
         ExpandFieldMacros(lines, values);
         s_.TargetIBQuery->SetSQL(std::move(lines));
         s_.TargetIBQuery->Prepare();
@@ -193,7 +193,7 @@ class Checker {
 
     void WarnForSqliteOdbc(const std::vector<SourceField>& fields,
                            const std::vector<std::string>& parameters) {
-        if (IsSqliteOdbc(s_.SourceType, s_.SourceUdl)) {
+        if (IsSqliteOdbc(s_.Source.Kind, s_.Source.Udl)) {
             for (const SourceField& field : fields) {
                 if (const std::string loss = SqliteOdbcLoss(field.FirstValue.Kind());
                     !loss.empty()) {
@@ -201,7 +201,7 @@ class Checker {
                 }
             }
         }
-        if (IsSqliteOdbc(s_.TargetType, s_.TargetUdl)) {
+        if (IsSqliteOdbc(s_.Target.Kind, s_.Target.Udl)) {
             std::vector<std::string> warned;
             for (const std::string& name : parameters) {
                 const SourceField* field = FindField(fields, name);

@@ -9,6 +9,7 @@
 #include "config/ProtocolSwitch.h"
 #include "config/SectionWriter.h"
 #include "data/Errors.h"
+#include "engine/Section.h"
 #include "i18n/MessageTable.h"
 #include "log/Log.h"
 #include "platform/DirectoryPath.h"
@@ -53,32 +54,60 @@ Session::Load Session::LoadSections() {
 }
 
 bool Session::ReloadSections() {
+    std::vector<SectionSettings> sections;
+    bool read = true;
     try {
-        SectionList.clear();
         if (!ConfigIni) {
             throw Exception("No configuration file is open");
         }
         std::unordered_set<std::string> names;
         for (const auto& name : ConfigIni->ReadSections()) {
-            auto section = std::make_shared<TSection>(*ConfigIni, name, DefaultPassword);
-            section->DuplicateName = !names.insert(config::FoldCase(name)).second;
-            SectionList.push_back(std::move(section));
+            const TSection section(*ConfigIni, name, DefaultPassword);
+            sections.push_back(section);
+            sections.back().DuplicateName = !names.insert(config::FoldCase(name)).second;
         }
-        return true;
     } catch (...) {
         WriteLog(MessageTable[1]);
-        return false;
+        read = false;
     }
+    SectionList.clear();
+    listed_.clear();
+    Edits.Reset(std::move(sections));
+    ListSavedSections();
+    return read;
 }
 
-std::shared_ptr<TSection> Session::AddSection(const std::string& name) {
+void Session::SaveSections() {
     if (!ConfigIni) {
         ConfigIni = std::make_unique<config::IniFile>(IniPath());
     }
-    config::AddNewSection(*ConfigIni, name);
-    auto section = std::make_shared<TSection>(*ConfigIni, name, DefaultPassword);
-    SectionList.push_back(section);
-    return section;
+    config::SaveChanges(*ConfigIni, Edits.Saved(), Edits.ForWriting());
+    Edits.MarkSaved();
+    ListSavedSections();
+}
+
+void Session::ListSavedSections() {
+    TSectionList list;
+    std::unordered_map<SectionEdits::Id, std::shared_ptr<TSection>> listed;
+    for (std::size_t i = 0; i < Edits.Saved().size(); ++i) {
+        const SectionEdits::Id id = Edits.SavedId(i);
+        const SectionSettings& settings = Edits.Saved()[i];
+        std::shared_ptr<TSection> section = SavedSection(id);
+        if (section) {
+            static_cast<SectionSettings&>(*section) = settings;
+        } else {
+            section = std::make_shared<TSection>(settings);
+        }
+        listed.emplace(id, section);
+        list.push_back(std::move(section));
+    }
+    SectionList = std::move(list);
+    listed_ = std::move(listed);
+}
+
+std::shared_ptr<TSection> Session::SavedSection(SectionEdits::Id id) const {
+    const auto found = listed_.find(id);
+    return found != listed_.end() ? found->second : nullptr;
 }
 
 std::string Session::IniPath() const {

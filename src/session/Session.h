@@ -1,17 +1,20 @@
 // The run state of the program, in one object that main creates and hands to the windows: the
-// open INI file (ConfigIni), its sections (SectionList), the protocol switch (ProtocolEnabled),
-// the default password, where runs report, and every section run with its thread. It uses no
-// window toolkit; the windows observe runs through RunObserver.
+// open INI file (ConfigIni), its sections as the file holds them (SectionList, what runs are
+// made from) and as the editor has changed them (Edits, written by SaveSections), the protocol
+// switch (ProtocolEnabled), the default password, where runs report, and every section run with
+// its thread. It uses no window toolkit; the windows observe runs through RunObserver.
 #pragma once
 
 #include <atomic>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "config/IniFile.h"
 #include "engine/RunObserver.h"
 #include "engine/Section.h"
+#include "session/SectionEdits.h"
 #include "session/SectionRuns.h"
 
 namespace quorvane {
@@ -42,10 +45,12 @@ class Session {
     // section whose name an earlier section already has (letter case aside) is listed with
     // DuplicateName set.
     bool ReloadSections();
-    // Writes a new section into the INI file (opening the file when none is open), reads it
-    // back and appends it to SectionList. Raises quorvane::Exception when the file cannot be
-    // written.
-    std::shared_ptr<TSection> AddSection(const std::string& name);
+    // Writes into the INI file what Edits changes (opening the file when none is open), then
+    // SectionList and the saved list of Edits are the edited sections. Raises
+    // quorvane::Exception when the file cannot be written; nothing has changed then.
+    void SaveSections();
+    // The entry of SectionList that the saved section of that id is, or none.
+    std::shared_ptr<TSection> SavedSection(SectionEdits::Id id) const;
 
     // The INI file this session works on: the one named on the command line, else
     // "Quorvane.ini" in the configuration folder.
@@ -62,6 +67,8 @@ class Session {
     // The list holds shared pointers: a section dropped by a reload stays alive as long as a
     // thread still runs it.
     TSectionList SectionList;
+    // The sections as the editor has them, saved or not.
+    SectionEdits Edits;
     // The open INI file, or none.
     std::unique_ptr<config::IniFile> ConfigIni;
     // The detailed protocol of connections and transfers is written while this is set; a run
@@ -71,7 +78,13 @@ class Session {
     std::string DefaultPassword;
 
   private:
+    // SectionList becomes the saved list of Edits; an entry of an id it had stays the same
+    // object (a run in progress is still found by it).
+    void ListSavedSections();
+
     std::string namedIniPath_;
+    // The saved sections by id, as ListSavedSections last listed them.
+    std::unordered_map<SectionEdits::Id, std::shared_ptr<TSection>> listed_;
     SilentRunObserver silent_;
     RunObserver* observer_ = &silent_;
 

@@ -185,7 +185,7 @@ TEST(IniDocumentTest, KeepsTheEncodingItWasReadIn) {
 
     auto bom = IniDocument::Parse("\xEF\xBB\xBF[S]\nk=я\n");
     bom.WriteString("S", "k", "ё");
-    EXPECT_EQ(bom.Serialize(), "\xEF\xBB\xBF[S]\r\nk=ё\r\n");
+    EXPECT_EQ(bom.Serialize(), "\xEF\xBB\xBF[S]\nk=ё\n") << "the line ends it had";
 
     IniDocument fresh;
     fresh.WriteString("Новая", "k", "v");
@@ -204,6 +204,18 @@ TEST(IniDocumentTest, SurvivesBinaryNulAndHugeLines) {
     EXPECT_EQ(ini.ReadString("S", "nul", ""), "a\0b"s);
     EXPECT_EQ(ini.ReadString("S", "after", ""), "1");
     EXPECT_EQ(ini.ReadString("S", "huge", "").size(), 5'000'000u);
+}
+
+TEST(IniDocumentTest, AnUnchangedTextIsWrittenBackAsItWasRead) {
+    for (const std::string text :
+         {"[S]\r\nk=1\r\n", "[S]\nk=1\n", "[S]\rk=1\r", "; no end\n[S]\nk=1", ""}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(IniDocument::Parse(text).Serialize(), text);
+        auto changed = IniDocument::Parse(text);
+        changed.WriteString("S", "k", "2");
+        changed.WriteString("S", "k", "1");
+        EXPECT_EQ(changed.Serialize(), text.empty() ? "[S]\r\nk=1\r\n" : text);
+    }
 }
 
 }  // namespace

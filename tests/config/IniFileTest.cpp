@@ -46,7 +46,7 @@ TEST_F(IniFileTest, EveryWriteReachesTheFileAndKeepsItsMode) {
     ini.WriteBool("S", "flag", false);
     ini.EraseSection("S");
     ini.WriteInteger("T", "n", 5);
-    EXPECT_EQ(test::ReadFile(Path()), "; head\r\n\r\n[T]\r\nn=5\r\n");
+    EXPECT_EQ(test::ReadFile(Path()), "; head\n\n[T]\nn=5\n");
     EXPECT_EQ(std::filesystem::status(Path()).permissions() & std::filesystem::perms::all,
               std::filesystem::perms(0640));
     IniFile other(Path());

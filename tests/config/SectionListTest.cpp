@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "config/IniTemplate.h"
+#include "config/SectionKeys.h"
 #include "i18n/MessageTable.h"
 #include "session/Session.h"
 #include "support/TestHome.h"
@@ -55,8 +56,8 @@ TEST_F(SectionListTest, LoadsTheSectionsInFileOrder) {
     EXPECT_EQ(SectionList[1]->Name, "First");
     EXPECT_EQ(SectionList[2]->Name, "first");
     // Both spellings find the first section of either name, so the later one is marked.
-    EXPECT_TRUE(SectionList[1]->SourceSQL.empty());
-    EXPECT_TRUE(SectionList[2]->SourceSQL.empty());
+    EXPECT_TRUE(SectionList[1]->Source.Sql.empty());
+    EXPECT_TRUE(SectionList[2]->Source.Sql.empty());
     EXPECT_FALSE(SectionList[0]->DuplicateName);
     EXPECT_FALSE(SectionList[1]->DuplicateName);
     EXPECT_TRUE(SectionList[2]->DuplicateName);
@@ -73,7 +74,7 @@ TEST_F(SectionListTest, LoadsThousandsOfSectionsWithLongNamesEachWithItsOwnKeys)
     ASSERT_EQ(SectionList.size(), 5000u);
     for (const int i : {0, 300, 4999}) {
         EXPECT_EQ(SectionList[i]->Name, nameOf(i));
-        EXPECT_EQ(SectionList[i]->SourceSQL,
+        EXPECT_EQ(SectionList[i]->Source.Sql,
                   std::vector<std::string>{"select " + std::to_string(i)});
         EXPECT_FALSE(SectionList[i]->DuplicateName);
     }
@@ -155,12 +156,16 @@ TEST_F(SectionListTest, SectionsTakeTheDefaultPasswordAndANewOneIsWrittenAndList
     WriteIni("[S]\r\n[T]\r\nPasswordSource=own\r\n");
     WriteRegistry("\"DefaultPassword\"=\"fallback\"\r\n");
     ASSERT_EQ(session_.LoadSections(), Session::Load::Loaded);
-    EXPECT_EQ(SectionList[0]->SourcePassword, "fallback");
-    EXPECT_EQ(SectionList[0]->TargetPassword, "fallback");
-    EXPECT_EQ(SectionList[1]->SourcePassword, "own");
-    const auto added = session_.AddSection("New");
-    EXPECT_EQ(added->Name, "New");
-    EXPECT_EQ(SectionList.back(), added);
+    EXPECT_EQ(SectionList[0]->Source.Password, "fallback");
+    EXPECT_EQ(SectionList[0]->Target.Password, "fallback");
+    EXPECT_EQ(SectionList[1]->Source.Password, "own");
+    const auto kept = SectionList[0];
+    session_.Edits.Insert(2, config::NewSectionSettings("New", nullptr));
+    EXPECT_EQ(test::ReadFile(home_.IniPath()).find("[New]"), std::string::npos);
+    session_.SaveSections();
+    ASSERT_EQ(SectionList.size(), 3u);
+    EXPECT_EQ(SectionList.back()->Name, "New");
+    EXPECT_EQ(SectionList[0], kept) << "a saved section stays the object runs know";
     EXPECT_NE(test::ReadFile(home_.IniPath()).find("[New]"), std::string::npos);
 }
 

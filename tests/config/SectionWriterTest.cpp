@@ -2,65 +2,159 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Section.h"
+#include <functional>
+
+#include "config/SectionKeys.h"
+#include "config/SectionReader.h"
 #include "support/TestHome.h"
 
-namespace quorvane::config {
+namespace quorvane {
+
+void PrintTo(const SideSettings& side, std::ostream* out) {
+    *out << "{" << side.Kind << "|" << side.Path << "|" << side.User << "|" << side.Password << "|"
+         << side.Udl << "|" << side.LcCtype << "|" << testing::PrintToString(side.Sql) << "}";
+}
+
+void PrintTo(const SectionSettings& section, std::ostream* out) {
+    *out << section.Name << (section.DuplicateName ? " (again)" : "") << " ";
+    PrintTo(section.Source, out);
+    PrintTo(section.Target, out);
+    *out << " commit " << section.AutoCommit << "/" << section.AutoCommitRecs;
+}
+
+namespace config {
 namespace {
+
+// A hand-written file: comments, blank lines, its own key order, keys left to their defaults,
+// LF line ends.
+const std::string kHandWritten =
+    "; nightly copies\n"
+    "[A]\n"
+    "; the shop's database\n"
+    "SourceType=InterBase\n"
+    "Source Data Path=/db/a.fdb\n"
+    "SourceSQL1=select 1\n"
+    "TargetType=Text\n"
+    "Extra=kept\n"
+    "\n"
+    "[B]\n"
+    "TargetSQL1=insert\n";
 
 class SectionWriterTest : public testing::Test {
   protected:
     std::string Path() const { return home_.IniPath(); }
+
+    // The file's sections as read, and the editor's list of them unchanged.
+    void Load(IniFile& ini) {
+        saved_.clear();
+        edited_.clear();
+        for (const std::string& name : ini.ReadSections()) {
+            saved_.push_back(ReadSection(ini, name, {"1"}));
+            edited_.push_back({saved_.back(), saved_.size() - 1});
+        }
+    }
+
     test::TestHome home_;
+    std::vector<SectionSettings> saved_;
+    std::vector<EditedSection> edited_;
 };
 
-TEST_F(SectionWriterTest, ANewSectionReadsBackWithItsStartingValues) {
-    IniFile ini(Path());
-    AddNewSection(ini, "New");
-    EXPECT_EQ(test::ReadFile(Path()),
-              "[New]\r\n"
-              "/=////////////////// Source /////////////////////\r\n"
-              "Source Data Path=\r\nSourceType=Access 2000\r\nlc_ctype_Source=win1251\r\n"
-              "user_name_Source=\r\nPasswordSource=\r\nSourceUdl=\r\nSourceSQL1=\r\n"
-              "//=////////////////// Target /////////////////////\r\n"
-              "Target Data Path=\r\nTargetType=Access 2000\r\nlc_ctype_Target=win1251\r\n"
-              "Target_AutoCommit=0\r\nTarget_AutoCommitRecs=1000\r\nuser_name_Target=\r\n"
-              "PasswordTarget=\r\nTargetUdl=\r\nTargetSQL1=\r\n");
-    const TSection section(ini, "New");
-    EXPECT_EQ(section.SourceSQL, std::vector<std::string>{""});
-    EXPECT_EQ(section.TargetSQL, std::vector<std::string>{""});
-    EXPECT_EQ(section.SourceUser, "");
-    EXPECT_EQ(section.TargetUser, "");
-    EXPECT_EQ(section.SourcePassword, "");
-    EXPECT_EQ(section.TargetPassword, "");
-    EXPECT_EQ(section.SourceType, "Access 2000");
-    EXPECT_EQ(section.TargetType, "Access 2000");
+struct SaveCase {
+    const char* name;
+    std::function<void(std::vector<EditedSection>&)> edit;
+    std::string expected;
+};
+
+TEST_F(SectionWriterTest, ASaveChangesOnlyTheLinesOfWhatWasChanged) {
+    const std::vector<SaveCase> cases{
+        {"nothing changed", [](auto&) {}, kHandWritten},
+        {"a value changed and changed back",
+         [](auto& sections) {
+             sections[0].Settings.Source.Path = "/elsewhere";
+             sections[0].Settings.Source.Path = "/db/a.fdb";
+         },
+         kHandWritten},
+        {"a path changed in place",
+         [](auto& sections) { sections[0].Settings.Source.Path = "/db/new.fdb"; },
+         "; nightly copies\n[A]\n; the shop's database\nSourceType=InterBase\n"
+         "Source Data Path=/db/new.fdb\nSourceSQL1=select 1\nTargetType=Text\nExtra=kept\n\n"
+         "[B]\nTargetSQL1=insert\n"},
+        {"a key the file lacks is added at the end of its section",
+         [](auto& sections) { sections[0].Settings.Target.LcCtype = "UTF8"; },
+         "; nightly copies\n[A]\n; the shop's database\nSourceType=InterBase\n"
+         "Source Data Path=/db/a.fdb\nSourceSQL1=select 1\nTargetType=Text\nExtra=kept\n"
+         "lc_ctype_Target=UTF8\n\n[B]\nTargetSQL1=insert\n"},
+        {"statement lines added and removed",
+         [](auto& sections) {
+             sections[0].Settings.Source.Sql = {"select 2", "from t"};
+             sections[1].Settings.Target.Sql = {};
+         },
+         "; nightly copies\n[A]\n; the shop's database\nSourceType=InterBase\n"
+         "Source Data Path=/db/a.fdb\nSourceSQL1=select 2\nTargetType=Text\nExtra=kept\n"
+         "SourceSQL2=from t\n\n[B]\n"},
+        {"a renamed section keeps its lines",
+         [](auto& sections) { sections[1].Settings.Name = "C"; },
+         "; nightly copies\n[A]\n; the shop's database\nSourceType=InterBase\n"
+         "Source Data Path=/db/a.fdb\nSourceSQL1=select 1\nTargetType=Text\nExtra=kept\n\n"
+         "[C]\nTargetSQL1=insert\n"},
+        {"two sections swap their names",
+         [](auto& sections) {
+             sections[0].Settings.Name = "B";
+             sections[1].Settings.Name = "A";
+         },
+         "; nightly copies\n[B]\n; the shop's database\nSourceType=InterBase\n"
+         "Source Data Path=/db/a.fdb\nSourceSQL1=select 1\nTargetType=Text\nExtra=kept\n\n"
+         "[A]\nTargetSQL1=insert\n"},
+        {"a deleted section is erased", [](auto& sections) { sections.erase(sections.begin()); },
+         "; nightly copies\n[B]\nTargetSQL1=insert\n"},
+        {"a moved section takes its lines along",
+         [](auto& sections) { std::swap(sections[0], sections[1]); },
+         "; nightly copies\n[B]\nTargetSQL1=insert\n[A]\n; the shop's database\n"
+         "SourceType=InterBase\nSource Data Path=/db/a.fdb\nSourceSQL1=select 1\n"
+         "TargetType=Text\nExtra=kept\n\n"},
+        {"a new section is written whole after the others",
+         [](auto& sections) {
+             sections.push_back({NewSectionSettings("New", &sections[0].Settings), std::nullopt});
+         },
+         kHandWritten +
+             "\n[New]\n/=////////////////// Source /////////////////////\nSource Data Path=\n"
+             "SourceType=InterBase\nlc_ctype_Source=\nuser_name_Source=\nPasswordSource=\n"
+             "SourceUdl=\nSourceSQL1=\n//=////////////////// Target /////////////////////\n"
+             "Target Data Path=\nTargetType=Text\nlc_ctype_Target=\nTarget_AutoCommit=0\n"
+             "Target_AutoCommitRecs=1000\nuser_name_Target=\nPasswordTarget=\nTargetUdl=\n"
+             "TargetSQL1=\n"},
+    };
+    for (const SaveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteFile(Path(), kHandWritten);
+        IniFile ini(Path());
+        Load(ini);
+        c.edit(edited_);
+        SaveChanges(ini, saved_, edited_);
+        EXPECT_EQ(test::ReadFile(Path()), c.expected);
+    }
 }
 
-TEST_F(SectionWriterTest, SavingRewritesEverySectionInTheEditorsOrder) {
-    test::WriteFile(Path(),
-                    "; kept\r\n[A]\r\n; dropped comment\r\nExtra=dropped\r\n"
-                    "SourceSQL1=select 1\r\nSourceSQL2=from t\r\nTarget_AutoCommit=1\r\n"
-                    "[B]\r\nTargetSQL1=insert\r\n");
+TEST_F(SectionWriterTest, ASavedSectionReadsBackAsItWasEdited) {
+    test::WriteFile(Path(), "[A]\r\nPasswordSource=1\r\n");
     IniFile ini(Path());
-    const TSection a(ini, "A");
-    const TSection b(ini, "B");
-    SaveSections(ini, {&b, &a});
-    EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"B", "A"}));
-    EXPECT_EQ(ini.ReadString("A", "Extra", "gone"), "gone");
-    const auto text = test::ReadFile(Path());
-    EXPECT_TRUE(text.starts_with("; kept\r\n\r\n[B]\r\n/=")) << text;
-    EXPECT_EQ(text.find("dropped"), std::string::npos);
-    const TSection again(ini, "A");
-    EXPECT_EQ(again.SourceSQL, (std::vector<std::string>{"select 1", "from t"}));
-    EXPECT_TRUE(again.AutoCommit);
-    EXPECT_EQ(again.SourcePassword, "1");
-    const auto keys = ini.ReadSectionValues("B");
-    ASSERT_EQ(keys.size(), 17u);
-    EXPECT_EQ(keys[6].Key, "SourceUdl");
-    EXPECT_EQ(keys[7].Key, "//");
-    EXPECT_EQ(keys[16], (IniKeyValue{"TargetSQL1", "insert"}));
+    Load(ini);
+    edited_.push_back({NewSectionSettings("Fresh", nullptr), std::nullopt});
+    SectionSettings& a = edited_[0].Settings;
+    a.Source = {"UDL", "/unused", "me", "secret", "Provider=X", "", {"select 1", "", "from t"}};
+    a.Target = {"InterBase", "/db/t.fdb", "SYSDBA", "1", "", "WIN1251", {"insert"}};
+    a.AutoCommit = true;
+    a.AutoCommitRecs = 16;
+    SaveChanges(ini, saved_, edited_);
+    const SectionSettings again = ReadSection(ini, "A", {"1"});
+    EXPECT_EQ(again, a);
+    const SectionSettings fresh = ReadSection(ini, "Fresh", {"1"});
+    EXPECT_EQ(fresh, edited_[1].Settings);
+    EXPECT_EQ(fresh.Source.Kind, "InterBase");
+    EXPECT_EQ(fresh.Source.User, "") << "a new section's user is empty, not the default";
+    EXPECT_EQ(fresh.Target.Password, "") << "a new section's password is empty, not the default";
 }
 
 }  // namespace
-}  // namespace quorvane::config
+}  // namespace config
+}  // namespace quorvane

@@ -116,10 +116,26 @@ class EditorFixture : public ::testing::Test {
     }
     void Click(const char* button) { Find<QAbstractButton>(button)->click(); }
 
+    // The sections as saved (what runs run) and as the editor has them.
     std::vector<std::string> SectionNames() const {
         std::vector<std::string> names;
         for (const auto& section : session_.SectionList) {
             names.push_back(section->Name);
+        }
+        return names;
+    }
+    std::vector<std::string> EditedNames() const {
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < session_.Edits.Size(); ++i) {
+            names.push_back(session_.Edits.At(i).Name);
+        }
+        return names;
+    }
+    // The items of the section box.
+    std::vector<std::string> BoxNames() const {
+        std::vector<std::string> names;
+        for (int i = 0; i < Find<QComboBox>("CBSection")->count(); ++i) {
+            names.push_back(Find<QComboBox>("CBSection")->itemText(i).toStdString());
         }
         return names;
     }

@@ -229,16 +229,17 @@ struct CharSetCase {
 class EditorCharSetTest : public EditorFixture,
                           public ::testing::WithParamInterface<CharSetCase> {};
 
-TEST_P(EditorCharSetTest, SaveKeepsANamedCharacterSet) {
+TEST_P(EditorCharSetTest, SaveLeavesTheCharacterSetAsTheFileHasIt) {
     WriteIni(std::string("[Fb]\r\nSourceType=InterBase\r\nSource Data Path=/db/a.fdb\r\n"
                          "TargetType=InterBase\r\nTarget Data Path=/db/b.fdb\r\n") +
              GetParam().lines);
     Open();
     Find<QLineEdit>("edPathExt")->setText("/db/c.fdb");
     Click("btnSave");
-    const std::string saved = GetParam().saved;
-    EXPECT_NE(Ini().find("lc_ctype_Source=" + saved + "\r\n"), std::string::npos) << Ini();
-    EXPECT_NE(Ini().find("lc_ctype_Target=" + saved + "\r\n"), std::string::npos) << Ini();
+    EXPECT_EQ(Ini(), std::string("[Fb]\r\nSourceType=InterBase\r\nSource Data Path=/db/a.fdb\r\n"
+                                 "TargetType=InterBase\r\nTarget Data Path=/db/c.fdb\r\n") +
+                         GetParam().lines);
+    EXPECT_EQ(session_.SectionList[0]->Source.LcCtype, GetParam().saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -246,8 +247,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CharSetCase{"Utf8", "lc_ctype_Source=UTF8\r\nlc_ctype_Target=UTF8\r\n", "UTF8"},
         CharSetCase{"Win1252", "lc_ctype_Source=WIN1252\r\nlc_ctype_Target=WIN1252\r\n", "WIN1252"},
-        CharSetCase{"Empty", "lc_ctype_Source=\r\nlc_ctype_Target=\r\n", "win1251"},
-        CharSetCase{"Missing", "", "win1251"}),
+        CharSetCase{"Empty", "lc_ctype_Source=\r\nlc_ctype_Target=\r\n", ""},
+        CharSetCase{"Missing", "", ""}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 // ---- A new section starts from an empty form ----
@@ -267,16 +268,18 @@ TEST_F(EditorFormTest, PlusClearsEveryFieldBeforeTheNameIsTyped) {
     EXPECT_EQ(Find<QPlainTextEdit>("MemoTarget")->toPlainText(), "");
     EXPECT_FALSE(Find<QAbstractButton>("cbAutoCommit")->isChecked());
     EXPECT_EQ(Text("edAutoCommitRecs"), "1000");
-    EXPECT_EQ(window.EditedCredentials(), TfmMain::Credentials{});
+    EXPECT_EQ(window.EditedCredentials(), SectionSettings{});
     EXPECT_EQ(window.CurrentSection(), nullptr);
 
     TypeName("Fresh");
     ASSERT_NE(window.CurrentSection(), nullptr);
     EXPECT_EQ(window.CurrentSection()->Name, "Fresh");
-    // The form shows the new section as the file now holds it.
-    EXPECT_EQ(Find<QComboBox>("CBInternalType")->currentText(), "Access 2000");
+    // The form shows the new section: the kinds of the section it was made from, no paths; it
+    // is not in the file before the save.
+    EXPECT_EQ(Find<QComboBox>("CBInternalType")->currentText(), "Text");
+    EXPECT_EQ(Find<QComboBox>("cbExtType")->currentText(), "InterBase");
     EXPECT_EQ(Text("edPathInt"), "");
-    EXPECT_FALSE(window.HasUnsavedChanges());
+    EXPECT_TRUE(window.HasUnsavedChanges());
 }
 
 TEST_F(EditorFormTest, EscapeOnTheNewNameShowsTheCurrentSectionAgain) {
@@ -603,8 +606,8 @@ TEST_F(EditorFormTest, WithoutALanguageFileTheBuiltInTextsStandAsTheyAre) {
          "Source InterBase"},
         {"PasswordBox", {}, box("GrBoxADO"), " Source ADO "},
         {"DeleteQuestion", [&] { Click("btDelete"); }, question,
-         "Вы точно хотите удалить Udl секцию?"},
-        {"Deleted", {}, status, "Секция \"Udl\" была удалена"},
+         "Вы точно хотите удалить Fb секцию?"},
+        {"Deleted", {}, status, "Секция \"Fb\" была удалена"},
         {"InsertHint",
          [&] {
              reopen();
@@ -646,8 +649,8 @@ TEST_F(EditorFormTest, TheSideOfABoxIsTheOneWhoseTypeWasChosen) {
     EXPECT_EQ(Find<QGroupBox>("GrBoxIB")->title(), "Куда InterBase");
     Find<QLineEdit>("edUserIB")->setText("boss");
     Click("btIBOk");
-    EXPECT_EQ(window.EditedCredentials().TargetUser, "boss");
-    EXPECT_NE(window.EditedCredentials().SourceUser, "boss");
+    EXPECT_EQ(window.EditedCredentials().Target.User, "boss");
+    EXPECT_NE(window.EditedCredentials().Source.User, "boss");
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ class EditorRunTest : public EditorFixture {
     std::shared_ptr<TSection> StartLongRun() {
         WriteCsv(kManyRows);
         WriteSection("Big", "SELECT id, name FROM [people.csv]");
-        const std::shared_ptr<TSection> section = Open().CurrentSection();
+        const std::shared_ptr<TSection> section = Open().CurrentRunSection();
         Click("btnStart");
         WaitForFirstRow(target_);
         EXPECT_TRUE(session_.Runs.IsRunning(*section));
@@ -138,7 +138,7 @@ TEST_F(EditorRunTest, StartCopiesTheRowsAndReportsInTheStatusBar) {
     WriteSection("People", "SELECT id, name FROM [people.csv]");
     TfmMain& window = Open();
     Click("btnStart");
-    WaitForRunEnd(*window.CurrentSection());
+    WaitForRunEnd(*window.CurrentRunSection());
     EXPECT_EQ(TargetRows(), 3);
     EXPECT_EQ(window.StatusText(), "done: 3");
     EXPECT_EQ(window.property("iconName").toString(), "STOP");
@@ -155,7 +155,7 @@ TEST_F(EditorRunTest, AFailingRunShowsTheErrorIcon) {
     WriteSection("Broken", "SELECT nothing FROM [missing.csv]");
     TfmMain& window = Open();
     Click("btnStart");
-    WaitForRunEnd(*window.CurrentSection());
+    WaitForRunEnd(*window.CurrentRunSection());
     EXPECT_EQ(window.property("iconName").toString(), "ERROR");
     EXPECT_EQ(TargetRows(), 0);
 }
@@ -170,7 +170,7 @@ TEST_F(EditorRunTest, ClosingDuringARunWaitsForIt) {
     WriteCsv(kManyRows);
     WriteSection("Big", "SELECT id, name FROM [people.csv]");
     TfmMain& window = Open();
-    const std::shared_ptr<TSection> section = window.CurrentSection();
+    const std::shared_ptr<TSection> section = window.CurrentRunSection();
     Click("btnStart");
     ASSERT_TRUE(session_.Runs.IsRunning(*section));
     Click("btnStart");
@@ -180,11 +180,18 @@ TEST_F(EditorRunTest, ClosingDuringARunWaitsForIt) {
     ReleaseKey(Qt::Key_Delete);
     EXPECT_EQ(window.StatusText(), "Секция \"Big\" выполняется: удалить её нельзя");
     EXPECT_EQ(session_.SectionList.size(), 1u);
+    // Closing asks first; No leaves the window open and the run going.
+    answer_ = false;
+    EXPECT_FALSE(window.close());
+    EXPECT_EQ(questions_, std::vector<std::string>{"Stop the running section and close?"});
+    EXPECT_TRUE(session_.Runs.IsRunning(*section));
+    answer_ = true;
     EXPECT_TRUE(window.close());
     EXPECT_FALSE(session_.Runs.IsRunning(*section));
     EXPECT_LT(TargetRows(), kManyRows);
-    // The run's own last report arrived while the window waited.
-    EXPECT_EQ(window.StatusText().left(6), "done: ");
+    // The run's own last report arrived while the window waited: it says the run was stopped.
+    EXPECT_EQ(window.StatusText(),
+              QString::fromStdString("stopped: " + std::to_string(TargetRows()) + " rows written"));
 }
 
 TEST_F(EditorRunTest, ClosingWithTwoRunsStopsBothAndWaitsForTheirThreads) {
@@ -192,10 +199,10 @@ TEST_F(EditorRunTest, ClosingWithTwoRunsStopsBothAndWaitsForTheirThreads) {
     const std::string select = "SELECT id, name FROM [people.csv]";
     WriteIni(SectionText("First", select, target_) + SectionText("Second", select, secondTarget_));
     TfmMain& window = Open();
-    const std::shared_ptr<TSection> first = window.CurrentSection();
+    const std::shared_ptr<TSection> first = window.CurrentRunSection();
     Click("btnStart");
     SelectRow(2);
-    const std::shared_ptr<TSection> second = window.CurrentSection();
+    const std::shared_ptr<TSection> second = window.CurrentRunSection();
     ASSERT_NE(first, second);
     Click("btnStart");
     WaitForFirstRow(target_);
@@ -279,7 +286,7 @@ TEST_F(EditorRunTest, StopWaitsForTheRunWhileTheWindowGoesOnPainting) {
     EXPECT_FALSE(session_.Runs.IsRunning(*section));
     EXPECT_GT(watch.paintsWhileWaiting, 0);
     EXPECT_LT(TargetRows(), kManyRows);
-    EXPECT_EQ(window.StatusText().left(6), "done: ");
+    EXPECT_TRUE(window.StatusText().startsWith("stopped: ")) << window.StatusText().toStdString();
 }
 
 // A section added with "+" runs what the form showed when it was saved, here by the keys.
@@ -301,8 +308,8 @@ TEST_F(EditorRunTest, StartAfterInsertRunsTheSavedForm) {
     QTest::keyClick(memo, Qt::Key_S, Qt::ControlModifier);
     EXPECT_FALSE(window.HasUnsavedChanges());
     QTest::keyClick(memo, Qt::Key_F5);
-    ASSERT_EQ(window.CurrentSection()->Name, "Fresh");
-    WaitForRunEnd(*window.CurrentSection());
+    ASSERT_EQ(window.CurrentRunSection()->Name, "Fresh");
+    WaitForRunEnd(*window.CurrentRunSection());
     EXPECT_EQ(TargetRows(), 3);
     EXPECT_EQ(window.StatusText(), "done: 3");
 }
@@ -324,7 +331,7 @@ TEST_F(EditorRunTest, EscapeStopsTheRunningSectionOnly) {
     WriteCsv(kManyRows);
     WriteSection("Big", "SELECT id, name FROM [people.csv]");
     TfmMain& window = Open();
-    const std::shared_ptr<TSection> section = window.CurrentSection();
+    const std::shared_ptr<TSection> section = window.CurrentRunSection();
     QPlainTextEdit* memo = Find<QPlainTextEdit>("MemoSource");
     window.SetStatusPanel("idle");
     QTest::keyClick(memo, Qt::Key_Escape);
@@ -370,7 +377,8 @@ TEST_F(EditorRunTest, StatusBarShowsTheLiveRowsAndRateOfARun) {
     ClickStop();
     WaitForRunEnd(*section);
     EXPECT_EQ(window.ProgressText(), "");
-    EXPECT_EQ(window.StatusText(), QString::fromStdString("done: " + std::to_string(TargetRows())));
+    EXPECT_EQ(window.StatusText(),
+              QString::fromStdString("stopped: " + std::to_string(TargetRows()) + " rows written"));
     EXPECT_TRUE(kElapsedForm.match(window.ElapsedText()).hasMatch())
         << window.ElapsedText().toStdString();
 }
@@ -412,7 +420,7 @@ TEST_P(EditorFailureTest, DetailsShowTheErrorAsLoggedAndOpenTheLog) {
         return true;
     });
     Click("btnStart");
-    WaitForRunEnd(*window.CurrentSection());
+    WaitForRunEnd(*window.CurrentRunSection());
     EXPECT_EQ(window.StatusText(), QString::fromUtf8(tested.statusText));
     ASSERT_TRUE(Shown("btnDetails"));
 

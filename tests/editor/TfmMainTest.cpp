@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 using EditorTypeTest = EditorFixture;
 
-TEST_F(EditorTypeTest, InterBaseCredentialsGoIntoTheSectionAtOnce) {
+TEST_F(EditorTypeTest, InterBaseCredentialsStayInTheFieldsUntilTheSave) {
     WriteIni(kTwoSections);
     TfmMain& window = Open();
     emit Find<QComboBox>("cbExtType")->textActivated("InterBase");
@@ -117,16 +117,39 @@ TEST_F(EditorTypeTest, InterBaseCredentialsGoIntoTheSectionAtOnce) {
     EXPECT_TRUE(Find<QWidget>("btnSave")->isEnabled());
     Find<QLineEdit>("edUserIB")->setText("boss");
     Find<QLineEdit>("edPasswordIB")->setText("secret");
+    Find<QLineEdit>("edLcCtypeIB")->setText("UTF8");
     Click("btIBOk");
-    EXPECT_EQ(window.CurrentSection()->TargetUser, "boss");
-    EXPECT_EQ(window.CurrentSection()->TargetPassword, "secret");
-    EXPECT_EQ(window.EditedCredentials().TargetUser, "boss");
-    EXPECT_EQ(window.EditedCredentials().TargetPassword, "secret");
+    EXPECT_EQ(window.CurrentSection()->Target.User, "SYSDBA");
+    EXPECT_EQ(window.CurrentSection()->Target.Password, "tp");
+    EXPECT_EQ(window.EditedCredentials().Target.User, "boss");
+    EXPECT_EQ(window.EditedCredentials().Target.Password, "secret");
     EXPECT_TRUE(Shown("GrBTypeDB"));
     EXPECT_FALSE(Shown("GrBoxIB"));
+    EXPECT_TRUE(window.HasUnsavedChanges());
+
+    // Discarded, they reach neither the file nor a run, nor the save of another section.
+    SelectRow(2);
+    EXPECT_EQ(unsavedQuestions_.size(), 1u);
+    Find<QLineEdit>("edPathInt")->setText("/db/moved.fdb");
+    Click("btnSave");
+    EXPECT_EQ(Ini().find("secret"), std::string::npos) << Ini();
+    EXPECT_EQ(session_.SectionList[0]->Target.Password, "tp");
+    SelectRow(1);
+    EXPECT_EQ(window.EditedCredentials().Target.User, "SYSDBA");
+
+    // Saved, they are the section's.
+    emit Find<QComboBox>("cbExtType")->textActivated("InterBase");
+    Find<QLineEdit>("edUserIB")->setText("boss");
+    Find<QLineEdit>("edLcCtypeIB")->setText("UTF8");
+    Click("btIBOk");
+    Click("btnSave");
+    EXPECT_EQ(session_.SectionList[0]->Target.User, "boss");
+    EXPECT_EQ(session_.SectionList[0]->Target.LcCtype, "UTF8");
+    EXPECT_NE(Ini().find("user_name_Target=boss\r\n"), std::string::npos);
+    EXPECT_NE(Ini().find("lc_ctype_Target=UTF8\r\n"), std::string::npos);
 }
 
-TEST_F(EditorTypeTest, AdoPasswordClearsTheEditedUser) {
+TEST_F(EditorTypeTest, AdoPasswordStaysInTheFieldsUntilTheSave) {
     WriteIni(kTwoSections);
     TfmMain& window = Open();
     emit Find<QComboBox>("cbExtType")->textActivated("Access 2000");
@@ -134,21 +157,52 @@ TEST_F(EditorTypeTest, AdoPasswordClearsTheEditedUser) {
     EXPECT_TRUE(Shown("GrBoxADO"));
     Find<QLineEdit>("edPasswordADO")->setText("db-pass");
     Click("btOkADO");
-    EXPECT_EQ(window.CurrentSection()->TargetPassword, "db-pass");
-    EXPECT_EQ(window.EditedCredentials().TargetPassword, "db-pass");
-    EXPECT_EQ(window.EditedCredentials().TargetUser, "");
+    EXPECT_EQ(window.CurrentSection()->Target.Password, "tp");
+    EXPECT_EQ(window.EditedCredentials().Target.Password, "db-pass");
     EXPECT_TRUE(Shown("GrBTypeDB"));
 }
 
-TEST_F(EditorTypeTest, ATypedLetterOpensTheAdoBox) {
+// A kind typed into the box is taken when it is complete (Enter or leaving the box), completed
+// from the list; a text that names no kind leaves the kind the box had.
+struct TypedKindCase {
+    const char* name;
+    const char* typed;
+    bool enter;
+    const char* kind;    // the box afterwards
+    bool passwordAsked;  // the password box is shown
+};
+
+class EditorTypedKindTest : public EditorFixture,
+                            public ::testing::WithParamInterface<TypedKindCase> {};
+
+TEST_P(EditorTypedKindTest, TakesOnlyACompleteKind) {
+    const TypedKindCase& c = GetParam();
     WriteIni(kTwoSections);
     Open();
-    Find<QComboBox>("CBInternalType")->lineEdit()->clear();
-    QTest::keyClicks(Find<QComboBox>("CBInternalType")->lineEdit(), "U");
-    EXPECT_TRUE(Shown("GrBoxADO"));
-    EXPECT_EQ(Find<QGroupBox>("GrBoxADO")->title(), "Source U");
-    EXPECT_EQ(Text("edPasswordADO"), "sp");
+    QLineEdit* line = Find<QComboBox>("CBInternalType")->lineEdit();
+    line->clear();
+    QTest::keyClicks(line, c.typed);
+    EXPECT_FALSE(Shown("GrBoxADO")) << "nothing is taken while typing";
+    if (c.enter) {
+        QTest::keyClick(line, Qt::Key_Return);
+    } else {
+        Find<QLineEdit>("edPathExt")->setFocus();
+        emit line->editingFinished();
+    }
+    Settle();
+    EXPECT_EQ(Find<QComboBox>("CBInternalType")->currentText(), c.kind);
+    EXPECT_EQ(Shown("GrBoxADO"), c.passwordAsked);
+    Click("btnSave");
+    EXPECT_NE(Ini().find(std::string("SourceType=") + c.kind + "\r\n"), std::string::npos) << Ini();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, EditorTypedKindTest,
+    ::testing::Values(TypedKindCase{"FirstLetterCompletes", "T", true, "Text", false},
+                      TypedKindCase{"WholeNameAnyCase", "access 2000", true, "Access 2000", true},
+                      TypedKindCase{"LeavingTheBoxTakesIt", "Exc", false, "Excel 8.0", true},
+                      TypedKindCase{"NoKindKeepsTheOldOne", "Tx", true, "Text", false}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 // Choosing "UDL" opens the connection string dialog in the mode its text calls for.
 struct UdlCase {
@@ -181,9 +235,9 @@ TEST_P(EditorUdlTest, DialogModeAndResult) {
     EXPECT_EQ(fileMode, c.fileMode);
     EXPECT_EQ(Text("edPathInt"), c.expectedPath);
     EXPECT_EQ(Label("lbSourcePath"), "Source UDL:");
-    if (c.accept) {
-        EXPECT_EQ(window.CurrentSection()->SourceUdl, c.expectedPath);
-    }
+    Click("btnSave");
+    EXPECT_EQ(window.CurrentSection()->Source.Udl, c.expectedPath);
+    EXPECT_EQ(window.CurrentSection()->Source.Path, "/in");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -191,7 +245,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UdlCase{"DataLinkFile", "/links/sales.udl", true, true, "/links/sales.udlX"},
                       UdlCase{"ConnectionString", "Provider=SQLite;Data Source=a.db", false, true,
                               "Provider=SQLite;Data Source=a.dbX"},
-                      UdlCase{"CancelKeepsThePath", "/links/sales.udl", true, false, "/in"}),
+                      UdlCase{"CancelKeepsTheUdl", "/links/sales.udl", true, false,
+                              "/links/sales.udl"}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 // Browsing puts a folder for folder databases and the file for the others.
@@ -226,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 using EditorCommandTest = EditorFixture;
 
-TEST_F(EditorCommandTest, AddedSectionIsWrittenOnEnter) {
+TEST_F(EditorCommandTest, AddedSectionTakesTheKindsItWasMadeFromAndIsWrittenOnSave) {
     WriteIni(kTwoSections);
     TfmMain& window = Open();
     SelectRow(2);
@@ -234,14 +289,23 @@ TEST_F(EditorCommandTest, AddedSectionIsWrittenOnEnter) {
     EXPECT_EQ(GridNames().size(), 3u);
     EXPECT_FALSE(window.UpdateActions().Add);
     TypeName("Fresh");
-    EXPECT_EQ(IniSections(Ini()), (std::vector<std::string>{"Orders", "Clients", "Fresh"}));
-    EXPECT_NE(Ini().find("[Fresh]\r\n/=////////////////// Source /////////////////////\r\n"
-                         "Source Data Path=\r\nSourceType=Access 2000\r\n"),
-              std::string::npos);
-    EXPECT_EQ(SectionNames(), (std::vector<std::string>{"Orders", "Clients", "Fresh"}));
+    EXPECT_EQ(IniSections(Ini()), (std::vector<std::string>{"Orders", "Clients"}));
+    EXPECT_EQ(EditedNames(), (std::vector<std::string>{"Orders", "Clients", "Fresh"}));
+    EXPECT_EQ(BoxNames(), EditedNames());
+    EXPECT_TRUE(window.HasUnsavedChanges());
     ASSERT_NE(window.CurrentSection(), nullptr);
     EXPECT_EQ(window.CurrentSection()->Name, "Fresh");
+    EXPECT_EQ(Find<QComboBox>("CBInternalType")->currentText(), "InterBase");
+    EXPECT_EQ(Find<QComboBox>("cbExtType")->currentText(), "udl");
+    EXPECT_EQ(Text("edPathInt"), "");
     EXPECT_TRUE(window.UpdateActions().Add);
+    Click("btnSave");
+    EXPECT_EQ(IniSections(Ini()), (std::vector<std::string>{"Orders", "Clients", "Fresh"}));
+    EXPECT_NE(Ini().find("[Fresh]\r\n/=////////////////// Source /////////////////////\r\n"
+                         "Source Data Path=\r\nSourceType=InterBase\r\nlc_ctype_Source=\r\n"),
+              std::string::npos);
+    EXPECT_EQ(SectionNames(), (std::vector<std::string>{"Orders", "Clients", "Fresh"}));
+    EXPECT_FALSE(window.HasUnsavedChanges());
 }
 
 TEST_F(EditorCommandTest, AddedRowGoesAwayWhenAnotherRowIsSelected) {
@@ -259,7 +323,10 @@ TEST_F(EditorCommandTest, FirstSectionOfAnEmptyFile) {
     Open();
     emit Grid()->cellDoubleClicked(0, 0);
     TypeName("First");
+    Click("btnSave");
     EXPECT_EQ(IniSections(Ini()), std::vector<std::string>{"First"});
+    EXPECT_NE(Ini().find("SourceType=InterBase\r\n"), std::string::npos);
+    EXPECT_NE(Ini().find("TargetType=InterBase\r\n"), std::string::npos);
     EXPECT_EQ(SectionNames(), std::vector<std::string>{"First"});
 }
 
@@ -270,7 +337,9 @@ TEST_F(EditorCommandTest, RenameReachesTheFileOnSave) {
     QTest::keyClick(Grid(), Qt::Key_Return);
     TypeName("Customers");
     EXPECT_EQ(IniSections(Ini()), (std::vector<std::string>{"Orders", "Clients"}));
-    EXPECT_EQ(SectionNames(), (std::vector<std::string>{"Orders", "Customers"}));
+    EXPECT_EQ(EditedNames(), (std::vector<std::string>{"Orders", "Customers"}));
+    EXPECT_EQ(BoxNames(), EditedNames());
+    EXPECT_TRUE(window.HasUnsavedChanges());
     Click("btnSave");
     EXPECT_EQ(window.StatusText(), "saved");
     EXPECT_EQ(IniSections(Ini()), (std::vector<std::string>{"Orders", "Customers"}));
@@ -281,36 +350,79 @@ TEST_F(EditorCommandTest, DeleteDropsTheSectionAndTheSaveTheFileEntry) {
     TfmMain& window = Open();
     ReleaseKey(Qt::Key_Delete);
     EXPECT_EQ(GridNames(), std::vector<std::string>{"Clients"});
-    EXPECT_EQ(SectionNames(), std::vector<std::string>{"Clients"});
+    EXPECT_EQ(EditedNames(), std::vector<std::string>{"Clients"});
+    EXPECT_EQ(BoxNames(), EditedNames());
+    EXPECT_EQ(SectionNames(), (std::vector<std::string>{"Orders", "Clients"}));
+    EXPECT_TRUE(window.HasUnsavedChanges());
     ASSERT_NE(window.CurrentSection(), nullptr);
     EXPECT_EQ(window.CurrentSection()->Name, "Clients");
     EXPECT_EQ(IniSections(Ini()), (std::vector<std::string>{"Orders", "Clients"}));
     Click("btnSave");
     EXPECT_EQ(IniSections(Ini()), std::vector<std::string>{"Clients"});
+    EXPECT_EQ(SectionNames(), std::vector<std::string>{"Clients"});
     ReleaseKey(Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(GridNames(), std::vector<std::string>{""});
     EXPECT_EQ(window.CurrentSection(), nullptr);
+    // The last section deleted and saved: the file holds none.
     Click("btnSave");
-    EXPECT_EQ(window.StatusText(), "Нет текущей секции: выберите секцию в списке");
-    window.SetStatusPanel("");
+    EXPECT_EQ(window.StatusText(), "saved");
+    EXPECT_TRUE(IniSections(Ini()).empty());
     ReleaseKey(Qt::Key_Delete);
     EXPECT_EQ(window.StatusText(), "Нет текущей секции: выберите секцию в списке");
-    EXPECT_EQ(IniSections(Ini()), std::vector<std::string>{"Clients"});
+    Click("btnSave");
+    EXPECT_EQ(window.StatusText(), "Нет текущей секции: выберите секцию в списке");
 }
 
 TEST_F(EditorCommandTest, MovedRowsAreSavedInGridOrder) {
     WriteIni(kTwoSections);
-    Open();
-    ReleaseKey(Qt::Key_Down, Qt::ControlModifier);
+    TfmMain& window = Open();
+    QTest::keyClick(Grid(), Qt::Key_Down, Qt::ControlModifier);
     EXPECT_EQ(GridNames(), (std::vector<std::string>{"Clients", "Orders"}));
     EXPECT_EQ(Grid()->currentRow(), 1);
+    EXPECT_TRUE(window.HasUnsavedChanges());
     ReleaseKey(Qt::Key_Insert, Qt::ControlModifier);
     ReleaseKey(Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(GridNames().size(), 2u);
     Click("btnSave");
-    EXPECT_EQ(IniSections(Ini()), (std::vector<std::string>{"Clients", "Orders"}));
-    EXPECT_EQ(SectionNames(), (std::vector<std::string>{"Orders", "Clients"}));
+    EXPECT_EQ(window.StatusText(), "saved");
+    EXPECT_EQ(IniSections(Ini()), (std::vector<std::string>{"Clients", "Orders"})) << Ini();
+    EXPECT_EQ(SectionNames(), (std::vector<std::string>{"Clients", "Orders"}));
 }
+
+// Ctrl+Up and Ctrl+Down move the selected row one place and keep it selected.
+struct MoveCase {
+    const char* name;
+    int selected;  // grid row, from 1
+    Qt::Key key;
+    std::vector<std::string> order;
+    int selectedAfter;
+};
+
+class EditorMoveTest : public EditorFixture, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(EditorMoveTest, MovesTheSelectedRow) {
+    const MoveCase& c = GetParam();
+    WriteIni(
+        "[A]\r\nSource Data Path=/a\r\n[B]\r\nSource Data Path=/b\r\n"
+        "[C]\r\nSource Data Path=/c\r\n");
+    TfmMain& window = Open();
+    SelectRow(c.selected);
+    const std::string name = window.CurrentSection()->Name;
+    QTest::keyClick(Grid(), c.key, Qt::ControlModifier);
+    EXPECT_EQ(GridNames(), c.order);
+    EXPECT_EQ(BoxNames(), c.order);
+    EXPECT_EQ(Grid()->currentRow() + 1, c.selectedAfter);
+    EXPECT_EQ(window.CurrentSection()->Name, name);
+    EXPECT_EQ(Text("edPathInt").toStdString(), "/" + std::string(1, name[0] + 32));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, EditorMoveTest,
+    ::testing::Values(MoveCase{"LastUp", 3, Qt::Key_Up, {"A", "C", "B"}, 2},
+                      MoveCase{"FirstDown", 1, Qt::Key_Down, {"B", "A", "C"}, 2},
+                      MoveCase{"FirstUpStays", 1, Qt::Key_Up, {"A", "B", "C"}, 1},
+                      MoveCase{"LastDownStays", 3, Qt::Key_Down, {"A", "B", "C"}, 3}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(EditorCommandTest, ReloadAskedAndAnswered) {
     WriteIni(kTwoSections);
@@ -318,15 +430,19 @@ TEST_F(EditorCommandTest, ReloadAskedAndAnswered) {
     SelectRow(2);
     QTest::keyClick(Grid(), Qt::Key_Return);
     TypeName("Renamed");
-    answer_ = false;
+    // The unsaved rename asks its own question in place of the reload's.
+    unsavedAnswer_ = TfmMain::UnsavedAnswer::Cancel;
     ReleaseKey(Qt::Key_R, Qt::ControlModifier);
-    EXPECT_EQ(questions_, std::vector<std::string>{"reload?"});
+    EXPECT_EQ(unsavedQuestions_.size(), 1u);
     EXPECT_EQ(GridNames(), (std::vector<std::string>{"Orders", "Renamed"}));
-    answer_ = true;
+    unsavedAnswer_ = TfmMain::UnsavedAnswer::Discard;
     Click("SpeedButton1");
-    EXPECT_EQ(questions_.size(), 2u);
     EXPECT_EQ(GridNames(), (std::vector<std::string>{"Orders", "Clients"}));
-    EXPECT_EQ(SectionNames(), (std::vector<std::string>{"Orders", "Clients"}));
+    EXPECT_EQ(EditedNames(), (std::vector<std::string>{"Orders", "Clients"}));
+    EXPECT_TRUE(questions_.empty());
+    answer_ = false;
+    Click("SpeedButton1");
+    EXPECT_EQ(questions_, std::vector<std::string>{"reload?"});
 }
 
 TEST_F(EditorCommandTest, SaveStoresTheFieldArea) {
@@ -339,17 +455,16 @@ TEST_F(EditorCommandTest, SaveStoresTheFieldArea) {
     Find<QLineEdit>("edPathExt")->setText("/data/csv");
     Find<QLineEdit>("edAutoCommitRecs")->setText("many");
     Click("btnSave");
+    // Only the changed keys are written, in place or after the section's last key; the other
+    // section stays as it was.
     const std::string ini = Ini();
     const std::string clients = ini.substr(ini.find("[Clients]"));
-    EXPECT_NE(clients.find("Source Data Path=/db/other.fdb\r\nSourceType=InterBase\r\n"
-                           "lc_ctype_Source=win1251\r\nuser_name_Source=SYSDBA\r\n"),
-              std::string::npos)
-        << clients;
-    EXPECT_NE(clients.find("SourceSQL1=SELECT a\r\nSourceSQL2=FROM b\r\n"), std::string::npos);
-    EXPECT_NE(clients.find("Target Data Path=/data/csv\r\nTargetType=Text\r\n"), std::string::npos);
-    EXPECT_NE(clients.find("Target_AutoCommitRecs=1000\r\nuser_name_Target=\r\n"),
-              std::string::npos);
-    EXPECT_NE(ini.find("[Orders]"), std::string::npos);
+    EXPECT_EQ(clients,
+              "[Clients]\r\nSourceType=InterBase\r\nSource Data Path=/db/other.fdb\r\n"
+              "TargetType=Text\r\nTarget Data Path=/data/csv\r\nTargetUdl=ignored\r\n"
+              "SourceSQL1=SELECT a\r\nSourceSQL2=FROM b\r\n");
+    EXPECT_EQ(ini.substr(0, ini.find("[Clients]")),
+              std::string(kTwoSections).substr(0, std::string(kTwoSections).find("[Clients]")));
 }
 
 TEST_F(EditorCommandTest, BoxInsertAddsTheTypedSectionOnSave) {
@@ -380,7 +495,7 @@ TEST_F(EditorCommandTest, BoxRenameRenamesOnSave) {
     EXPECT_EQ(GridNames(), (std::vector<std::string>{"Sales", "Clients"}));
 }
 
-TEST_F(EditorCommandTest, BoxDeleteErasesAtOnceAfterTheQuestion) {
+TEST_F(EditorCommandTest, BoxDeleteDropsTheSectionFromTheOneListUntilTheSave) {
     WriteIni(kTwoSections);
     TfmMain& window = Open();
     answer_ = false;
@@ -389,10 +504,15 @@ TEST_F(EditorCommandTest, BoxDeleteErasesAtOnceAfterTheQuestion) {
     EXPECT_EQ(IniSections(Ini()).size(), 2u);
     answer_ = true;
     Click("btDelete");
-    EXPECT_EQ(IniSections(Ini()), std::vector<std::string>{"Clients"});
-    EXPECT_EQ(SectionNames(), std::vector<std::string>{"Clients"});
+    EXPECT_EQ(IniSections(Ini()).size(), 2u);
+    EXPECT_EQ(EditedNames(), std::vector<std::string>{"Clients"});
+    EXPECT_EQ(GridNames(), EditedNames());
+    EXPECT_EQ(BoxNames(), EditedNames());
     EXPECT_EQ(window.CurrentSection()->Name, "Clients");
     EXPECT_EQ(Text("edPathInt"), "/db/clients.fdb");
+    EXPECT_TRUE(window.HasUnsavedChanges());
+    Click("btnSave");
+    EXPECT_EQ(IniSections(Ini()), std::vector<std::string>{"Clients"});
 }
 
 TEST_F(EditorCommandTest, FontButtonsStepTheMemosAndTheGridRows) {

@@ -21,18 +21,18 @@ TEST_F(SectionTest, AnEmptySectionHasTheDefaults) {
     const auto ini = Ini("[Empty]\r\n");
     const TSection section(ini, "Empty");
     EXPECT_EQ(section.Name, "Empty");
-    EXPECT_EQ(section.SourceType, "InterBase");
-    EXPECT_EQ(section.TargetType, "InterBase");
-    EXPECT_EQ(section.SourceUser, "SYSDBA");
-    EXPECT_EQ(section.TargetUser, "SYSDBA");
-    EXPECT_EQ(section.SourcePassword, "1");
-    EXPECT_EQ(section.TargetPassword, "1");
+    EXPECT_EQ(section.Source.Kind, "InterBase");
+    EXPECT_EQ(section.Target.Kind, "InterBase");
+    EXPECT_EQ(section.Source.User, "SYSDBA");
+    EXPECT_EQ(section.Target.User, "SYSDBA");
+    EXPECT_EQ(section.Source.Password, "1");
+    EXPECT_EQ(section.Target.Password, "1");
     EXPECT_FALSE(section.AutoCommit);
     EXPECT_EQ(section.AutoCommitRecs, 1000);
-    EXPECT_TRUE(section.SourceSQL.empty());
-    EXPECT_TRUE(section.TargetSQL.empty());
-    EXPECT_EQ(section.SourcePath, "");
-    EXPECT_EQ(section.SourceLcCtype, "");
+    EXPECT_TRUE(section.Source.Sql.empty());
+    EXPECT_TRUE(section.Target.Sql.empty());
+    EXPECT_EQ(section.Source.Path, "");
+    EXPECT_EQ(section.Source.LcCtype, "");
     EXPECT_EQ(section.ErrorState, kNoError);
     EXPECT_EQ(section.ListIndex, 0);
     EXPECT_TRUE(section.KeepRunning);
@@ -48,29 +48,29 @@ TEST_F(SectionTest, ReadsEverySetting) {
         "Target_AutoCommit=True\r\nTarget_AutoCommitRecs=0x10\r\nuser_name_Target=writer\r\n"
         "PasswordTarget=pw\r\nTargetUdl=t.udl\r\nTargetSQL1=insert into t values (:A)\r\n");
     const TSection section(ini, "copy");
-    EXPECT_EQ(section.SourcePath, "/data/source.fdb");
-    EXPECT_EQ(section.SourceType, "interbase");
-    EXPECT_EQ(section.SourceLcCtype, "WIN1251");
-    EXPECT_EQ(section.SourceUser, "reader");
-    EXPECT_EQ(section.SourcePassword, "");
-    EXPECT_EQ(section.SourceUdl, "Provider=SQLite;Data Source=x");
-    EXPECT_EQ(section.SourceSQL, (std::vector<std::string>{"select a", "from t"}));
-    EXPECT_EQ(section.TargetPath, "/data/target");
-    EXPECT_EQ(section.TargetType, "UDl");
-    EXPECT_EQ(section.TargetLcCtype, "UTF8");
+    EXPECT_EQ(section.Source.Path, "/data/source.fdb");
+    EXPECT_EQ(section.Source.Kind, "interbase");
+    EXPECT_EQ(section.Source.LcCtype, "WIN1251");
+    EXPECT_EQ(section.Source.User, "reader");
+    EXPECT_EQ(section.Source.Password, "");
+    EXPECT_EQ(section.Source.Udl, "Provider=SQLite;Data Source=x");
+    EXPECT_EQ(section.Source.Sql, (std::vector<std::string>{"select a", "from t"}));
+    EXPECT_EQ(section.Target.Path, "/data/target");
+    EXPECT_EQ(section.Target.Kind, "UDl");
+    EXPECT_EQ(section.Target.LcCtype, "UTF8");
     EXPECT_FALSE(section.AutoCommit);
     EXPECT_EQ(section.AutoCommitRecs, 16);
-    EXPECT_EQ(section.TargetUser, "writer");
-    EXPECT_EQ(section.TargetPassword, "pw");
-    EXPECT_EQ(section.TargetUdl, "t.udl");
-    EXPECT_EQ(section.TargetSQL, std::vector<std::string>{"insert into t values (:A)"});
+    EXPECT_EQ(section.Target.User, "writer");
+    EXPECT_EQ(section.Target.Password, "pw");
+    EXPECT_EQ(section.Target.Udl, "t.udl");
+    EXPECT_EQ(section.Target.Sql, std::vector<std::string>{"insert into t values (:A)"});
 }
 
 TEST_F(SectionTest, AnEmptyKindIsReadAsEmptyNotAsTheDefault) {
     const auto ini = Ini("[S]\r\nSourceType=\r\nTargetType=  \r\n");
     const TSection section(ini, "S");
-    EXPECT_EQ(section.SourceType, "");
-    EXPECT_EQ(section.TargetType, "");
+    EXPECT_EQ(section.Source.Kind, "");
+    EXPECT_EQ(section.Target.Kind, "");
 }
 
 TEST_F(SectionTest, ASnapshotCopiesTheSettingsAndNoLaterChange) {
@@ -82,13 +82,13 @@ TEST_F(SectionTest, ASnapshotCopiesTheSettingsAndNoLaterChange) {
     section.KeepRunning = false;
     const auto snapshot = section.Snapshot();
     section.Name = "Renamed";
-    section.SourcePath = "/data/b.fdb";
-    section.SourceSQL.push_back("select 2");
+    section.Source.Path = "/data/b.fdb";
+    section.Source.Sql.push_back("select 2");
     EXPECT_EQ(snapshot->Name, "Copy");
-    EXPECT_EQ(snapshot->SourcePath, "/data/a.fdb");
-    EXPECT_EQ(snapshot->SourceSQL, std::vector<std::string>{"select 1"});
-    EXPECT_EQ(snapshot->TargetType, "Text");
-    EXPECT_EQ(snapshot->TargetPassword, "secret");
+    EXPECT_EQ(snapshot->Source.Path, "/data/a.fdb");
+    EXPECT_EQ(snapshot->Source.Sql, std::vector<std::string>{"select 1"});
+    EXPECT_EQ(snapshot->Target.Kind, "Text");
+    EXPECT_EQ(snapshot->Target.Password, "secret");
     EXPECT_EQ(snapshot->ListIndex, 4);
     EXPECT_FALSE(snapshot->KeepRunning);
     EXPECT_EQ(snapshot->ErrorState, kNoError);

@@ -584,7 +584,7 @@ TEST_F(TransferTest, AStopRequestEndsTheLoopBetweenRowsAndKeepsWhatWasCommitted)
     }
     // The run works on the settings it started with: editing the section touches none of them.
     section->Name = "Renamed";
-    section->TargetSQL = {"DELETE FROM PEOPLE"};
+    section->Target.Sql = {"DELETE FROM PEOPLE"};
     runs.Stop(*section);
     runs.JoinAll();
 

@@ -20,8 +20,8 @@
 
 #include "KillSettings.h"
 #include "config/IniFile.h"
+#include "config/SectionReader.h"
 #include "config/SectionWriter.h"
-#include "engine/Section.h"
 #include "support/TempDir.h"
 
 namespace quorvane {
@@ -58,12 +58,29 @@ std::vector<std::string> OtherFiles(const fs::path& folder) {
     return names;
 }
 
+// The sections of the file, and the editor's list of them in reversed order.
+struct Reordering {
+    std::vector<SectionSettings> saved;
+    std::vector<config::EditedSection> reversed;
+};
+
+Reordering ReverseSections(const config::IniFile& ini) {
+    Reordering order;
+    for (const std::string& name : ini.ReadSections()) {
+        order.saved.push_back(config::ReadSection(ini, name, {"1"}));
+    }
+    for (std::size_t i = order.saved.size(); i-- > 0;) {
+        order.reversed.push_back({order.saved[i], i});
+    }
+    return order;
+}
+
 // A child process that saves the sections into the file, as the editor's save command does.
-pid_t StartSave(const fs::path& path, const std::vector<const SectionSettings*>& sections) {
+pid_t StartSave(const fs::path& path, const Reordering& order) {
     const pid_t pid = fork();
     if (pid == 0) {
         config::IniFile ini(path.string());
-        config::SaveSections(ini, sections);
+        config::SaveChanges(ini, order.saved, order.reversed);
         _exit(0);
     }
     return pid;
@@ -93,18 +110,9 @@ TEST(IniSaveKillTest, AKilledSaveLeavesTheOldOrTheNewTextAndTheNextSaveClearsIts
     const fs::path path = folder.Path() / "Quorvane.ini";
     test::WriteFile(path, LargeIni());
     config::IniFile ini(path.string());
-    std::vector<std::unique_ptr<TSection>> owned;
-    for (const std::string& name : ini.ReadSections()) {
-        owned.push_back(std::make_unique<TSection>(ini, name));
-    }
-    std::vector<const SectionSettings*> inFileOrder;
-    for (const auto& section : owned) {
-        inFileOrder.push_back(section.get());
-    }
-    const std::vector<const SectionSettings*> reversed(inFileOrder.rbegin(), inFileOrder.rend());
+    const Reordering reversed = ReverseSections(ini);
 
-    // The old text is the file as the editor writes it; the new one has the sections reversed.
-    config::SaveSections(ini, inFileOrder);
+    // The old text is the file as it was written; the new one has the sections reversed.
     const std::string oldText = test::ReadFile(path);
 
     // One save left to end shows the new text and how long the writing takes.
@@ -156,7 +164,10 @@ TEST(IniSaveKillTest, AKilledSaveLeavesTheOldOrTheNewTextAndTheNextSaveClearsIts
               << " temporary files at once\n";
     EXPECT_LE(mostLeftovers, 1U) << "temporary files of killed saves pile up";
 
-    config::SaveSections(ini, inFileOrder);
+    // The sections reversed once more give the old text back.
+    test::WriteFile(path, newText);
+    const Reordering back = ReverseSections(ini);
+    config::SaveChanges(ini, back.saved, back.reversed);
     EXPECT_EQ(test::ReadFile(path), oldText);
     EXPECT_TRUE(OtherFiles(folder.Path()).empty())
         << "left behind: " << ::testing::PrintToString(OtherFiles(folder.Path()));
