@@ -62,7 +62,7 @@ void BatchEventBridge::SectionFinished(const TSection& section, const RunSummary
                                   ? summary.FirstError.substr(prefix.size())
                                   : summary.FirstError;
     finished.FirstError =
-        OneLine(MaskPasswords(error, {section.SourcePassword, section.TargetPassword}));
+        OneLine(MaskPasswords(error, {section.Source.Password, section.Target.Password}));
     {
         const std::lock_guard guard(lock_);
         running_.erase(section.ListIndex);

@@ -46,8 +46,8 @@ TEST(BatchEventBridgeTest, CarriesEachEventAsValuesWhenThePostedStepsRun) {
     SectionSettings settings;
     settings.Name = "B";
     settings.ListIndex = 1;
-    settings.SourcePassword = "s3cret";
-    settings.TargetPassword = "pa55word";
+    settings.Source.Password = "s3cret";
+    settings.Target.Password = "pa55word";
     auto section = std::make_unique<TSection>(settings);
 
     bridge.RowsListed({{"A", "A"}, {"B", "B"}});
