@@ -3,6 +3,7 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(SQLite3 REQUIRED)
 pkg_check_modules(ODBC REQUIRED IMPORTED_TARGET odbc)
+pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
 # firebird-dev and libshp-dev ship no pkg-config files.
 find_library(FBCLIENT_LIBRARY NAMES fbclient REQUIRED)
 find_path(FIREBIRD_INCLUDE_DIR NAMES firebird/Interface.h REQUIRED)

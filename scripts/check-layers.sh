@@ -23,6 +23,7 @@ ib             | data/ib/*                                     | data
 ado-contract   | data/ado/ProviderConnection.h data/ado/TransactionSpan.h data/ado/ConnectionString.* | data
 odbc           | data/ado/odbc/*                               | ado-contract
 sqlite         | data/ado/sqlite/*                             | ado-contract
+postgresql     | data/ado/postgresql/*                         | ado-contract
 filedb/io      | data/ado/filedb/io/*                          | data
 filedb/jet     | data/ado/filedb/jet/*                         | filedb/io
 filedb/sql     | data/ado/filedb/sql/*                         | filedb/jet
@@ -34,7 +35,7 @@ filedb/xls     | data/ado/filedb/xls/*                         | filedb/sheet
 filedb/xlsx    | data/ado/filedb/xlsx/*                        | filedb/sheet filedb/xls
 filedb/access  | data/ado/filedb/access/*                      | filedb/sql
 filedb         | data/ado/filedb/*                             | filedb/text filedb/dbase filedb/paradox filedb/xlsx filedb/access
-ado            | data/ado/*                                    | odbc sqlite filedb
+ado            | data/ado/*                                    | odbc sqlite postgresql filedb
 log            | log/*                                         | ib ado
 config         | config/*                                      | log
 i18n           | i18n/*                                        | config

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts a PostgreSQL 15 cluster on 127.0.0.1 for the ODBC tests, with a role and a database of
 # their own, makes sure the PostgreSQL and SQLite ODBC drivers are registered, and appends
-# QUORVANE_TEST_PG_ODBC (an ODBC connection string) to the env file given as $1.
+# QUORVANE_TEST_PG_ODBC (an ODBC connection string) and QUORVANE_TEST_PG (the native provider's)
+# to the env file given as $1.
 # Does nothing but write the line when the cluster is already running.
 set -euo pipefail
 env_file="${1:?usage: postgresql.sh ENV_FILE}"
@@ -76,3 +77,4 @@ fi
 # UseDeclareFetch makes the driver read a large result in blocks instead of all at once;
 # BoolsAsChar=0 reports booleans as bits.
 echo "QUORVANE_TEST_PG_ODBC='Driver=PostgreSQL Unicode;Server=127.0.0.1;Port=$port;Database=$database;Uid=$role;Pwd=$password;UseDeclareFetch=1;Fetch=1000;BoolsAsChar=0'" >>"$env_file"
+echo "QUORVANE_TEST_PG='Provider=PostgreSQL;Host=127.0.0.1;Port=$port;Database=$database;User ID=$role;Password=$password'" >>"$env_file"

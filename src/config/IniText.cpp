@@ -5,22 +5,6 @@
 #include "platform/AsciiText.h"
 
 namespace quorvane::config {
-namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-}  // namespace
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
     std::vector<std::string_view> lines;
@@ -87,7 +71,7 @@ std::optional<int> ParseIniInteger(std::string_view text) {
             return std::nullopt;
         }
         for (const char c : text) {
-            const int digit = HexDigit(c);
+            const int digit = platform::HexDigitValue(c);
             if (digit < 0) {
                 return std::nullopt;
             }

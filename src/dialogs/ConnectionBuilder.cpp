@@ -31,6 +31,7 @@ const int kFormatCount = static_cast<int>(FileDatabaseFormats().size());
 const int kOdbcDriverIndex = kFormatCount;
 const int kOdbcDataSourceIndex = kFormatCount + 1;
 const int kSqliteIndex = kFormatCount + 2;
+const int kPostgresqlIndex = kFormatCount + 3;
 
 QComboBox* NameList(const QString& objectName, const std::vector<std::string>& names) {
     auto* list = new QComboBox;
@@ -95,6 +96,7 @@ ConnectionBuilder::ConnectionBuilder(QWidget* parent)
     provider_->addItem(BuilderText("OdbcDriver", "ODBC driver"));
     provider_->addItem(BuilderText("OdbcDataSource", "ODBC data source name (DSN)"));
     provider_->addItem(BuilderText("SqliteFile", "SQLite database file"));
+    provider_->addItem(BuilderText("PostgresqlServer", "PostgreSQL server"));
 
     driver_ = NameList(QStringLiteral("cbDriver"), InstalledOdbcDrivers());
     dsn_ = NameList(QStringLiteral("cbDataSourceName"), OdbcDataSourceNames());
@@ -108,6 +110,8 @@ ConnectionBuilder::ConnectionBuilder(QWidget* parent)
     dataSourceLayout->addWidget(dataSource_);
     dataSourceLayout->addWidget(browse_);
     server_ = Field(QStringLiteral("edServer"));
+    port_ = Field(QStringLiteral("edPort"));
+    port_->setPlaceholderText(QStringLiteral("5432"));
     database_ = Field(QStringLiteral("edDatabase"));
     user_ = Field(QStringLiteral("edUser"));
     password_ = Field(QStringLiteral("edPassword"));
@@ -123,6 +127,7 @@ ConnectionBuilder::ConnectionBuilder(QWidget* parent)
     form_->addRow(BuilderText("DataSourceName", "Data source name:"), dsn_);
     form_->addRow(BuilderText("FileOrFolder", "File or folder:"), dataSourceRow_);
     form_->addRow(BuilderText("Server", "Server:"), server_);
+    form_->addRow(BuilderText("Port", "Port:"), port_);
     form_->addRow(BuilderText("Database", "Database:"), database_);
     form_->addRow(BuilderText("User", "User:"), user_);
     form_->addRow(BuilderText("Password", "Password:"), password_);
@@ -166,13 +171,15 @@ void ConnectionBuilder::ShowFieldsOf(int index) {
     const bool odbcDriver = index == kOdbcDriverIndex;
     const bool dataSourceName = index == kOdbcDataSourceIndex;
     const bool odbc = odbcDriver || dataSourceName;
+    const bool postgresql = index == kPostgresqlIndex;
     SetRowVisible(driver_, odbcDriver);
     SetRowVisible(dsn_, dataSourceName);
     SetRowVisible(dataSourceRow_, fileDatabase || index == kSqliteIndex);
-    SetRowVisible(server_, odbcDriver);
-    SetRowVisible(database_, odbcDriver);
-    SetRowVisible(user_, odbc);
-    SetRowVisible(password_, fileDatabase || odbc);
+    SetRowVisible(server_, odbcDriver || postgresql);
+    SetRowVisible(port_, postgresql);
+    SetRowVisible(database_, odbcDriver || postgresql);
+    SetRowVisible(user_, odbc || postgresql);
+    SetRowVisible(password_, fileDatabase || odbc || postgresql);
     SetRowVisible(synchronous_, index == kSqliteIndex);
     SetRowVisible(journalMode_, index == kSqliteIndex);
     testResult_->clear();
@@ -196,6 +203,13 @@ ConnectionFields ConnectionBuilder::Fields() const {
     } else if (index == kOdbcDataSourceIndex) {
         fields.Kind = ProviderKind::OdbcDataSource;
         fields.Dsn = S(dsn_->currentText());
+        fields.User = S(user_->text());
+        fields.Password = S(password_->text());
+    } else if (index == kPostgresqlIndex) {
+        fields.Kind = ProviderKind::Postgresql;
+        fields.Server = S(server_->text());
+        fields.Port = S(port_->text());
+        fields.Database = S(database_->text());
         fields.User = S(user_->text());
         fields.Password = S(password_->text());
     } else {
@@ -237,6 +251,9 @@ void ConnectionBuilder::SetConnectionString(const std::string& text) {
         case ProviderKind::Sqlite:
             index = kSqliteIndex;
             break;
+        case ProviderKind::Postgresql:
+            index = kPostgresqlIndex;
+            break;
     }
     provider_->setCurrentIndex(index);
     ShowFieldsOf(index);
@@ -244,6 +261,7 @@ void ConnectionBuilder::SetConnectionString(const std::string& text) {
     dsn_->setCurrentText(Q(fields.Dsn));
     dataSource_->setText(Q(fields.DataSource));
     server_->setText(Q(fields.Server));
+    port_->setText(Q(fields.Port));
     database_->setText(Q(fields.Database));
     user_->setText(Q(fields.User));
     password_->setText(Q(fields.Password));

@@ -1,7 +1,7 @@
 // The connection builder behind "Build..." of the connection string dialog: the user picks a
 // provider (a file-database format, an ODBC driver from the installed ones, an ODBC data source
-// name, or a SQLite file), fills its fields, may test the connection, and on OK gets the
-// complete connection string, password included.
+// name, a SQLite file or a PostgreSQL server), fills its fields, may test the connection, and on OK
+// gets the complete connection string, password included.
 #pragma once
 
 #include <QDialog>
@@ -52,6 +52,7 @@ class ConnectionBuilder : public QDialog {
     QToolButton* browse_;
     QWidget* dataSourceRow_;
     QLineEdit* server_;
+    QLineEdit* port_;
     QLineEdit* database_;
     QLineEdit* user_;
     QLineEdit* password_;

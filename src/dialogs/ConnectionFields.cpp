@@ -16,6 +16,7 @@ using platform::EqualsIgnoringCase;
 constexpr std::string_view kJetProvider = "Microsoft.Jet.OLEDB.4.0";
 constexpr std::string_view kOdbcProvider = "MSDASQL.1";
 constexpr std::string_view kSqliteProvider = "SQLite";
+constexpr std::string_view kPostgresqlProvider = "PostgreSQL";
 constexpr std::string_view kJetPassword = "Jet OLEDB:Database Password";
 
 // An ODBC driver name goes in braces, as ODBC connection strings write it.
@@ -111,6 +112,14 @@ std::string BuildConnectionString(const ConnectionFields& fields) {
                 .Add(ado::sqlite::kSynchronousKey, fields.Synchronous)
                 .Add(ado::sqlite::kJournalModeKey, fields.JournalMode);
             break;
+        case ProviderKind::Postgresql:
+            builder.AddRaw("Provider", std::string(kPostgresqlProvider))
+                .Add("Host", fields.Server)
+                .Add("Port", fields.Port)
+                .Add("Database", fields.Database)
+                .Add("User ID", fields.User)
+                .Add("Password", fields.Password);
+            break;
     }
     return builder.Finish(fields.Options);
 }
@@ -138,6 +147,14 @@ ConnectionFields ParseConnectionFields(const std::string& text) {
         fields.JournalMode = properties.Value(ado::sqlite::kJournalModeKey);
         known = {"Provider", "Data Source", ado::sqlite::kSynchronousKey,
                  ado::sqlite::kJournalModeKey};
+    } else if (EqualsIgnoringCase(provider, kPostgresqlProvider)) {
+        fields.Kind = ProviderKind::Postgresql;
+        fields.Server = properties.Value("Host");
+        fields.Port = properties.Value("Port");
+        fields.Database = properties.Value("Database");
+        fields.User = properties.Value("User ID");
+        fields.Password = properties.Value("Password");
+        known = {"Provider", "Host", "Port", "Database", "User ID", "Password"};
     } else if (properties.Find("DRIVER") != nullptr) {
         fields.Kind = ProviderKind::OdbcDriver;
         fields.Driver = properties.Value("DRIVER");

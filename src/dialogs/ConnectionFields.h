@@ -1,6 +1,7 @@
 // What the connection builder asks for, and the connection string it makes of it: a file
 // database through the file-database provider (Access, Excel 8.0, Paradox 7.x, dBase 5.0, Text,
-// Excel 12.0 Xml), an ODBC driver or data source name, or a SQLite file. The string holds the
+// Excel 12.0 Xml), an ODBC driver or data source name, a SQLite file, or a PostgreSQL server
+// through the native provider. The string holds the
 // password: it is what the section stores and the engine opens.
 #pragma once
 
@@ -9,7 +10,7 @@
 
 namespace quorvane {
 
-enum class ProviderKind { FileDatabase, OdbcDriver, OdbcDataSource, Sqlite };
+enum class ProviderKind { FileDatabase, OdbcDriver, OdbcDataSource, Sqlite, Postgresql };
 
 // One format of the file-database provider.
 struct FileDatabaseFormat {
@@ -28,6 +29,7 @@ struct ConnectionFields {
     std::string Driver;      // ODBC driver name
     std::string Dsn;         // ODBC data source name
     std::string Server;
+    std::string Port;  // PostgreSQL
     std::string Database;
     std::string User;
     std::string Password;

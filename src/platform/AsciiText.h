@@ -12,6 +12,9 @@ char AsciiLower(char c);
 std::string AsciiLower(std::string_view text);
 std::string AsciiUpper(std::string_view text);
 
+// The value of a hexadecimal digit in either case, or -1 for any other character.
+int HexDigitValue(char c);
+
 // Equal, or starting with prefix, when ASCII letter case is ignored.
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix);

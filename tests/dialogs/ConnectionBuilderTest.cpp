@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "dialogs/OdbcCatalog.h"
+#include "support/PostgresqlServer.h"
 #include "support/TempDir.h"
 #include "uisupport/QtTestApp.h"
 
@@ -46,6 +47,23 @@ TEST_F(ConnectionBuilderTest, TestsASqliteFile) {
     EXPECT_FALSE(builder_.findChild<QLineEdit*>("edServer")->isVisibleTo(&builder_));
     builder_.TestConnection();
     EXPECT_EQ(Result(), "Test connection succeeded.");
+}
+
+TEST_F(ConnectionBuilderTest, TestsAPostgresqlServerThroughTheNativeProvider) {
+    const auto server = test::PostgresqlConnectionString();
+    if (!server) {
+        GTEST_SKIP() << test::kNoPostgresqlServer;
+    }
+    builder_.SetConnectionString(*server);
+    EXPECT_TRUE(builder_.findChild<QLineEdit*>("edPort")->isVisibleTo(&builder_));
+    EXPECT_EQ(builder_.ConnectionString().substr(0, 20), "Provider=PostgreSQL;");
+    builder_.TestConnection();
+    EXPECT_EQ(Result(), "Test connection succeeded.");
+    Field("edPassword", "not-the-password");
+    builder_.TestConnection();
+    EXPECT_TRUE(Result().startsWith("Test connection failed: PostgreSQL: cannot connect"))
+        << Result().toStdString();
+    EXPECT_FALSE(Result().contains("not-the-password"));
 }
 
 // The storage lists show for a SQLite file only, take a string's values in any letter case and

@@ -59,6 +59,17 @@ ConnectionFields SqliteStorage(std::string synchronous, std::string journalMode)
     return fields;
 }
 
+ConnectionFields Postgresql(std::string server, std::string port, std::string password) {
+    ConnectionFields fields;
+    fields.Kind = ProviderKind::Postgresql;
+    fields.Server = std::move(server);
+    fields.Port = std::move(port);
+    fields.Database = "sales";
+    fields.User = "me";
+    fields.Password = std::move(password);
+    return fields;
+}
+
 ConnectionFields WithPassword(ConnectionFields fields, std::string password) {
     fields.Password = std::move(password);
     return fields;
@@ -91,7 +102,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "Provider=MSDASQL.1;DRIVER={SQLite3};DATABASE=/data/out.db;UID=me;"
                    "PWD=\"p;w\";Timeout=5;"},
         FieldsCase{"OdbcDataSource", Dsn("Sales", "me", "pw"),
-                   "Provider=MSDASQL.1;Data Source=Sales;User ID=me;Password=pw;"}),
+                   "Provider=MSDASQL.1;Data Source=Sales;User ID=me;Password=pw;"},
+        FieldsCase{"Postgresql", Postgresql("db.example", "5433", "p;w"),
+                   "Provider=PostgreSQL;Host=db.example;Port=5433;Database=sales;User ID=me;"
+                   "Password=\"p;w\";"}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(ConnectionFieldsParseTest, AStringThatCannotBeReadGivesTheDefault) {

@@ -1,7 +1,7 @@
 // Target_AutoCommit on every transactional target: the rows go in transactions of
 // Target_AutoCommitRecs rows, and a failure leaves exactly the rows before the failing row
 // committed, whether the target keeps a transaction after a failed statement (Firebird, SQLite)
-// or drops it (PostgreSQL).
+// or drops it (PostgreSQL), and when it meets a row's error only as its COPY ends.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -10,6 +10,7 @@
 #include "EngineFixture.h"
 #include "data/ado/AdoConnection.h"
 #include "data/ado/AdoQuery.h"
+#include "support/PostgresqlServer.h"
 
 namespace quorvane::test {
 namespace {
@@ -20,7 +21,7 @@ constexpr int kRows = 25;
 constexpr int kLongName = 17;
 constexpr int kUnreadable = 20;
 
-enum class Target { Firebird, Sqlite, OdbcSqlite, OdbcPostgresql, Dbase };
+enum class Target { Firebird, Sqlite, OdbcSqlite, OdbcPostgresql, Postgresql, Dbase };
 enum class Outcome { AllRows, RowRefused, ReadFails };
 
 struct BatchCase {
@@ -29,8 +30,8 @@ struct BatchCase {
 };
 
 std::string Name(const ::testing::TestParamInfo<BatchCase>& info) {
-    static const char* const targets[] = {"Firebird", "Sqlite", "OdbcSqlite", "OdbcPostgresql",
-                                          "Dbase"};
+    static const char* const targets[] = {"Firebird",       "Sqlite",     "OdbcSqlite",
+                                          "OdbcPostgresql", "Postgresql", "Dbase"};
     static const char* const outcomes[] = {"AllRows", "RowRefused", "ReadFails"};
     return std::string(targets[static_cast<int>(info.param.target)]) + "_" +
            outcomes[static_cast<int>(info.param.outcome)];
@@ -121,8 +122,11 @@ class BatchCommitTest : public EngineFixture, public ::testing::WithParamInterfa
                 table_ = "people";
                 break;
             }
-            case Target::OdbcPostgresql: {
-                postgresql_ = std::getenv("QUORVANE_TEST_PG_ODBC");
+            case Target::OdbcPostgresql:
+            case Target::Postgresql: {
+                postgresql_ = GetParam().target == Target::Postgresql
+                                  ? *PostgresqlConnectionString()
+                                  : std::string(std::getenv("QUORVANE_TEST_PG_ODBC"));
                 connection_ = postgresql_;
                 table_ = "qv_batch_" + std::to_string(getpid());
                 AdoRun(connection_, "DROP TABLE IF EXISTS " + table_);
@@ -173,10 +177,9 @@ class BatchCommitTest : public EngineFixture, public ::testing::WithParamInterfa
 };
 
 TEST_P(BatchCommitTest, CommitsEveryNRowsAndKeepsExactlyTheRowsBeforeAFailure) {
-    if (GetParam().target == Target::OdbcPostgresql &&
-        std::getenv("QUORVANE_TEST_PG_ODBC") == nullptr) {
-        GTEST_SKIP() << "QUORVANE_TEST_PG_ODBC is not set: start the server with "
-                        "scripts/servers/postgresql.sh";
+    if ((GetParam().target == Target::OdbcPostgresql || GetParam().target == Target::Postgresql) &&
+        !PostgresqlConnectionString()) {
+        GTEST_SKIP() << kNoPostgresqlServer;
     }
     std::vector<std::string> lines = SourceLines();
     for (const std::string& line : TargetLines()) {
@@ -220,10 +223,57 @@ TEST_P(BatchCommitTest, CommitsEveryNRowsAndKeepsExactlyTheRowsBeforeAFailure) {
     }
 }
 
+// A trigger that drops some rows makes a COPY store fewer rows than it was given: the batch is
+// then written again as INSERTs, and the dropped rows are logged and not counted, as without
+// batches.
+TEST_F(EngineFixture, RowsATriggerDropsAreNotCountedInABatchAsWithoutOne) {
+    const auto postgresql = PostgresqlConnectionString();
+    if (!postgresql) {
+        GTEST_SKIP() << kNoPostgresqlServer;
+    }
+    const std::string table = "qv_dropping_" + std::to_string(getpid());
+    AdoRun(*postgresql, "DROP TABLE IF EXISTS " + table);
+    AdoRun(*postgresql, "CREATE TABLE " + table + " (ID INTEGER, NAME VARCHAR(40), AMOUNT NUMERIC)");
+    AdoRun(*postgresql, "CREATE FUNCTION " + table +
+                            "_drop() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF NEW.ID % 5 = "
+                            "0 THEN RETURN NULL; END IF; RETURN NEW; END $$");
+    AdoRun(*postgresql, "CREATE TRIGGER d BEFORE INSERT ON " + table +
+                            " FOR EACH ROW EXECUTE FUNCTION " + table + "_drop()");
+    const std::string source = FirebirdPeople(false);
+    for (int id = 1; id <= kRows; ++id) {
+        firebird_.back()->Exec("INSERT INTO PEOPLE (ID, NAME) VALUES (" + std::to_string(id) +
+                               ", 'n')");
+    }
+    for (const bool batches : {false, true}) {
+        AdoRun(*postgresql, "DELETE FROM " + table);
+        const auto section = MakeSection(
+            {"Source Data Path=" + source, "SourceSQL1=SELECT ID, NAME FROM PEOPLE ORDER BY ID",
+             "TargetType=UDL", "TargetUdl=" + *postgresql,
+             std::string("Target_AutoCommit=") + (batches ? "1" : "0"), "Target_AutoCommitRecs=10",
+             "TargetSQL1=INSERT INTO " + table + " (ID, NAME) VALUES (:ID, :NAME)"});
+        RecordingObserver observer;
+        const std::size_t logged = Log().size();
+
+        section->Run(observer);
+
+        EXPECT_THAT(observer.Events(),
+                    ::testing::ElementsAre("Started 0", "DoneCount 0 20", "Stopped 0"))
+            << batches;
+        const auto log = Log();
+        EXPECT_EQ(std::count(log.begin() + static_cast<std::ptrdiff_t>(logged), log.end(),
+                             "!!! [S] Не обработано"),
+                  5)
+            << batches;
+        EXPECT_EQ(ReadAdo(*postgresql, table).size(), 20u) << batches;
+    }
+    AdoRun(*postgresql, "DROP TABLE " + table);
+    AdoRun(*postgresql, "DROP FUNCTION " + table + "_drop()");
+}
+
 std::vector<BatchCase> EveryCase() {
     std::vector<BatchCase> cases;
     for (const Target target : {Target::Firebird, Target::Sqlite, Target::OdbcSqlite,
-                                Target::OdbcPostgresql, Target::Dbase}) {
+                                Target::OdbcPostgresql, Target::Postgresql, Target::Dbase}) {
         for (const Outcome outcome : {Outcome::AllRows, Outcome::RowRefused, Outcome::ReadFails}) {
             cases.push_back({target, outcome});
         }

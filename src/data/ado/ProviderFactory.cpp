@@ -7,6 +7,7 @@
 #include "data/Errors.h"
 #include "data/ado/DataLinkFile.h"
 #include "data/ado/odbc/OdbcConnection.h"
+#include "data/ado/postgresql/PgConnection.h"
 #include "data/ado/sqlite/SqliteConnection.h"
 #include "data/ado/sqlite/SqlitePragmas.h"
 #include "platform/AsciiText.h"
@@ -17,6 +18,7 @@ namespace {
 constexpr std::string_view kJetProvider = "Microsoft.Jet.OLEDB.4.0";
 constexpr std::string_view kOdbcProvider = "MSDASQL";
 constexpr std::string_view kSqliteProvider = "SQLite";
+constexpr std::string_view kPostgresqlProvider = "PostgreSQL";
 
 // OLE DB names of the data source and the credentials, and the ODBC keys they stand for.
 struct KeyMapping {
@@ -183,6 +185,9 @@ std::unique_ptr<ProviderConnection> OpenProvider(const std::string& connectionSt
     }
     if (IsProvider(provider, kSqliteProvider)) {
         return OpenSqliteFile(properties);
+    }
+    if (IsProvider(provider, kPostgresqlProvider)) {
+        return postgresql::OpenPostgresqlConnection(properties);
     }
     throw EOleException("Provider cannot be found. It may not be properly installed: '" + provider +
                         "'");

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -178,18 +179,22 @@ std::string Count(Connection& connection, const std::string& table) {
     return Scalar(connection, "SELECT COUNT(*) FROM " + table);
 }
 
-TEST_P(ProviderConformance, WritesAndReadsEveryType) {
-    const std::vector<TypeCase>& types = GetParam().Types;
-    std::string columns = "id INTEGER";
+// Writes a row of every type and a row of nulls into table, then reads them back: the values
+// must come back as the provider's types say. withColumns: the INSERT names its columns, which
+// makes it a plain INSERT that a batch may load in bulk.
+void WriteAndReadEveryType(TestConnection& connection, const std::string& table,
+                           const std::vector<TypeCase>& types, bool withColumns,
+                           const std::function<void()>& begin, const std::function<void()>& end) {
+    std::string names = "id";
     std::string placeholders = ":ID";
     for (size_t i = 0; i < types.size(); ++i) {
-        columns += ", " + types[i].Column;
+        names += ", " + types[i].Column.substr(0, types[i].Column.find(' '));
         placeholders += ", :V" + std::to_string(i);
     }
-    const auto connection = OpenWithTable("qv_types", columns);
-
-    const auto insert =
-        connection->NewQuery({"INSERT INTO " + T("qv_types") + " VALUES (" + placeholders + ")"});
+    begin();
+    const auto insert = connection.NewQuery({"INSERT INTO " + table +
+                                             (withColumns ? " (" + names + ")" : std::string()) +
+                                             " VALUES (" + placeholders + ")"});
     ASSERT_EQ(insert->ParamCount(), static_cast<int>(types.size()) + 1);
     insert->Params(0).SetValue(1);
     for (size_t i = 0; i < types.size(); ++i) {
@@ -202,8 +207,9 @@ TEST_P(ProviderConformance, WritesAndReadsEveryType) {
         insert->Params(static_cast<int>(i) + 1).SetValue(Variant());
     }
     ASSERT_EQ(insert->ExecSQL(), 1);
+    end();
 
-    const auto select = connection->NewQuery({"SELECT * FROM " + T("qv_types") + " ORDER BY id"});
+    const auto select = connection.NewQuery({"SELECT * FROM " + table + " ORDER BY id"});
     select->Open();
     ASSERT_EQ(select->FieldCount(), static_cast<int>(types.size()) + 1);
     for (size_t i = 0; i < types.size(); ++i) {
@@ -219,6 +225,72 @@ TEST_P(ProviderConformance, WritesAndReadsEveryType) {
     }
     select->Next();
     EXPECT_TRUE(select->Eof());
+}
+
+std::string EveryTypeColumns(const std::vector<TypeCase>& types) {
+    std::string columns = "id INTEGER";
+    for (const TypeCase& type : types) {
+        columns += ", " + type.Column;
+    }
+    return columns;
+}
+
+TEST_P(ProviderConformance, WritesAndReadsEveryType) {
+    const std::vector<TypeCase>& types = GetParam().Types;
+    const auto connection = OpenWithTable("qv_types", EveryTypeColumns(types));
+    WriteAndReadEveryType(
+        *connection, T("qv_types"), types, false, [] {}, [] {});
+}
+
+// The transfer's batches: many rows of a plain INSERT in one transaction, which a provider may
+// load in bulk, come back as the same statement's rows one by one do.
+TEST_P(ProviderConformance, WritesEveryTypeInABatchAsRowByRow) {
+    if (SkipUnlessAdoConnection()) {
+        GTEST_SKIP() << "an ADO connection's behaviour";
+    }
+    const std::vector<TypeCase>& types = GetParam().Types;
+    const auto connection = ConnectWithTable("qv_batch", EveryTypeColumns(types));
+    AdoTestConnection view(*connection);
+    WriteAndReadEveryType(
+        view, T("qv_batch"), types, true, [&] { connection->BeginTrans(TransactionSpan::Batch); },
+        [&] { connection->CommitTrans(); });
+}
+
+// A row the table refuses fails its batch by the commit at the latest, and leaves no
+// transaction open and no row of the batch stored.
+TEST_P(ProviderConformance, ABatchWithARefusedRowFailsByItsCommitAndStoresNoRow) {
+    if (SkipUnlessAdoConnection() || !GetParam().NotNull) {
+        GTEST_SKIP() << "an ADO connection that enforces NOT NULL";
+    }
+    const auto connection =
+        ConnectWithTable("qv_refused", "id INTEGER NOT NULL, name " + GetParam().TextType);
+    connection->BeginTrans(TransactionSpan::Batch);
+    AdoQuery insert;
+    insert.SetConnection(connection.get());
+    insert.SetSQL({"INSERT INTO " + T("qv_refused") + " (id, name) VALUES (:ID, :NAME)"});
+    const auto write = [&] {
+        for (int id : {1, 0, 3}) {
+            insert.Params(0).SetValue(id == 0 ? Variant() : Variant(id));
+            insert.Params(1).SetValue("a\tb\t\\N\n" + std::to_string(id));
+            insert.ExecSQL();
+        }
+        connection->CommitTrans();
+    };
+    EXPECT_TRUE(RaisesProviderError(write));
+    if (connection->InTransaction()) {
+        connection->RollbackTrans();
+    }
+    EXPECT_EQ(Count(*Connect(), T("qv_refused")), "0");
+    // The connection goes on: a batch of good rows, with tabs, line ends and backslashes.
+    connection->BeginTrans(TransactionSpan::Batch);
+    for (int id : {1, 2}) {
+        insert.Params(0).SetValue(id);
+        insert.Params(1).SetValue(std::string("a\tb\t\\N\r\n") + std::to_string(id));
+        insert.ExecSQL();
+    }
+    connection->CommitTrans();
+    EXPECT_EQ(Scalar(*Connect(), "SELECT name FROM " + T("qv_refused") + " WHERE id = 2"),
+              "a\tb\t\\N\r\n2");
 }
 
 TEST_P(ProviderConformance, KeepsTextWithQuotesSeparatorsAndNonLatinLetters) {

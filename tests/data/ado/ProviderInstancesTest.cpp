@@ -1,11 +1,13 @@
-// The provider conformance suite on native SQLite, SQLite through ODBC and PostgreSQL through
-// ODBC (a real server: scripts/servers/postgresql.sh sets QUORVANE_TEST_PG_ODBC).
+// The provider conformance suite on native SQLite, SQLite through ODBC, and PostgreSQL through
+// ODBC and natively (a real server: scripts/servers/postgresql.sh sets QUORVANE_TEST_PG_ODBC).
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
 #include "ProviderConformance.h"
 #include "data/ado/AdoConnection.h"
 #include "data/ado/AdoQuery.h"
+#include "support/PostgresqlServer.h"
 #include "support/RunCommand.h"
 
 namespace quorvane::ado::test {
@@ -109,6 +111,27 @@ ProviderSetup OdbcPostgresql() {
     return setup;
 }
 
+// The native provider on libpq, on the same server.
+ProviderSetup NativePostgresql() {
+    ProviderSetup setup = OdbcPostgresql();
+    setup.Name = "NativePostgresql";
+    setup.Unavailable = quorvane::test::kNoPostgresqlServer;
+    setup.Prepare = [](const quorvane::test::TempDir&) {
+        return quorvane::test::PostgresqlConnectionString();
+    };
+    setup.Unopenable = [](const quorvane::test::TempDir&) {
+        return std::string("Provider=PostgreSQL;Host=127.0.0.1;Port=1;Database=none");
+    };
+    setup.Types.push_back({"r REAL", Variant(0.15), Variant(0.15)});
+    setup.Types.push_back({"nn NUMERIC(40,20)",
+                           Variant(std::string("12345678901234567890.12345678901234567891")),
+                           Variant(std::string("12345678901234567890.12345678901234567891"))});
+    setup.Types.push_back({"inf DOUBLE PRECISION", Variant(-HUGE_VAL), Variant(-HUGE_VAL)});
+    setup.Types.push_back({"tx TEXT", Variant(std::string("tab\there\\N\r\n")),
+                           Variant(std::string("tab\there\\N\r\n"))});
+    return setup;
+}
+
 // SQLite's ODBC driver ends wide text at its first NUL, and reads any text only up to it: what
 // was written is read with python3.
 TEST(OdbcSqliteText, KeepsEveryByteOfATextWithANul) {
@@ -133,7 +156,8 @@ TEST(OdbcSqliteText, KeepsEveryByteOfATextWithANul) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Providers, ProviderConformance,
-                         ::testing::Values(NativeSqlite(), OdbcSqlite(), OdbcPostgresql()),
+                         ::testing::Values(NativeSqlite(), OdbcSqlite(), OdbcPostgresql(),
+                                           NativePostgresql()),
                          ProviderConformance::SetupName);
 
 }  // namespace
