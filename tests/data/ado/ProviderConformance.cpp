@@ -97,7 +97,7 @@ std::unique_ptr<AdoConnection> ProviderConformance::ConnectWithTable(const std::
         return Connect();
     }
     auto connection = Connect();
-    Recreate(*connection, table, columns);
+    Recreate(*connection, T(table), columns);
     return connection;
 }
 
@@ -124,10 +124,10 @@ std::unique_ptr<TestConnection> ProviderConformance::OpenWithTable(const std::st
     }
     auto connection = Open();
     if (setup.RecreateTable) {
-        setup.RecreateTable(*connection, table, columns);
+        setup.RecreateTable(*connection, T(table), columns);
     } else {
-        Execute(*connection, "DROP TABLE IF EXISTS " + table);
-        Execute(*connection, "CREATE TABLE " + table + " (" + columns + ")");
+        Execute(*connection, "DROP TABLE IF EXISTS " + T(table));
+        Execute(*connection, "CREATE TABLE " + T(table) + " (" + columns + ")");
     }
     if (connection->InTransaction()) {
         connection->CommitTrans();
@@ -399,8 +399,8 @@ TEST_P(ProviderConformance, ReportsRowsAffectedByUpdatesAndDeletes) {
     EXPECT_LE(update->ExecSQL(), 0);
     EXPECT_EQ(Execute(*connection, "DELETE FROM " + T("qv_rows") + " WHERE id > 3"), 2);
     // A statement that changes no rows does not report an earlier statement's count.
-    EXPECT_LE(Execute(*connection, "CREATE TABLE qv_rows2 (id INTEGER)"), 0);
-    Execute(*connection, "DROP TABLE qv_rows2");
+    EXPECT_LE(Execute(*connection, "CREATE TABLE " + T("qv_rows2") + " (id INTEGER)"), 0);
+    Execute(*connection, "DROP TABLE " + T("qv_rows2"));
 }
 
 TEST_P(ProviderConformance, CommitsAndRollsBackTransactions) {

@@ -54,7 +54,8 @@ struct ProviderSetup {
 
     // File databases, whose tables are files that exist before a connection opens: CreateTable
     // makes one, empty, in the data source (CREATE TABLE would only make a table of the
-    // connection's own), and TableName gives the name SQL uses for it ("[qv_x.csv]").
+    // connection's own). TableName gives the name SQL uses for a table ("[qv_x.csv]"; on a
+    // server that two setups share, a name of the setup's own).
     std::function<void(const quorvane::test::TempDir& folder, const std::string& table,
                        const std::vector<ColumnDefinition>& columns)>
         CreateTable;

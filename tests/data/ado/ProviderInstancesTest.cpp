@@ -122,6 +122,8 @@ ProviderSetup NativePostgresql() {
     setup.Unopenable = [](const quorvane::test::TempDir&) {
         return std::string("Provider=PostgreSQL;Host=127.0.0.1;Port=1;Database=none");
     };
+    // Its tables stand beside those of the ODBC setup on the same server.
+    setup.TableName = [](const std::string& table) { return table + "_native"; };
     setup.Types.push_back({"r REAL", Variant(0.15), Variant(0.15)});
     setup.Types.push_back({"nn NUMERIC(40,20)",
                            Variant(std::string("12345678901234567890.12345678901234567891")),
