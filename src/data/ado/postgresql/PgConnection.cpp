@@ -1,5 +1,6 @@
 #include "data/ado/postgresql/PgConnection.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <vector>
