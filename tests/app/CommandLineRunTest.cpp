@@ -383,7 +383,8 @@ TEST_F(BatchOptionsTest, OffATerminalABatchPrintsNothingUnlessAsked) {
 
 TEST_F(BatchOptionsTest, OnATerminalTheSummaryIsPrinted) {
     const test::ProgramOutcome outcome = test::RunProgramWith(
-        "/usr/bin/script", home_.Path(), Settings(home_.Path()),
+        "/usr/bin/script", home_.Path(),
+        "-u LC_ALL -u LC_MESSAGES " + Settings(home_.Path()) + " LANG=C.UTF-8",
         std::string("-qec '") + QUORVANE_EXECUTABLE + " --section S2' /dev/null");
     EXPECT_EQ(outcome.status, 0) << outcome.output;
     EXPECT_NE(outcome.output.find("Section  State"), std::string::npos) << outcome.output;
@@ -391,6 +392,12 @@ TEST_F(BatchOptionsTest, OnATerminalTheSummaryIsPrinted) {
         << outcome.output;
     EXPECT_NE(outcome.output.find("Total    ok                2"), std::string::npos)
         << outcome.output;
+    // The row's captions, as scripts read them, in the English of a locale that is not Russian.
+    EXPECT_NE(outcome.output.find("S2: Ожидание\r\n"), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find("S2:  Ok!!! Обработано  2\r\n"), std::string::npos)
+        << outcome.output;
+    EXPECT_NE(outcome.output.find("S2:  Stop\r\n"), std::string::npos) << outcome.output;
+    EXPECT_NE(test::ReadLogs(home_.Path()).find(" Run finished\r\n"), std::string::npos);
     EXPECT_EQ(Copied("S2"), kPeople);
 }
 

@@ -363,6 +363,11 @@ TEST_P(StopSignalTest, StopsTheRunBetweenRowsAndEndsWith128PlusTheSignal) {
     EXPECT_TRUE(test::ReadFile(folder / "out.csv").ends_with("\r\n"));
     const std::string log = ReadLogs(home_.Path());
     EXPECT_TRUE(log.ends_with("\r\n\r\n")) << log;
+    EXPECT_NE(log.find(" Signal " + std::to_string(GetParam().number) +
+                       ": every section is asked to stop at its next record\r\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("[Long] stopped, "), std::string::npos) << log;
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StopSignalTest,

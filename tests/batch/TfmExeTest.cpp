@@ -1,5 +1,6 @@
 #include "batch/TfmExe.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -12,10 +13,13 @@
 #include "i18n/LanguageFile.h"
 #include "i18n/MessageTable.h"
 #include "session/Session.h"
+#include "support/TestHome.h"
 #include "uisupport/QtTestApp.h"
 
 namespace quorvane {
 namespace {
+
+using ::testing::ElementsAre;
 
 // The picture a state image stands for, to compare a row's icon with.
 QImage StatePicture(StateImage image) {
@@ -129,17 +133,23 @@ TEST_F(TfmExeTest, FinalStateReplacesTheCountAndUnknownRowsAreIgnored) {
     EXPECT_EQ(RowPicture(Row(0)), StatePicture(StateImage::Failed));
 }
 
-TEST_F(TfmExeTest, ClosingOnlyHidesTheWindow) {
+TEST_F(TfmExeTest, ClosingOnlyHidesTheWindowAndIsLogged) {
+    test::TestHome home;
     window_->show();
     EXPECT_FALSE(window_->close());
     EXPECT_TRUE(window_->isHidden());
     window_->Open1Click();
     EXPECT_TRUE(window_->isVisible());
+    EXPECT_THAT(home.LogTexts(),
+                ElementsAre("The progress window was closed: it is hidden and the batch runs on"));
 }
 
-TEST_F(TfmExeTest, CloseStopsEverySectionAndRetiresTheMenu) {
+TEST_F(TfmExeTest, CloseStopsEverySectionRetiresTheMenuAndIsLogged) {
+    test::TestHome home;
     EXPECT_FALSE(session_.Runs.StopRequested());
     window_->Close1Click();
+    EXPECT_THAT(home.LogTexts(),
+                ElementsAre("Close: every section is asked to stop at its next record"));
     EXPECT_TRUE(session_.Runs.StopRequested());
     for (const char* name : {"Open1", "N1", "Close1"}) {
         EXPECT_FALSE(window_->findChild<QAction*>(name)->isVisible()) << name;
