@@ -210,6 +210,27 @@ TEST(TextInsert, RoundTripsThroughTheModuleAndPythonCsv) {
               "['2', '', ''], ['3', ' pad ', '1000']]\n");
 }
 
+// Doubles are written in plain notation where people write them so, and read back as the
+// same numbers by a reader that guesses the column's type.
+TEST(TextInsert, WritesDoublesInPlainNotationThatReadBackAsNumbers) {
+    TempDir dir;
+    WriteFile(dir.File("n.csv"), "d\n0.5\n");
+    {
+        SqlConnection db(TextFolder(dir.Path().string()));
+        ASSERT_EQ(db.Exec("INSERT INTO [n.csv] VALUES (2e6), (1.5e9), (5e-4), (250000.5), (1e300)"),
+                  "");
+    }
+    EXPECT_EQ(ReadFile(dir.File("n.csv")),
+              "d\n0.5\n2000000\n1500000000\n0.0005\n250000.5\n1e+300\n");
+    SqlConnection db(TextFolder(dir.Path().string()));
+    EXPECT_EQ(db.Query("SELECT typeof(d), d FROM [n.csv] WHERE rowid > 1"),
+              (Rows{{"real", "2000000.0"},
+                    {"real", "1500000000.0"},
+                    {"real", "0.0005"},
+                    {"real", "250000.5"},
+                    {"text", "1e+300"}}));
+}
+
 TEST(TextInsert, WritesTheHeaderIntoAnEmptyFileDescribedBySchemaIni) {
     TempDir dir;
     WriteFile(dir.File("new.csv"), "");
