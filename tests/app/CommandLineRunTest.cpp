@@ -299,6 +299,59 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(param.param.name);
     });
 
+// A language file named on the command line or in QUORVANE_LANGUAGE gives the log its texts;
+// one that does not exist ends the program before anything runs.
+struct LanguageOptionCase {
+    const char* name;
+    const char* settings;   // more environment, "FILE" standing for the file's path
+    const char* arguments;  // "FILE" likewise
+    bool writeFile;
+    int status;
+    const char* logged;  // in the log; empty: no log at all
+};
+
+class LanguageOptionTest : public BatchOptionsTest,
+                           public ::testing::WithParamInterface<LanguageOptionCase> {};
+
+TEST_P(LanguageOptionTest, NamesTheFileToRead) {
+    const LanguageOptionCase& c = GetParam();
+    const fs::path file = home_.Path() / "texts" / "mine.lng";
+    if (c.writeFile) {
+        fs::create_directories(file.parent_path());
+        test::WriteFile(file, "[Messages]\n0006=my start\n0007=my end\n");
+    }
+    const auto withFile = [&](std::string text) {
+        if (const size_t at = text.find("FILE"); at != std::string::npos) {
+            text.replace(at, 4, file.string());
+        }
+        return text;
+    };
+    const test::ProgramOutcome outcome = test::RunProgramWith(
+        QUORVANE_EXECUTABLE, home_.Path(), Settings(home_.Path()) + " " + withFile(c.settings),
+        withFile(c.arguments) + " --section S1");
+    EXPECT_EQ(outcome.status, c.status) << outcome.output;
+    if (*c.logged == '\0') {
+        EXPECT_EQ(outcome.output,
+                  "quorvane: the language file " + file.string() + " does not exist\n");
+        EXPECT_EQ(Copied("S1"), kEmptyOut);
+    } else {
+        EXPECT_NE(test::ReadLogs(home_.Path()).find(c.logged), std::string::npos);
+        EXPECT_EQ(Copied("S1"), kPeople);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LanguageOptionTest,
+    ::testing::Values(LanguageOptionCase{"Option", "", "--language FILE", true, 0, " my start\r\n"},
+                      LanguageOptionCase{"Environment", "QUORVANE_LANGUAGE='FILE'", "", true, 0,
+                                         " my end\r\n\r\n"},
+                      LanguageOptionCase{"OptionBeforeEnvironment", "QUORVANE_LANGUAGE=/none.lng",
+                                         "--language=FILE", true, 0, " my end\r\n"},
+                      LanguageOptionCase{"Missing", "", "--language FILE", false, 2, ""}),
+    [](const ::testing::TestParamInfo<LanguageOptionCase>& param) {
+        return std::string(param.param.name);
+    });
+
 TEST_F(BatchOptionsTest, UnknownOptionShowsTheUsageAndRunsNothing) {
     const test::ProgramOutcome outcome = RunQuorvane(home_.Path(), "--hlep");
     EXPECT_EQ(outcome.status, 2);

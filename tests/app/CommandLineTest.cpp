@@ -78,6 +78,7 @@ TEST_P(OptionsTest, OptionsStandAnywhereAndKeepTheirValues) {
     EXPECT_EQ(parsed.Check, expected.Check);
     EXPECT_EQ(parsed.Summary, expected.Summary);
     EXPECT_EQ(parsed.SummaryJsonPath, expected.SummaryJsonPath);
+    EXPECT_EQ(parsed.LanguagePath, expected.LanguagePath);
 }
 
 CommandLine Expected(StartMode mode, std::string config, std::vector<std::string> sections,
@@ -102,6 +103,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--section", "B", "/P", "--config", "a.ini", "--section=A", "--check",
                     "--summary", "--summary-json", "out.json"},
                    Expected(StartMode::ParallelBatch, "a.ini", {"B", "A"}, true, true, "out.json")},
+        OptionCase{"Language",
+                   {"/i", "--language", "texts/en.lng"},
+                   [] {
+                       CommandLine line = Expected(StartMode::Editor, "", {}, false, false, "");
+                       line.LanguagePath = "texts/en.lng";
+                       return line;
+                   }()},
         OptionCase{"ValueWithEquals",
                    {"--config=dir/x=y.ini"},
                    Expected(kSequential, "dir/x=y.ini", {}, false, false, "")},

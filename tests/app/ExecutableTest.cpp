@@ -14,6 +14,7 @@
 #include <fstream>
 #include <future>
 #include <string>
+#include <vector>
 
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
@@ -61,6 +62,30 @@ TEST_F(ExecutableTest, BatchWithoutIniFileWritesTheTemplateAndLogsMessage2) {
     EXPECT_NE(log.find(" the end\r\n\r\n"), std::string::npos) << log;
     // No editor is built in a batch: its message for a failed load never appears.
     EXPECT_EQ(log.find("no load"), std::string::npos) << log;
+}
+
+TEST_F(ExecutableTest, WithoutALanguageFileEveryFailureKeepsItsReason) {
+    test::WriteFile(home_.Path() / "Quorvane.ini",
+                    "[NoSql]\r\nSource Data Path=" + (home_.Path() / "a.fdb").string() +
+                        "\r\nTarget Data Path=" + (home_.Path() / "b.fdb").string() + "\r\n");
+    const test::ProgramOutcome outcome = test::RunProgramWith(
+        QUORVANE_EXECUTABLE, home_.Path(),
+        "-u LC_ALL -u LC_MESSAGES QUORVANE_HOME='" + home_.Path().string() +
+            "' QUORVANE_REGISTRY='" + (home_.Path() / "registry.reg").string() + "' LANG=C.UTF-8",
+        "--summary-json s.json");
+    EXPECT_EQ(outcome.status, 1) << outcome.output;
+    const std::string reason = "The InterBase source statement is empty (SourceSQL1 and on)";
+    EXPECT_EQ(outcome.output, "quorvane: [NoSql] failed: " + reason + "\n");
+    const std::string log = ReadLogs(home_.Path());
+    const std::vector<std::string> lines = {
+        " Run started\r\n", " [NoSql] " + reason + "\r\n",
+        " [NoSql] The connections to the databases could not be prepared\r\n",
+        " Run finished\r\n\r\n"};
+    for (const std::string& line : lines) {
+        EXPECT_NE(log.find(line), std::string::npos) << line << log;
+    }
+    EXPECT_NE(test::ReadFile(home_.Path() / "s.json").find("\"error\": \"" + reason + "\""),
+              std::string::npos);
 }
 
 // One Text section that copies people.csv of `folder` into out.csv there.

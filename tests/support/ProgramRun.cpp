@@ -25,7 +25,7 @@ ProgramOutcome RunProgramWith(const std::filesystem::path& executable,
     const std::filesystem::path suppressions = WriteLeakSuppressions(folder);
     const std::string command =
         "cd '" + folder.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY" +
-        " -u QT_QPA_PLATFORM -u QUORVANE_HOME -u QUORVANE_REGISTRY" +
+        " -u QT_QPA_PLATFORM -u QUORVANE_HOME -u QUORVANE_REGISTRY -u QUORVANE_LANGUAGE" +
         " -u XDG_CONFIG_HOME -u XDG_STATE_HOME " + settings +
         " LSAN_OPTIONS='suppressions=" + suppressions.string() + "' timeout " +
         std::to_string(timeoutSeconds) + " '" + executable.string() + "' " + arguments + " 2>&1";
