@@ -2,6 +2,8 @@
 
 #include "data/ado/filedb/dbase/DbaseTable.h"
 #include "data/ado/filedb/io/FolderListing.h"
+#include "data/ado/filedb/sql/ExtendedProperties.h"
+#include "data/ado/filedb/text/CharacterSet.h"
 
 namespace quorvane::ado::filedb {
 
@@ -15,7 +17,15 @@ std::vector<TableEntry> DbaseFormat::Discover(const FileDatabaseOptions& options
 
 std::unique_ptr<Table> DbaseFormat::Open(const FileDatabaseOptions& options,
                                          const std::string& location) const {
-    return std::make_unique<DbaseTable>(location, options.ReadOnly);
+    std::optional<std::string> codePage;
+    if (const auto characterSet = FindOption(options.ExtendedProperties, "CharacterSet")) {
+        try {
+            codePage = CodePageOfCharacterSet(*characterSet);
+        } catch (const EOleException& error) {
+            throw EOleException("Extended Properties: " + error.Message());
+        }
+    }
+    return std::make_unique<DbaseTable>(location, options.ReadOnly, codePage);
 }
 
 }  // namespace quorvane::ado::filedb

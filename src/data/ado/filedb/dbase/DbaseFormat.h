@@ -1,5 +1,6 @@
 // The dBase format: the data source is a folder and every .dbf file in it is a table, named by
-// its file name without the extension, as the name is written on disk.
+// its file name without the extension, as the name is written on disk. CharacterSet in Extended
+// Properties ("dBase 5.0;CharacterSet=850") names the code page of the tables that name none.
 #pragma once
 
 #include "data/ado/filedb/sql/TableModule.h"

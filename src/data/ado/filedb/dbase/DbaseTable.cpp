@@ -6,10 +6,14 @@
 
 #include "data/Errors.h"
 #include "data/ZeroPadded.h"
+#include "data/ado/filedb/dbase/DbaseCodePage.h"
+#include "data/ado/filedb/dbase/DbfFieldValue.h"
+#include "data/ado/filedb/dbase/DbtMemoFile.h"
+#include "data/ado/filedb/dbase/FptMemoFile.h"
 #include "data/ado/filedb/dbase/ShapelibHooks.h"
 #include "data/ado/filedb/io/FileFormatError.h"
 #include "data/ado/filedb/io/FileLease.h"
-#include "data/ado/filedb/io/FileLock.h"
+#include "data/ado/filedb/io/LittleEndian.h"
 #include "data/ado/filedb/sql/ColumnValue.h"
 #include "platform/AsciiText.h"
 #include "platform/CodePage.h"
@@ -20,7 +24,7 @@ namespace {
 // The fixed part of a .dbf header: version, date, record count, lengths and flags.
 constexpr std::size_t kHeaderPrefix = 32;
 
-Column ColumnOf(const DbfField& field) {
+Column ColumnOf(const DbfHeader& header, const DbfField& field) {
     Column column;
     column.Name = field.Name;
     column.Width = field.Width;
@@ -35,11 +39,25 @@ Column ColumnOf(const DbfField& field) {
                 column.Type = ColumnType::Integer;
             }
             break;
+        case 'I':
+            column.Type = ColumnType::Integer;
+            break;
+        case 'Y':
+            column.Type = ColumnType::Decimal;
+            column.Width = 19;  // a 64-bit count of ten-thousandths
+            column.Scale = 4;
+            break;
         case 'F':
             column.Type = ColumnType::Double;
             break;
+        case 'B':
+            column.Type = header.IsVisualFoxPro() ? ColumnType::Double : ColumnType::Text;
+            break;
         case 'D':
             column.Type = ColumnType::Date;
+            break;
+        case 'T':
+            column.Type = ColumnType::Timestamp;
             break;
         case 'L':
             column.Type = ColumnType::Boolean;
@@ -49,6 +67,22 @@ Column ColumnOf(const DbfField& field) {
             break;
     }
     return column;
+}
+
+// Whether the value of a field of this type is bytes, not text.
+bool IsBinary(const DbfHeader& header, char type) {
+    return type == 'G' || type == 'W' || type == 'Q' || (type == 'B' && !header.IsVisualFoxPro());
+}
+
+// Whether a field of this type names a block of the memo file.
+bool IsMemo(const DbfHeader& header, char type) {
+    return type == 'M' || type == 'G' || type == 'W' || (type == 'B' && !header.IsVisualFoxPro());
+}
+
+// Text as a field holds it, without the blanks and NULs that pad it.
+std::string_view WithoutPadding(std::string_view bytes) {
+    const std::size_t end = bytes.find_last_not_of(std::string_view(" \0", 2));
+    return bytes.substr(0, end == std::string_view::npos ? 0 : end + 1);
 }
 
 // What an empty (null) field holds, as shapelib writes it.
@@ -100,81 +134,63 @@ class DbaseCursor : public RowCursor {
 
 }  // namespace
 
-std::string DbaseCodePage(const char* shapelibCodePage) {
-    const std::string code = platform::AsciiLower(
-        platform::TrimBlanks(shapelibCodePage != nullptr ? shapelibCodePage : ""));
-    if (code.starts_with("ldid/")) {
-        int ldid = 0;
-        std::from_chars(code.data() + 5, code.data() + code.size(), ldid);
-        switch (ldid) {
-            case 0x01:
-                return "CP437";
-            case 0x02:
-                return "CP850";
-            case 0x03:
-                return "CP1252";
-            case 0x26:
-            case 0x65:
-                return "CP866";
-            case 0x64:
-                return "CP852";
-            case 0xC8:
-                return "CP1250";
-            default:
-                return "CP1251";  // 0x57 (the system's ANSI), 0xC9 and unmarked tables
-        }
-    }
-    if (code.empty() || code == "ansi") {
-        return "CP1251";
-    }
-    if (code == "utf-8" || code == "utf8" || code == "65001") {
-        return "UTF-8";
-    }
-    std::string digits;
-    for (const char c : code) {
-        if (c >= '0' && c <= '9') {
-            digits += c;
-        }
-    }
-    return digits.empty() ? code : "CP" + digits;
-}
-
-DbaseTable::DbaseTable(std::string path, bool readOnly)
+DbaseTable::DbaseTable(std::string path, bool readOnly, const std::optional<std::string>& codePage)
     : path_(std::move(path)), readOnly_(readOnly) {
     file_ = std::make_unique<FileHandle>(
         path_, readOnly_ ? FileHandle::Access::Read : FileHandle::Access::ReadWriteWhenAllowed);
+    // Read as the file is: the records the header counts are committed whatever follows them,
+    // and a write repairs what follows under the file's lock.
+    header_ = ReadDbfHeader(*file_);
     if (file_->Writable()) {
-        // Under the lock: the records of another writer's commit are not yet counted in the header.
-        const FileLock lock(*file_);
-        Refresh();
         file_->MapHead(kHeaderPrefix);
-    } else {
-        header_ = ReadDbfHeader(*file_);
     }
     OpenShapelib();
-    codec_ = std::make_unique<TextCodec>(DbaseCodePage(DBFGetCodePage(dbf_)));
     try {
-        platform::ConvertToUtf8("", codec_->Name());
-    } catch (const Exception&) {
+        codec_ = std::make_unique<TextCodec>(DbaseCodePage(DBFGetCodePage(dbf_), codePage));
+        try {
+            platform::ConvertToUtf8("", codec_->Name());
+        } catch (const Exception&) {
+            throw EOleException("unknown code page '" + codec_->Name() + "'");
+        }
+    } catch (const EOleException& error) {
         // The destructor does not run for a constructor that throws.
         DBFClose(dbf_);
-        throw FileFormatError::CannotOpen(path_, "unknown code page '" + codec_->Name() + "'");
+        throw FileFormatError::CannotOpen(path_, error.Message());
     }
-    for (const auto& field : header_.Fields) {
-        columns_.push_back(ColumnOf(field));
+    nullFlags_ = std::make_unique<DbfNullFlags>(header_);
+    for (std::size_t i = 0; i < header_.Fields.size(); ++i) {
+        const DbfField& field = header_.Fields[i];
+        if (field.Type == DbfField::kNullFlags) {
+            continue;
+        }
+        if (writeRefusal_.empty() &&
+            std::string_view("CNFDLM").find(field.Type) == std::string_view::npos) {
+            writeRefusal_ = "field " + field.Name + " is of type '" + std::string(1, field.Type) +
+                            "', which this program reads but does not write";
+        }
+        columns_.push_back(ColumnOf(header_, field));
+        columnFields_.push_back(i);
+    }
+    if (writeRefusal_.empty() && header_.IsVisualFoxPro()) {
+        writeRefusal_ = "Visual FoxPro tables are read but not written by this program";
     }
     std::filesystem::path memo(path_);
-    for (const char* extension : {".dbt", ".DBT"}) {
+    const bool fpt = header_.HasFptMemos();
+    const std::string lower = fpt ? ".fpt" : ".dbt";
+    for (const std::string& extension : {lower, platform::AsciiUpper(lower)}) {
         memo.replace_extension(extension);
         if (std::filesystem::exists(memo)) {
             memoPath_ = memo.string();
-            memo_ = std::make_unique<DbtMemoFile>(memoPath_);
             break;
         }
     }
     if (memoPath_.empty()) {
-        memo.replace_extension(".dbt");
+        memo.replace_extension(lower);
         memoPath_ = memo.string();
+    } else if (fpt) {
+        memo_ = std::make_unique<FptMemoFile>(memoPath_);
+    } else {
+        memo_ = std::make_unique<DbtMemoFile>(memoPath_);
     }
 }
 
@@ -198,48 +214,64 @@ bool DbaseTable::IsDeleted(int record) const {
     return DBFIsRecordDeleted(dbf_, record);
 }
 
-Variant DbaseTable::ReadField(int record, int field) const {
-    const auto& info = header_.Fields[static_cast<std::size_t>(field)];
-    if (DBFIsAttributeNULL(dbf_, record, field)) {
-        return {};
-    }
-    const char* raw = DBFReadStringAttribute(dbf_, record, field);
-    if (raw == nullptr) {
+Variant DbaseTable::ReadField(int record, int column) const {
+    const std::size_t field = columnFields_[static_cast<std::size_t>(column)];
+    const auto& info = header_.Fields[field];
+    const char* tuple = DBFReadTuple(dbf_, record);
+    if (tuple == nullptr) {
         throw FileFormatError::Corrupt(path_,
                                        "record " + std::to_string(record + 1) + " cannot be read");
     }
-    const std::string text(platform::TrimBlanks(raw));
+    if (nullFlags_->IsNull(tuple, field)) {
+        return {};
+    }
+    const std::string_view bytes = nullFlags_->Value(tuple, field);
     try {
+        if (IsMemo(header_, info.Type)) {
+            return ReadMemo(info, bytes, record);
+        }
         switch (info.Type) {
             case 'C':
-                return codec_->Decode(raw);
-            case 'M':
-                if (text.empty()) {
-                    return {};
-                }
-                if (!memo_) {
-                    throw FileFormatError::MissingMemo(path_, record + 1, info.Name, memoPath_);
-                }
-                return codec_->Decode(
-                    memo_->Read(static_cast<std::uint64_t>(Variant(text).AsInt64())));
-            case 'D':
-                if (text.size() != 8) {
-                    throw EConvertError("'" + text + "' is not a date");
-                }
-                return Variant(text.substr(0, 4) + "-" + text.substr(4, 2) + "-" +
-                               text.substr(6, 2))
-                    .AsDate();
-            case 'L':
-                return Variant(text).AsBoolean();
+            case 'V':
+                return codec_->Decode(WithoutPadding(bytes));
+            case 'Q':
+                return Binary{std::string(bytes)};
             default:
-                return ConvertToColumn(Variant(text), columns_[static_cast<std::size_t>(field)]);
+                return DbfFieldValue(info, columns_[static_cast<std::size_t>(column)], bytes);
         }
     } catch (const EConvertError& error) {
         throw FileFormatError::BadValue(path_, record + 1, info.Name, error.Message());
     }
 }
 
+Variant DbaseTable::ReadMemo(const DbfField& field, std::string_view bytes, int record) const {
+    // Visual FoxPro keeps the block number in four bytes, dBase and FoxPro 2 as digits.
+    std::uint64_t block = 0;
+    if (header_.IsVisualFoxPro() && bytes.size() == 4) {
+        block = GetU32(reinterpret_cast<const unsigned char*>(bytes.data()));
+    } else {
+        const std::string_view digits = platform::TrimBlanks(bytes);
+        if (!digits.empty()) {
+            block = static_cast<std::uint64_t>(Variant(std::string(digits)).AsInt64());
+        }
+    }
+    if (block == 0) {
+        return {};
+    }
+    if (!memo_) {
+        throw FileFormatError::MissingMemo(path_, record + 1, field.Name, memoPath_);
+    }
+    std::string memo = memo_->Read(block);
+    if (IsBinary(header_, field.Type)) {
+        return Binary{std::move(memo)};
+    }
+    return codec_->Decode(memo);
+}
+
 void DbaseTable::CheckWrite(WriteKind) const {
+    if (!writeRefusal_.empty()) {
+        throw FileFormatError::Refused(path_, writeRefusal_);
+    }
     file_->CheckWritable();
 }
 

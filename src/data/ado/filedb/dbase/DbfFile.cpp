@@ -32,6 +32,39 @@ std::uint64_t EndOfRecords(const DbfHeader& header, std::uint32_t records) {
     return header.HeaderLength + std::uint64_t{records} * header.RecordLength;
 }
 
+// The width a field of a binary type must have (0: any width).
+int BinaryWidth(const DbfHeader& header, char type) {
+    switch (type) {
+        case 'I':
+            return 4;
+        case 'Y':
+        case 'T':
+            return 8;
+        case 'B':
+            return header.IsVisualFoxPro() ? 8 : 0;
+        default:
+            return 0;
+    }
+}
+
+// Whether the bytes after the records a header counts are records one of our writes began and
+// did not count: each record starts with the blank of a record not deleted (or is zero bytes,
+// where a crash left a block unwritten), and the end mark may close them.
+bool IsOurTornTail(const FileHandle& file, const DbfHeader& header, std::uint64_t end,
+                   std::uint64_t size) {
+    for (std::uint64_t at = end; at < size; at += header.RecordLength) {
+        char first = 0;
+        if (file.ReadAt(at, &first, 1) != 1) {
+            return false;
+        }
+        const bool last = at + 1 == size;
+        if (first != ' ' && first != '\0' && !(last && first == kEndOfFile)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::uint32_t DbfHeader::AvailableRecords(std::uint64_t fileSize) const {
@@ -82,13 +115,23 @@ DbfHeader ReadDbfHeader(const FileHandle& file) {
         field.Type = static_cast<char>(d[11] >= 'a' && d[11] <= 'z' ? d[11] - 'a' + 'A' : d[11]);
         field.Width = d[16];
         field.Decimals = d[17];
-        if (std::string_view("CNFDLM").find(field.Type) == std::string_view::npos) {
+        field.Flags = d[18];
+        field.Offset = offset;
+        const std::string_view types = header.IsVisualFoxPro() ? "CNFDLMGBIYTVQW0" : "CNFDLMGB";
+        if (types.find(field.Type) == std::string_view::npos) {
             throw FileFormatError::Corrupt(path, "field " + field.Name +
                                                      " has the unsupported type '" +
                                                      std::string(1, field.Type) + "'");
         }
         if (field.Width == 0 || field.Name.empty()) {
             throw FileFormatError::Corrupt(path, "a field descriptor is empty");
+        }
+        const int width = BinaryWidth(header, field.Type);
+        if (width != 0 && field.Width != width) {
+            throw FileFormatError::Corrupt(path, "field " + field.Name + " of type '" +
+                                                     std::string(1, field.Type) + "' is " +
+                                                     std::to_string(field.Width) +
+                                                     " bytes wide, not " + std::to_string(width));
         }
         offset += field.Width;
         header.Fields.push_back(std::move(field));
@@ -130,10 +173,19 @@ bool RepairDbf(FileHandle& file, DbfHeader& header) {
     const std::uint64_t size = file.Size();
     const std::uint32_t available = header.AvailableRecords(size);
     const std::uint64_t end = EndOfRecords(header, available);
-    char mark = 0;
-    const bool marked = size > end && file.ReadAt(end, &mark, 1) == 1 && mark == kEndOfFile;
-    if (available == header.RecordCount && size == header.SoundFileSize() && marked) {
-        return false;
+    if (available == header.RecordCount) {
+        char mark = 0;
+        if (size == end ||
+            (size == end + 1 && file.ReadAt(end, &mark, 1) == 1 && mark == kEndOfFile)) {
+            return false;
+        }
+        if (!IsOurTornTail(file, header, end, size)) {
+            throw FileFormatError::Refused(
+                file.Path(), "the file holds " + std::to_string(size - end) + " bytes after its " +
+                                 std::to_string(available) +
+                                 " records that are no records of ours; they are left as they "
+                                 "are and nothing is written");
+        }
     }
     CutDbf(file, header, available);
     return true;

@@ -2,20 +2,15 @@
 // memos run from their block to a 0x1A mark; dBase IV blocks start with FF FF 08 00 and a length.
 #pragma once
 
-#include <memory>
-#include <string>
-
+#include "data/ado/filedb/dbase/MemoFile.h"
 #include "data/ado/filedb/io/FileHandle.h"
 
 namespace quorvane::ado::filedb {
 
-class DbtMemoFile {
+class DbtMemoFile : public MemoFile {
   public:
-    static constexpr std::size_t kMaxMemoBytes = 16 * 1024 * 1024;
-
     explicit DbtMemoFile(const std::string& path);
-    // The bytes of the memo starting at block; raises FileFormatError when it lies past the end.
-    std::string Read(std::uint64_t block) const;
+    std::string Read(std::uint64_t block) const override;
 
   private:
     FileHandle file_;

@@ -37,4 +37,8 @@ inline std::uint32_t GetU32(const unsigned char* data) {
     return GetU16(data) | (GetU16(data + 2) << 16);
 }
 
+inline std::uint64_t GetU64(const unsigned char* data) {
+    return GetU32(data) | (std::uint64_t{GetU32(data + 4)} << 32);
+}
+
 }  // namespace quorvane::ado::filedb

@@ -15,6 +15,8 @@ namespace quorvane::ado::filedb {
 // The limits of a BIFF8 worksheet.
 constexpr std::size_t kExcelMaxRows = 65536;
 constexpr std::size_t kExcelMaxColumns = 256;
+// The most characters a cell holds, in .xls and .xlsx alike.
+constexpr std::size_t kMaxCellText = 32767;
 
 struct Worksheet {
     std::string Name;

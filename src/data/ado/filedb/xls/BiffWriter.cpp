@@ -8,14 +8,13 @@
 #include "data/ado/filedb/io/FileFormatError.h"
 #include "data/ado/filedb/io/LittleEndian.h"
 #include "data/ado/filedb/jet/OleDate.h"
+#include "data/ado/filedb/sheet/Worksheet.h"
 #include "data/ado/filedb/xls/BiffRecords.h"
 #include "data/ado/filedb/xls/CompoundFile.h"
 #include "platform/Utf8.h"
 
 namespace quorvane::ado::filedb {
 namespace {
-
-constexpr std::size_t kMaxCellText = 32767;
 
 // The cell formats (XF indexes) the writer uses: 0-14 are the style formats every workbook
 // has, 15 the default cell format, then one per date format.

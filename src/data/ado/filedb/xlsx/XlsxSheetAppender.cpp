@@ -20,8 +20,6 @@
 namespace quorvane::ado::filedb {
 namespace {
 
-constexpr std::size_t kMaxCellText = 32767;
-
 std::string NumberText(double value) {
     if (!std::isfinite(value)) {
         throw EConvertError("an .xlsx cell holds no infinite or NaN number");

@@ -4,7 +4,7 @@
 
 #include "DbfBuilder.h"
 #include "SqlFixture.h"
-#include "data/ado/filedb/dbase/DbaseTable.h"
+#include "data/ado/filedb/dbase/DbaseCodePage.h"
 #include "support/TempDir.h"
 
 namespace quorvane::ado::filedb::test {
