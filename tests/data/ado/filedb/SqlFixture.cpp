@@ -66,6 +66,16 @@ FileDatabaseOptions TextFolder(const std::string& folder, bool readOnly) {
     return options;
 }
 
+FileState AgedFileState(const std::string& path) {
+    std::filesystem::last_write_time(
+        path, std::filesystem::last_write_time(path) - std::chrono::hours(24));
+    return CurrentFileState(path);
+}
+
+FileState CurrentFileState(const std::string& path) {
+    return {quorvane::test::ReadFile(path), std::filesystem::last_write_time(path)};
+}
+
 FileDatabaseOptions DbaseFolder(const std::string& folder, bool readOnly) {
     FileDatabaseOptions options;
     options.Format = "dBase 5.0";

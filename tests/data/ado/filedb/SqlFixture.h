@@ -33,6 +33,18 @@ class SqlConnection {
     sqlite3* db_ = nullptr;
 };
 
+// A file's bytes and modification time, to show that a reader left it as it was.
+struct FileState {
+    std::string Bytes;
+    std::filesystem::file_time_type Modified;
+    friend bool operator==(const FileState&, const FileState&) = default;
+};
+
+// Sets the file's modification time a day back (so that any write shows, however soon after),
+// and returns its state.
+FileState AgedFileState(const std::string& path);
+FileState CurrentFileState(const std::string& path);
+
 FileDatabaseOptions TextFolder(const std::string& folder, bool readOnly = false);
 FileDatabaseOptions DbaseFolder(const std::string& folder, bool readOnly = false);
 

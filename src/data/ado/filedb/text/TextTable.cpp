@@ -109,18 +109,14 @@ TextTable::TextTable(std::string path, TextTableSettings settings, bool readOnly
     // A UTF-16 file reaches the CSV reader as UTF-8, so its fields are UTF-8.
     codec_ = std::make_unique<TextCodec>(utf16_ ? "UTF-8" : codePage,
                                          utf16_.has_value() || settings_.CodePage.has_value());
-    if (file_->Writable()) {
-        // Under the lock: the end of a record another writer is appending is no torn record.
-        const FileLock lock(*file_);
-        RepairTail();
-    }
-    FindEnd();
+    // Read as the file is, up to the end of its last whole record: a write cuts a torn tail.
+    FindEnd(SoundEnd());
     DetectLineEnd();
     ReadColumns();
 }
 
-void TextTable::FindEnd() {
-    committedLength_ = file_->Size();
+void TextTable::FindEnd(std::uint64_t end) {
+    committedLength_ = end;
     needsLineEnd_ = committedLength_ > 0 && !EndsWithLineEnd(committedLength_);
 }
 
@@ -158,8 +154,16 @@ void TextTable::DetectLineEnd() {
 }
 
 void TextTable::RepairTail() {
-    std::uint64_t size = file_->Size();
-    // Cut trailing NUL bytes, reading backwards in blocks.
+    const std::uint64_t end = SoundEnd();
+    if (end != file_->Size()) {
+        file_->Truncate(end);
+        written_ = true;
+    }
+}
+
+std::uint64_t TextTable::SoundEnd() {
+    const std::uint64_t size = file_->Size();
+    // Without trailing NUL bytes, reading backwards in blocks.
     char block[4096];
     std::uint64_t end = size;
     while (end > 0) {
@@ -178,17 +182,12 @@ void TextTable::RepairTail() {
     if (utf16_ && end % 2 != 0) {
         ++end;
     }
-    if (end != size) {
-        file_->Truncate(end);
-        size = end;
-        written_ = true;
-    }
-    if (size == 0 || EndsWithLineEnd(size)) {
-        return;
+    if (end == 0 || EndsWithLineEnd(end)) {
+        return end;
     }
     // The last record has no line end: read the file to find where it starts and whether it is
     // whole.
-    CsvReader reader(Source(size), path_, settings_.Dialect);
+    CsvReader reader(Source(end), path_, settings_.Dialect);
     std::vector<std::string> fields;
     std::uint64_t previousEnd = 0;
     std::uint64_t lastStart = 0;
@@ -207,27 +206,23 @@ void TextTable::RepairTail() {
         }
     } catch (const FileFormatError& error) {
         if (error.Kind() == FileErrorKind::UnterminatedQuote) {
-            CutTornRecord(previousEnd, size);
-        } else {
-            incompleteTail_ = true;
+            return TornRecordStart(previousEnd, end);
         }
-        return;
+        incompleteTail_ = true;
+        return end;
     }
-    if (lastCount != expected) {
-        CutTornRecord(lastStart, size);
-    }
+    return lastCount != expected ? TornRecordStart(lastStart, end) : end;
 }
 
-void TextTable::CutTornRecord(std::uint64_t start, std::uint64_t size) {
+std::uint64_t TextTable::TornRecordStart(std::uint64_t start, std::uint64_t size) {
     // A torn record is one record; a longer malformed tail is no crash's doing, so it is left for
     // the reader to report rather than cut away. In a UTF-16 file the reader counts UTF-8 bytes,
     // not the file's: the tail is left there too, and no rows are appended after it.
     if (utf16_ || size - start > kMaxTornRecordBytes) {
         incompleteTail_ = true;
-        return;
+        return size;
     }
-    file_->Truncate(start);
-    written_ = true;
+    return start;
 }
 
 void TextTable::ReadColumns() {
@@ -374,7 +369,7 @@ void TextTable::Apply(const ChangeSet& changes) {
     const FileLease::Hold lock(*lease_);
     if (lock.TakenNow() && lock.Size() != committedLength_) {
         RepairTail();
-        FindEnd();
+        FindEnd(file_->Size());
         CheckWrite(WriteKind::Insert);
     }
     std::string bytes;

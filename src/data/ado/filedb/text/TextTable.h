@@ -11,8 +11,9 @@
 // below first. A file the system does not let us
 // write is read, and writes to it fail with the system's reason.
 //
-// Recovery: when the file is opened for writing, NUL bytes at its end (blocks a crash left
-// unwritten) are cut, and a last line without a line end is cut only when it is not a complete
+// Recovery: opening and reading write nothing; rows are read up to the end a repair would leave.
+// A write (under the lock) cuts NUL bytes at the end (blocks a crash left unwritten), and a last
+// line without a line end is cut only when it is not a complete
 // record (an unclosed quote, or not as many fields as the first row) and not longer than a
 // record can be (1 MB): a last record written whole by another program without a final line
 // end is kept, and a line end is written before the next row appended to it. A longer malformed
@@ -64,10 +65,16 @@ class TextTable : public Table {
     std::unique_ptr<ByteSource> Source(std::uint64_t length) const;
     bool EndsWithLineEnd(std::uint64_t size) const;
     void DetectLineEnd();
+    // Cuts the file to SoundEnd(); called by a write under the file's lock.
     void RepairTail();
-    // Takes the file's end as it is now: its length, and whether its last line lacks a line end.
-    void FindEnd();
-    void CutTornRecord(std::uint64_t start, std::uint64_t size);
+    // The length of the file without what a torn write of ours leaves at its end: NUL bytes, a
+    // last record without its line end that is cut short. Writes nothing.
+    std::uint64_t SoundEnd();
+    // Takes end as the file's end: its length, and whether its last line lacks a line end.
+    void FindEnd(std::uint64_t end);
+    // Where the file is cut for a torn record from start to size: start, or size when the tail
+    // is too long to be one record (the reader reports it).
+    std::uint64_t TornRecordStart(std::uint64_t start, std::uint64_t size);
     void ReadColumns();
     // Appends an encoded field to a record (the caller writes the delimiter before it), quoted
     // when it holds the delimiter, the quote or a line break, or starts or ends with a blank.

@@ -4,6 +4,7 @@
 
 #include "DbfBuilder.h"
 #include "SqlFixture.h"
+#include "data/Errors.h"
 #include "data/ado/filedb/dbase/DbaseCodePage.h"
 #include "support/TempDir.h"
 
@@ -179,24 +180,92 @@ TEST(DbaseWideNumber, ReadsAndWritesValuesBeyondSixtyFourBits) {
                                                      {" ", "-9999999999999999999"}}));
 }
 
+struct BlankCase {
+    const char* Name;
+    std::string Day;  // the bytes of the D field
+    std::string Ok;   // of the L field
+    Rows Expected;    // DAY, OK
+};
+
+class DbaseBlanks : public testing::TestWithParam<BlankCase> {};
+
+// dBase and FoxPro leave an empty date as blanks (or zeroes) and an empty logical as a blank or
+// '?': they read as NULL, as dBase and dbfread show them.
+TEST_P(DbaseBlanks, ReadAsNull) {
+    TempDir dir;
+    WriteSampleDbf(dir.File("t.dbf"), {{"x", "1", "1", "1", "20240102", "T"}});
+    std::string bytes = ReadFile(dir.File("t.dbf"));
+    const std::size_t record = bytes.size() - 1 - 50;  // the one record before the end mark
+    bytes.replace(record + 1 + 40, 8, GetParam().Day);
+    bytes.replace(record + 1 + 48, 1, GetParam().Ok);
+    WriteFile(dir.File("t.dbf"), bytes);
+    SqlConnection db(DbaseFolder(dir.Path().string(), true));
+    EXPECT_EQ(db.Query("SELECT DAY, OK FROM t"), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, DbaseBlanks,
+    testing::Values(BlankCase{"BlankDateAndLogical", "        ", " ", {{"NULL", "NULL"}}},
+                    BlankCase{"ZeroDateUnknownLogical", "00000000", "?", {{"NULL", "NULL"}}},
+                    BlankCase{"LowerCaseTrue", "20240229", "t", {{"2024-02-29", "1"}}},
+                    BlankCase{"YesAndNo", "19991231", "N", {{"1999-12-31", "0"}}}),
+    [](const auto& param) { return std::string(param.param.Name); });
+
 struct CodePageCase {
-    const char* Given;
-    const char* Expected;
+    const char* Table;                      // as DBFGetCodePage gives it
+    std::optional<std::string> Connection;  // the code page CharacterSet names
+    const char* Expected;                   // or the error
 };
 
 class DbaseCodePages : public testing::TestWithParam<CodePageCase> {};
 
 TEST_P(DbaseCodePages, MapToIconvNames) {
-    EXPECT_EQ(DbaseCodePage(GetParam().Given), GetParam().Expected);
+    try {
+        EXPECT_EQ(DbaseCodePage(GetParam().Table, GetParam().Connection), GetParam().Expected);
+    } catch (const EOleException& error) {
+        EXPECT_EQ(error.Message(), GetParam().Expected);
+    }
 }
+
+const char* const kMazovia =
+    "the code-page mark 0x69 (Mazovia, code page 620) is not one this program can read; name the "
+    "table's code page in a .cpg file or with CharacterSet in Extended Properties";
 
 INSTANTIATE_TEST_SUITE_P(
     Names, DbaseCodePages,
-    testing::Values(CodePageCase{"LDID/201", "CP1251"}, CodePageCase{"LDID/87", "CP1251"},
-                    CodePageCase{"LDID/38", "CP866"}, CodePageCase{"LDID/101", "CP866"},
-                    CodePageCase{"LDID/3", "CP1252"}, CodePageCase{"UTF-8", "UTF-8"},
-                    CodePageCase{"1251", "CP1251"}, CodePageCase{"ANSI 1250", "CP1250"},
-                    CodePageCase{"", "CP1251"}));
+    testing::Values(
+        CodePageCase{"LDID/201", std::nullopt, "CP1251"},
+        CodePageCase{"LDID/87", std::nullopt, "CP1251"},
+        CodePageCase{"LDID/87", "CP1252", "CP1252"}, CodePageCase{"LDID/38", std::nullopt, "CP866"},
+        CodePageCase{"LDID/101", "CP1252", "CP866"}, CodePageCase{"LDID/3", std::nullopt, "CP1252"},
+        CodePageCase{"LDID/100", std::nullopt, "CP852"},
+        CodePageCase{"LDID/105", std::nullopt, kMazovia},
+        CodePageCase{"LDID/105", "CP852", "CP852"},
+        CodePageCase{"LDID/254", std::nullopt,
+                     "the code-page mark 0xFE is not one this program can read; name "
+                     "the table's code page in a .cpg file or with CharacterSet in "
+                     "Extended Properties"},
+        CodePageCase{"UTF-8", "CP866", "UTF-8"}, CodePageCase{"1251", std::nullopt, "CP1251"},
+        CodePageCase{"ANSI 1250", std::nullopt, "CP1250"}, CodePageCase{"", std::nullopt, "CP1251"},
+        CodePageCase{"", "CP850", "CP850"}));
+
+// A table's code-page mark through the connection: a mark no converter reads is named in an
+// error naming the table, and read in the code page CharacterSet gives.
+TEST(DbaseCodePageMark, IsNamedUnlessTheConnectionGivesTheCodePage) {
+    TempDir dir;
+    WriteSampleDbf(dir.File("t.dbf"), {{"\x86\x8D", "1", "1", "1", "20240102", "T"}});
+    std::string bytes = ReadFile(dir.File("t.dbf"));
+    bytes[29] = '\x69';
+    WriteFile(dir.File("t.dbf"), bytes);
+    {
+        SqlConnection db(DbaseFolder(dir.Path().string(), true));
+        EXPECT_EQ(db.Exec("SELECT * FROM t"), dir.File("t.dbf") + ": cannot open: " + kMazovia);
+    }
+    FileDatabaseOptions options = DbaseFolder(dir.Path().string(), true);
+    options.ExtendedProperties += ";CharacterSet=852";
+    SqlConnection db(options);
+    EXPECT_EQ(db.Query("SELECT NAME FROM t"), (Rows{{"\xC4\x87\xC5\xB9"}}));  // "ćŹ"
+}
 
 TEST(DbaseCpgFile, NamesTheCodePageOfTheTable) {
     TempDir dir;

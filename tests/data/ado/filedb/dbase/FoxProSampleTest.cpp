@@ -122,7 +122,7 @@ struct SampleTable {
     std::size_t Rows;
 };
 
-class FoxProSample : public testing::TestWithParam<SampleTable> {
+class DbaseSamples : public testing::Test {
   protected:
     void SetUp() override {
         if (!std::filesystem::is_directory(quorvane::test::DbaseSamples())) {
@@ -135,6 +135,8 @@ class FoxProSample : public testing::TestWithParam<SampleTable> {
         }
     }
 };
+
+class FoxProSample : public DbaseSamples, public testing::WithParamInterface<SampleTable> {};
 
 TEST_P(FoxProSample, ReadsEveryValueAsDbfreadDoes) {
     const SampleTable& table = GetParam();
@@ -156,6 +158,25 @@ TEST_P(FoxProSample, ReadsEveryValueAsDbfreadDoes) {
         RunPythonScript(dir, kDbfread, folder + "/" + table.Name + ".dbf|" + table.Encoding);
     EXPECT_EQ(ours, theirs);
     EXPECT_EQ(std::count(ours.begin(), ours.end(), '\n'), static_cast<long>(table.Rows));
+}
+
+// The Visual FoxPro types as columns (the null flags are none), and writes refused, not garbled.
+TEST_F(DbaseSamples, VisualFoxProTablesHaveTheirTypesAndAreReadOnly) {
+    const std::string folder = quorvane::test::DbaseSamples().string();
+    SqlConnection db(DbaseFolder(folder));
+    EXPECT_EQ(
+        db.Query("SELECT name, type FROM pragma_table_info('dbase_31') WHERE cid IN "
+                 "(0, 5, 9) OR name = '_NullFlags'"),
+        (Rows{
+            {"PRODUCTID", "INTEGER"}, {"UNITPRICE", "DECIMAL(19,4)"}, {"DISCONTINU", "BOOLEAN"}}));
+    EXPECT_EQ(db.Query("SELECT type FROM pragma_table_info('calls') WHERE name = 'CALL_DATE'"),
+              (Rows{{"TIMESTAMP"}}));
+    EXPECT_EQ(db.Query("SELECT UNITPRICE, typeof(UNITPRICE) FROM dbase_31 WHERE PRODUCTID = 5"),
+              (Rows{{"21.35", "real"}}));
+    EXPECT_EQ(db.Exec("DELETE FROM dbase_31"),
+              folder +
+                  "/dbase_31.dbf: field PRODUCTID is of type 'I', which this program reads "
+                  "but does not write");
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, FoxProSample,

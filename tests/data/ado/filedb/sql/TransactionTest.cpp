@@ -1,14 +1,14 @@
 // Transactions and crashes: rows reach the files at COMMIT and not before, ROLLBACK leaves the
 // files as they were, a process killed mid-way leaves files their readers accept, and a torn
-// tail is repaired when the folder is next opened for writing.
+// tail is read past, left as it is by readers and repaired by the next write.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include "dbase/DbfBuilder.h"
 #include "SqlFixture.h"
+#include "dbase/DbfBuilder.h"
 #include "support/TempDir.h"
 
 namespace quorvane::ado::filedb::test {
@@ -132,16 +132,20 @@ TEST(TransactionsSharedNames, BothNamesOfAFileShareOneTransaction) {
 struct TornCsvCase {
     const char* Name;
     std::string Before;
-    std::string After;  // after opening for writing and appending the row 5,6
+    std::string After;  // after appending the row 5,6
 };
 
 class TornCsv : public testing::TestWithParam<TornCsvCase> {};
 
-TEST_P(TornCsv, IsRepairedWhenOpenedForWriting) {
+TEST_P(TornCsv, IsLeftByReadersAndRepairedByTheNextWrite) {
     TempDir dir;
     WriteFile(dir.File("t.csv"), GetParam().Before);
-    { SqlConnection readOnly(TextFolder(dir.Path().string(), true)); }
-    EXPECT_EQ(ReadFile(dir.File("t.csv")), GetParam().Before);
+    const FileState before = AgedFileState(dir.File("t.csv"));
+    for (const bool readOnly : {true, false}) {
+        SqlConnection reader(TextFolder(dir.Path().string(), readOnly));
+        reader.Query("SELECT * FROM [t.csv]");
+    }
+    EXPECT_EQ(CurrentFileState(dir.File("t.csv")), before);
     SqlConnection db(TextFolder(dir.Path().string()));
     ASSERT_EQ(db.Exec("INSERT INTO [t.csv] VALUES (5, 6)"), "");
     EXPECT_EQ(ReadFile(dir.File("t.csv")), GetParam().After);
@@ -175,43 +179,67 @@ TEST(TornCsvLong, AMalformedEndLongerThanARecordIsLeftAndNotAppendedTo) {
 
 struct TornDbfCase {
     const char* Name;
-    int CutBytes;     // bytes removed from the end of a file of three records and its 0x1A
-    int HeaderCount;  // the record count written into the header
-    std::size_t Records;
+    int CutBytes;            // bytes removed from the end of a file of three records and its 0x1A
+    int HeaderCount;         // the record count written into the header
+    std::string Appended;    // bytes then appended
+    std::size_t Records;     // the records read
+    std::string WriteError;  // of the insert that follows, after the file's path; empty: none
 };
 
 class TornDbf : public testing::TestWithParam<TornDbfCase> {};
 
-TEST_P(TornDbf, HeaderAgreesWithTheFileAfterOpening) {
+// Readers read the records the header counts and the file holds, and leave the file as it is;
+// the next write cuts what a torn write of ours leaves and appends after the counted records,
+// and refuses a file with other bytes after them.
+TEST_P(TornDbf, IsReadAsCountedAndRepairedOnlyByTheNextWrite) {
     TempDir dir;
-    WriteSampleDbf(dir.File("t.dbf"), {{"a", "1", "1", "1", "20240101", "T"},
-                                       {"b", "2", "2", "2", "20240101", "T"},
-                                       {"c", "3", "3", "3", "20240101", "T"}});
-    std::string bytes = ReadFile(dir.File("t.dbf"));
+    const std::string path = dir.File("t.dbf");
+    WriteSampleDbf(path, {{"a", "1", "1", "1", "20240101", "T"},
+                          {"b", "2", "2", "2", "20240101", "T"},
+                          {"c", "3", "3", "3", "20240101", "T"}});
+    std::string bytes = ReadFile(path);
     bytes.resize(bytes.size() - static_cast<std::size_t>(GetParam().CutBytes));
     bytes[4] = static_cast<char>(GetParam().HeaderCount);
-    WriteFile(dir.File("t.dbf"), bytes);
-    {
-        SqlConnection db(DbaseFolder(dir.Path().string()));
-        EXPECT_EQ(db.Query("SELECT count(*) FROM t")[0][0], std::to_string(GetParam().Records));
+    WriteFile(path, bytes + GetParam().Appended);
+    const FileState before = AgedFileState(path);
+    for (const bool readOnly : {true, false}) {
+        SqlConnection reader(DbaseFolder(dir.Path().string(), readOnly));
+        EXPECT_EQ(reader.Query("SELECT count(*) FROM t")[0][0], std::to_string(GetParam().Records));
     }
-    const std::string repaired = ReadFile(dir.File("t.dbf"));
+    EXPECT_EQ(CurrentFileState(path), before);
+    SqlConnection db(DbaseFolder(dir.Path().string()));
+    const std::string error = db.Exec("INSERT INTO t (NAME) VALUES ('new')");
+    if (!GetParam().WriteError.empty()) {
+        EXPECT_EQ(error, path + ": " + GetParam().WriteError);
+        EXPECT_EQ(CurrentFileState(path), before);
+        return;
+    }
+    ASSERT_EQ(error, "");
+    const std::string repaired = ReadFile(path);
     const auto headerLength = static_cast<std::size_t>(
         static_cast<unsigned char>(repaired[8]) | (static_cast<unsigned char>(repaired[9]) << 8));
     const auto recordLength = static_cast<std::size_t>(
         static_cast<unsigned char>(repaired[10]) | (static_cast<unsigned char>(repaired[11]) << 8));
-    EXPECT_EQ(static_cast<std::size_t>(repaired[4]), GetParam().Records);
-    EXPECT_EQ(repaired.size(), headerLength + GetParam().Records * recordLength + 1);
+    EXPECT_EQ(static_cast<std::size_t>(repaired[4]), GetParam().Records + 1);
+    EXPECT_EQ(repaired.size(), headerLength + (GetParam().Records + 1) * recordLength + 1);
     EXPECT_EQ(repaired.back(), '\x1A');
-    EXPECT_EQ(ReadDbfWithShapelib(dir.File("t.dbf")).size(), GetParam().Records);
+    const auto records = ReadDbfWithShapelib(path);
+    ASSERT_EQ(records.size(), GetParam().Records + 1);
+    EXPECT_EQ(records.back()[1], "new");
 }
 
-INSTANTIATE_TEST_SUITE_P(Tails, TornDbf,
-                         testing::Values(TornDbfCase{"Intact", 0, 3, 3},
-                                         TornDbfCase{"EndMarkMissing", 1, 3, 3},
-                                         TornDbfCase{"LastRecordTorn", 10, 3, 2},
-                                         TornDbfCase{"UncountedRecordAppended", 0, 2, 2}),
-                         [](const auto& param) { return std::string(param.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Tails, TornDbf,
+    testing::Values(TornDbfCase{"Intact", 0, 3, "", 3, ""},
+                    TornDbfCase{"EndMarkMissing", 1, 3, "", 3, ""},
+                    TornDbfCase{"LastRecordTorn", 10, 3, "", 2, ""},
+                    TornDbfCase{"UncountedRecordAppended", 0, 2, "", 2, ""},
+                    TornDbfCase{"UncountedRecordWithoutEndMark", 1, 2, "", 2, ""},
+                    TornDbfCase{
+                        "BytesAfterTheEndMark", 0, 3, "trailing junk", 3,
+                        "the file holds 14 bytes after its 3 records that are no records of ours; "
+                        "they are left as they are and nothing is written"}),
+    [](const auto& param) { return std::string(param.param.Name); });
 
 }  // namespace
 }  // namespace quorvane::ado::filedb::test
