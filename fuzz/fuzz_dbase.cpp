@@ -1,5 +1,5 @@
 // Writes the fuzz bytes as a .dbf file in a temporary folder and reads every row of it through
-// the file-database provider, read-only and then for writing (which repairs the file): every
+// the file-database provider, read-only and then over a connection that may write: every
 // outcome must be rows or an error message, never a crash.
 #include <sqlite3.h>
 #include <stdlib.h>
