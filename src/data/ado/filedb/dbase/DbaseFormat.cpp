@@ -1,9 +1,9 @@
 #include "data/ado/filedb/dbase/DbaseFormat.h"
 
 #include "data/ado/filedb/dbase/DbaseTable.h"
+#include "data/ado/filedb/io/CharacterSet.h"
 #include "data/ado/filedb/io/FolderListing.h"
 #include "data/ado/filedb/sql/ExtendedProperties.h"
-#include "data/ado/filedb/text/CharacterSet.h"
 
 namespace quorvane::ado::filedb {
 

@@ -232,8 +232,11 @@ Variant DbaseTable::ReadField(int record, int column) const {
         }
         switch (info.Type) {
             case 'C':
-            case 'V':
-                return codec_->Decode(WithoutPadding(bytes));
+            case 'V': {
+                // A field of blanks is empty, which reads as NULL.
+                const std::string_view text = WithoutPadding(bytes);
+                return text.empty() ? Variant() : Variant(codec_->Decode(text));
+            }
             case 'Q':
                 return Binary{std::string(bytes)};
             default:

@@ -4,8 +4,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "data/ado/filedb/io/CharacterSet.h"
 #include "data/ado/filedb/io/FileFormatError.h"
-#include "data/ado/filedb/text/CharacterSet.h"
 #include "platform/AsciiText.h"
 #include "platform/CodePage.h"
 

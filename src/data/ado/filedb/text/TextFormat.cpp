@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
+#include "data/ado/filedb/io/CharacterSet.h"
 #include "data/ado/filedb/io/FileFormatError.h"
 #include "data/ado/filedb/io/FolderListing.h"
 #include "data/ado/filedb/sql/ExtendedProperties.h"
-#include "data/ado/filedb/text/CharacterSet.h"
 #include "data/ado/filedb/text/SchemaIni.h"
 #include "data/ado/filedb/text/TextTable.h"
 #include "platform/AsciiText.h"

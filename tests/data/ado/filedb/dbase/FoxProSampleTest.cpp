@@ -18,7 +18,8 @@ using quorvane::test::TempDir;
 
 // Prints each record as dbfread reads it, one line per record, each value as the JSON string of
 // its text as SQLite shows ours: NULL, 1/0, ISO dates, date-times to the second FoxPro shows,
-// decimals exact (as doubles while a double holds them), bytes as x and hex digits; the varchar
+// decimals exact (as doubles while a double holds them), bytes as x and hex digits, an empty
+// text as NULL; the varchar
 // lengths and nulls of _NullFlags applied by the rules of the format.
 const char* const kDbfread = R"(import datetime, decimal, json, sys
 import dbfread
@@ -77,7 +78,7 @@ for record in table:
             raw = value.encode(encoding) if isinstance(value, str) else value
             value = raw[:raw[-1]].decode(encoding) if f.type == "V" else raw[:raw[-1]]
         if isinstance(value, str) and f.type in "CV":
-            value = value.rstrip(" \0")
+            value = value.rstrip(" \0") or None
         row.append(json.dumps(text(value), ensure_ascii=False))
     print("\t".join(row))
 )";

@@ -1,4 +1,4 @@
-#include "data/ado/filedb/text/CharacterSet.h"
+#include "data/ado/filedb/io/CharacterSet.h"
 
 #include <array>
 #include <string_view>
