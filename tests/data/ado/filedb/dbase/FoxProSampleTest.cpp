@@ -3,7 +3,7 @@
 // types, null flags, varchar lengths and .fpt memos.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -16,12 +16,12 @@ namespace {
 
 using quorvane::test::TempDir;
 
-// Prints each record as dbfread reads it, one line per record, each value as the JSON string of
-// its text as SQLite shows ours: NULL, 1/0, ISO dates, date-times to the second FoxPro shows,
-// decimals exact (as doubles while a double holds them), bytes as x and hex digits, an empty
-// text as NULL; the varchar
-// lengths and nulls of _NullFlags applied by the rules of the format.
-const char* const kDbfread = R"(import datetime, decimal, json, sys
+// Prints each record as dbfread reads it, each value as its text as SQLite shows ours (values
+// apart by 0x1F, records ended by 0x1E): NULL, 1/0, ISO dates, date-times to the second FoxPro
+// shows, decimals exact (as doubles while a double holds them), bytes as x and hex digits, an
+// empty text as NULL; the varchar lengths and nulls of _NullFlags applied by the rules of the
+// format.
+const char* const kDbfread = R"(import datetime, decimal, sys
 import dbfread
 
 class Parser(dbfread.FieldParser):
@@ -79,42 +79,9 @@ for record in table:
             value = raw[:raw[-1]].decode(encoding) if f.type == "V" else raw[:raw[-1]]
         if isinstance(value, str) and f.type in "CV":
             value = value.rstrip(" \0") or None
-        row.append(json.dumps(text(value), ensure_ascii=False))
-    print("\t".join(row))
+        row.append(text(value))
+    sys.stdout.write("\x1f".join(row) + "\x1e")
 )";
-
-// A value as Python's json.dumps writes it (without escaping characters beyond ASCII).
-std::string JsonString(const std::string& value) {
-    std::string out = "\"";
-    for (const char c : value) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                    out += escaped;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    return out + "\"";
-}
 
 struct SampleTable {
     const char* Name;
@@ -150,15 +117,15 @@ TEST_P(FoxProSample, ReadsEveryValueAsDbfreadDoes) {
     std::string ours;
     for (const auto& row : db.Query(std::string("SELECT * FROM [") + table.Name + "]")) {
         for (std::size_t i = 0; i < row.size(); ++i) {
-            ours += (i > 0 ? "\t" : "") + JsonString(row[i]);
+            ours += (i > 0 ? "\x1f" : "") + row[i];
         }
-        ours += '\n';
+        ours += '\x1e';
     }
     TempDir dir;
     const std::string theirs =
         RunPythonScript(dir, kDbfread, folder + "/" + table.Name + ".dbf|" + table.Encoding);
     EXPECT_EQ(ours, theirs);
-    EXPECT_EQ(std::count(ours.begin(), ours.end(), '\n'), static_cast<long>(table.Rows));
+    EXPECT_EQ(std::count(ours.begin(), ours.end(), '\x1e'), static_cast<long>(table.Rows));
 }
 
 // The Visual FoxPro types as columns (the null flags are none), and writes refused, not garbled.
