@@ -45,7 +45,12 @@ QStringList NameFilters(const QString& pairs) {
         QString pattern = parts[i + 1];
         pattern.replace(QStringLiteral("*.*"), QStringLiteral("*"));
         pattern.replace(u';', u' ');
-        filters << parts[i] + QStringLiteral(" (") + pattern + u')';
+        // A caption that already names its patterns in parentheses gets them once.
+        QString caption = parts[i];
+        if (caption.endsWith(u')') && caption.contains(QStringLiteral(" ("))) {
+            caption.truncate(caption.lastIndexOf(QStringLiteral(" (")));
+        }
+        filters << caption + QStringLiteral(" (") + pattern + u')';
     }
     return filters;
 }

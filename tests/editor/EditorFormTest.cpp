@@ -545,6 +545,31 @@ TEST_F(EditorLanguageTest, WithTheShippedFileEveryCaptionReadsInRussian) {
     }
 }
 
+// The boxes of the database kinds and credentials show each label whole, in Russian too.
+TEST_F(EditorLanguageTest, WithTheShippedFileNoLabelOfTheKindBoxesIsCut) {
+    SetLanguageFile(QUORVANE_SHIPPED_LANGUAGE_FILE);
+    WriteIni(kSections);
+    TfmMain& window = Open();
+    window.resize(714, 589);
+    for (const char* kind : {"InterBase", "Access 2000", ""}) {
+        if (*kind != '\0') {
+            emit Find<QComboBox>("CBInternalType")->textActivated(kind);
+        }
+        Settle();
+        for (const char* box : {"GrBoxIB", "GrBoxADO", "GrBTypeDB"}) {
+            if (!Find<QWidget>(box)->isVisible()) {
+                continue;
+            }
+            for (const QLabel* label : Find<QWidget>(box)->findChildren<QLabel*>()) {
+                EXPECT_GE(label->contentsRect().width(),
+                          label->fontMetrics().horizontalAdvance(label->text()))
+                    << box << ": " << label->text().toStdString();
+            }
+        }
+        Click(Shown("GrBoxIB") ? "btIBOk" : "btOkADO");
+    }
+}
+
 // Without a language file the window shows its own texts byte for byte, step by step through
 // one session: the captions of the form, the labels and box titles it sets, its status texts
 // and its delete question.

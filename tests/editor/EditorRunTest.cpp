@@ -68,11 +68,18 @@ class EditorRunTest : public EditorFixture {
 
     int TargetRows() const { return RowsOf(target_); }
     // A run commits every row, holding the file's write lock for each commit: the count waits
-    // for the lock rather than reading a busy file as empty.
+    // for the lock as long as the run holds it (a run starved of the processor may hold it a
+    // long time), rather than reading a busy file as empty or giving up after a while.
     static int RowsOf(const std::filesystem::path& target) {
         sqlite3* db = nullptr;
         sqlite3_open(target.c_str(), &db);
-        sqlite3_busy_timeout(db, 10000);
+        sqlite3_busy_handler(
+            db,
+            [](void*, int) {
+                std::this_thread::sleep_for(1ms);
+                return 1;
+            },
+            nullptr);
         sqlite3_stmt* statement = nullptr;
         sqlite3_prepare_v2(db, "SELECT count(*) FROM people", -1, &statement, nullptr);
         if (sqlite3_step(statement) != SQLITE_ROW) {
@@ -84,24 +91,18 @@ class EditorRunTest : public EditorFixture {
         return rows;
     }
 
-    // Runs the event loop until the section's run has ended and its reports arrived.
+    // Runs the event loop until the section's run has ended, then joins the session's run
+    // threads (every report of a joined thread is queued) and delivers the reports. However
+    // long a run takes, no wait gives up early.
     void WaitForRunEnd(const TSection& section) {
-        const auto deadline = std::chrono::steady_clock::now() + 60s;
-        while (session_.Runs.IsRunning(section) && std::chrono::steady_clock::now() < deadline) {
-            Settle();
-            std::this_thread::sleep_for(5ms);
-        }
-        std::this_thread::sleep_for(20ms);
+        WaitUntil([&] { return !session_.Runs.IsRunning(section); });
+        session_.Runs.JoinAll();
         Settle();
     }
 
     // Runs the event loop until the target holds a row: the run is in its transfer loop.
     static void WaitForFirstRow(const std::filesystem::path& target) {
-        const auto deadline = std::chrono::steady_clock::now() + 60s;
-        while (RowsOf(target) == 0 && std::chrono::steady_clock::now() < deadline) {
-            Settle();
-            std::this_thread::sleep_for(5ms);
-        }
+        WaitUntil([&] { return RowsOf(target) > 0; });
     }
 
     // Opens the window on section "Big" of many rows and starts it; returns once the run is in
@@ -118,13 +119,12 @@ class EditorRunTest : public EditorFixture {
 
     void ClickStop() { Click("btnStop"); }
 
-    // Runs the event loop until the condition holds or a minute has passed.
+    // Runs the event loop until the condition holds (the test's own time limit ends a hang).
     template <typename Condition>
     static void WaitUntil(Condition condition) {
-        const auto deadline = std::chrono::steady_clock::now() + 60s;
-        while (!condition() && std::chrono::steady_clock::now() < deadline) {
+        while (!condition()) {
             Settle();
-            std::this_thread::sleep_for(5ms);
+            std::this_thread::sleep_for(1ms);
         }
     }
 
@@ -148,6 +148,22 @@ TEST_F(EditorRunTest, StartCopiesTheRowsAndReportsInTheStatusBar) {
     const std::vector<std::string> log = home_.LogTexts();
     EXPECT_NE(std::find(log.begin(), log.end(), std::string(65, '-')), log.end());
     EXPECT_NE(std::find(log.begin(), log.end(), "run starts"), log.end());
+}
+
+// The status bar belongs to the section shown: another section shows its own run's text, or
+// none, and the first one's comes back with it.
+TEST_F(EditorRunTest, TheStatusBarShowsTheRunOfTheSelectedSection) {
+    WriteCsv(3);
+    const std::string select = "SELECT id, name FROM [people.csv]";
+    WriteIni(SectionText("First", select, target_) + SectionText("Second", select, secondTarget_));
+    TfmMain& window = Open();
+    Click("btnStart");
+    WaitForRunEnd(*window.CurrentRunSection());
+    EXPECT_EQ(window.StatusText(), "done: 3");
+    SelectRow(2);
+    EXPECT_EQ(window.StatusText(), "");
+    SelectRow(1);
+    EXPECT_EQ(window.StatusText(), "done: 3");
 }
 
 TEST_F(EditorRunTest, AFailingRunShowsTheErrorIcon) {
@@ -364,7 +380,7 @@ TEST_F(EditorRunTest, StatusBarShowsTheLiveRowsAndRateOfARun) {
         const auto match = progress.match(window.ProgressText());
         return match.hasMatch() ? match.captured(1).toLongLong() : -1;
     };
-    WaitUntil([&] { return rows() > 0; });
+    WaitUntil([&] { return rows() > 0 || !session_.Runs.IsRunning(*section); });
     const long long first = rows();
     ASSERT_GT(first, 0) << window.ProgressText().toStdString();
     EXPECT_GT(progress.match(window.ProgressText()).captured(2).toLongLong(), 0);

@@ -8,7 +8,7 @@ namespace {
 
 TEST(FileFilterTest, PairsBecomeNameFilters) {
     EXPECT_EQ(NameFilters("Udl Files (*.udl)|*.udl|All Files (*.*)|*.*"),
-              (QStringList{"Udl Files (*.udl) (*.udl)", "All Files (*.*) (*)"}));
+              (QStringList{"Udl Files (*.udl)", "All Files (*)"}));
     EXPECT_EQ(NameFilters("SQLite|*.db;*.sqlite"), QStringList{"SQLite (*.db *.sqlite)"});
 }
 

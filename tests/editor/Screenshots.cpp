@@ -163,6 +163,15 @@ int main(int argc, char** argv) {
         Save(editor, out, "editor-unsaved.png");
         memo->setPlainText(sql);
 
+        // The Firebird box of the source: user, password and character set.
+        editor.resize(714, 589);
+        emit editor.findChild<QComboBox*>(QStringLiteral("CBInternalType"))
+            ->textActivated(QStringLiteral("InterBase"));
+        Save(editor, out, "editor-interbase.png");
+        Click(editor, "btIBOk");
+        editor.findChild<QComboBox*>(QStringLiteral("CBInternalType"))
+            ->setEditText(QStringLiteral("Text"));
+
         // A run in progress: its rows, rows per second and elapsed time, and Stop.
         editor.resize(714, 589);
         Click(editor, "btnStart");
