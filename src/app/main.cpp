@@ -24,6 +24,7 @@
 #include "editor/TfmMain.h"
 #include "i18n/LanguageChoice.h"
 #include "i18n/LanguageFile.h"
+#include "i18n/LanguageText.h"
 #include "i18n/MessageTable.h"
 #include "i18n/QtTranslation.h"
 #include "log/Log.h"
@@ -96,18 +97,22 @@ int RunBatchMode(int argc, char** argv, quorvane::Session& session,
 
     int stopSignal = 0;
     quorvane::StopSignals stopSignals;
-    QObject::connect(&stopSignals, &quorvane::StopSignals::StopRequested, &eventTarget,
-                     [&](int signalNumber) {
-                         if (stopSignal == 0) {
-                             stopSignal = signalNumber;
-                         }
-                         quorvane::WriteLog("Signal " + std::to_string(signalNumber) +
-                                            ": every section is asked to stop at its next record");
-                         if (progressWindow) {
-                             progressWindow->RetireMenu();
-                         }
-                         session.Runs.StopAll();
-                     });
+    QObject::connect(
+        &stopSignals, &quorvane::StopSignals::StopRequested, &eventTarget, [&](int signalNumber) {
+            if (stopSignal == 0) {
+                stopSignal = signalNumber;
+            }
+            std::string line =
+                quorvane::LogText("Signal",
+                                  "Signal %1: every section is asked to stop at its next "
+                                  "record");
+            line.replace(line.find("%1"), 2, std::to_string(signalNumber));
+            quorvane::WriteLog(line);
+            if (progressWindow) {
+                progressWindow->RetireMenu();
+            }
+            session.Runs.StopAll();
+        });
 
     const bool parallel = commandLine.Mode == quorvane::StartMode::ParallelBatch;
     int batchStatus = quorvane::kBatchOk;

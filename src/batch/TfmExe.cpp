@@ -9,6 +9,7 @@
 #include <QTreeWidgetItem>
 
 #include "batch/ImageList.h"
+#include "i18n/LanguageText.h"
 #include "i18n/TranslateForm.h"
 #include "i18n/WindowText.h"
 #include "log/Log.h"
@@ -82,7 +83,7 @@ void TfmExe::Open1Click() {
 }
 
 void TfmExe::Close1Click() {
-    WriteLog("Close: every section is asked to stop at its next record");
+    WriteLog(LogText("Close", "Close: every section is asked to stop at its next record"));
     RetireMenu();
     StopAllSections();
 }
@@ -101,7 +102,8 @@ void TfmExe::StopAllSections() {
 }
 
 void TfmExe::closeEvent(QCloseEvent* event) {
-    WriteLog("The progress window was closed: it is hidden and the batch runs on");
+    WriteLog(LogText("WindowClosed",
+                     "The progress window was closed: it is hidden and the batch runs on"));
     event->ignore();
     hide();
 }

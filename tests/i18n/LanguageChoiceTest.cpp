@@ -118,7 +118,7 @@ std::set<std::string> Keys(const MemIniFile& file) {
     std::set<std::string> keys;
     for (const char* section :
          {"Messages", "fmMain", "fmMain.Texts", "fmExe", "fmExe.Texts", "Common", "FormUdl",
-          "FormConnectionBuilder.Texts"}) {
+          "FormConnectionBuilder.Texts", "Log.Texts"}) {
         for (const auto& entry : file.ReadSectionEntries(section)) {
             keys.insert(std::string(section) + "/" + entry.Key);
         }

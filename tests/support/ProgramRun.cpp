@@ -14,7 +14,9 @@ namespace quorvane::test {
 ProgramOutcome RunProgram(const std::filesystem::path& executable,
                           const std::filesystem::path& home, const std::string& arguments,
                           int timeoutSeconds) {
-    const std::string settings = "QUORVANE_HOME='" + home.string() + "' QUORVANE_REGISTRY='" +
+    // The texts of a locale that is not Russian, whatever the caller's.
+    const std::string settings = "-u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 QUORVANE_HOME='" +
+                                 home.string() + "' QUORVANE_REGISTRY='" +
                                  (home / "registry.reg").string() + "'";
     return RunProgramWith(executable, home, settings, arguments, timeoutSeconds);
 }

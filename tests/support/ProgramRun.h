@@ -13,9 +13,9 @@ struct ProgramOutcome {
     std::string output;  // standard output and standard error
 };
 
-// Runs `executable` with `arguments` in `home`, ending it after `timeoutSeconds`. The registry
-// file is home/registry.reg. In the sanitizer build the program's leaks are checked too, except
-// those of the font library.
+// Runs `executable` with `arguments` in `home`, ending it after `timeoutSeconds`, in a locale
+// that is not Russian. The registry file is home/registry.reg. In the sanitizer build the
+// program's leaks are checked too, except those of the font library.
 ProgramOutcome RunProgram(const std::filesystem::path& executable,
                           const std::filesystem::path& home, const std::string& arguments,
                           int timeoutSeconds = 60);
