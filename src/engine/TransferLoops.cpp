@@ -303,6 +303,24 @@ class TransferLoop {
     }
 
     void Run() {
+        try {
+            Transfer();
+        } catch (...) {
+            // An error no step of the loop handles ends the run: the rows a Firebird transaction
+            // holds were written before it, and are committed as at any other failure.
+            if (inBatches_ && !keepsRows_ && transaction_.InTransaction()) {
+                try {
+                    transaction_.Commit();
+                } catch (const std::exception&) {
+                    // The error that ended the run is the one to report.
+                }
+            }
+            throw;
+        }
+    }
+
+  private:
+    void Transfer() {
         if (inBatches_ && s_.AutoCommit && !periodicCommit_) {
             Log(name_ + " Target_AutoCommitRecs " + std::to_string(s_.AutoCommitRecs) +
                 " is below 1: no periodic commit, one commit at the end");
@@ -371,7 +389,6 @@ class TransferLoop {
         ReportDone();
     }
 
-  private:
     bool OpenSource() {
         source_.Prepare();
         const auto error = Guarded(rules_.openGuard, [&] {
@@ -458,7 +475,7 @@ class TransferLoop {
                 // Each row is written alone below and meets its own error, if any.
             }
             if (written) {
-                return Writing([&] { Counted(static_cast<int>(rows)); });
+                return Writing([&] { Counted(static_cast<long long>(rows)); });
             }
         }
         const int skippedBefore = skipped_;
@@ -482,10 +499,15 @@ class TransferLoop {
         if (WriteWaitingRows() == Row::Stopped) {
             return Row::Stopped;
         }
-        if (!keepsRows_ || !transaction_.InTransaction()) {
+        if (!inBatches_ || !transaction_.InTransaction()) {
             return Row::Written;
         }
-        return Writing([&] { CommitBatch(); });
+        if (keepsRows_) {
+            return Writing([&] { CommitBatch(); });
+        }
+        // A Firebird transaction holds every row since the last commit: destroyed, it would
+        // roll them back.
+        return CommitAtEnd() ? Row::Written : Row::Stopped;
     }
 
     Row WriteRow() {
@@ -572,9 +594,9 @@ class TransferLoop {
         if (rules_.counting == Counting::RowsAffected && RowByRow()) {
             // Counted once its transaction committed.
             CommitRow();
-            count_ += static_cast<int>(rows);
+            count_ += rows;
         } else {
-            Counted(rules_.counting == Counting::One || rows <= 0 ? 1 : static_cast<int>(rows));
+            Counted(rules_.counting == Counting::One || rows <= 0 ? 1 : rows);
         }
         if (s_.ProtocolEnabled) {
             Log(Line(rules_.rowDump) + Parameters());
@@ -582,7 +604,7 @@ class TransferLoop {
     }
 
     // Counts rows just written, with the progress line and the commit point they reach.
-    void Counted(int rows) {
+    void Counted(long long rows) {
         count_ += rows;
         if (rules_.progressEvery1000Rows && count_ % 1000 == 0) {
             Log("Processed " + std::to_string(count_) + " records...");
@@ -727,9 +749,9 @@ class TransferLoop {
     bool keepsRows_;       // the rows since the last commit are kept to be written again
     UncommittedRows uncommitted_;
     bool writingAgain_ = false;  // the rows of a failed batch are being written again
-    int count_ = 0;
-    int committedCount_ = 0;      // the count at the last commit of a batch
-    long long nextCommitAt_ = 0;  // the count at which the next periodic commit falls
+    long long count_ = 0;
+    long long committedCount_ = 0;  // the count at the last commit of a batch
+    long long nextCommitAt_ = 0;    // the count at which the next periodic commit falls
 };
 
 }  // namespace

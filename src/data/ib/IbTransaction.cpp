@@ -10,10 +10,10 @@ namespace quorvane::ib {
 IbTransaction::Impl::~Impl() {
     try {
         if (transaction) {
-            End(true);
+            End(false);
         }
     } catch (const Exception&) {
-        // Destruction commits as a courtesy; a failure here has nobody left to tell.
+        // The handle is released either way; a failure here has nobody left to tell.
     }
     if (database != nullptr) {
         database->impl().RemoveClient(this);
@@ -75,7 +75,7 @@ void IbTransaction::Impl::End(bool commit) {
 void IbTransaction::Impl::DatabaseClosing() noexcept {
     try {
         if (transaction) {
-            End(true);
+            End(false);
         }
     } catch (const Exception&) {
         // The handle is gone either way; the database goes on closing.

@@ -1,5 +1,6 @@
-// A transaction on an IbDatabase. Destroying it while active commits it: that is the default
-// action the transfer relies on when a section's objects are released.
+// A transaction on an IbDatabase. Only Commit and CommitRetaining keep what it wrote:
+// destroying it while active, or closing its database, rolls it back, as an ADO connection
+// does; the transfer loops commit explicitly.
 #pragma once
 
 #include <memory>
@@ -11,7 +12,7 @@ class IbDatabase;
 class IbTransaction {
   public:
     IbTransaction();
-    ~IbTransaction();  // commits an active transaction; never throws
+    ~IbTransaction();  // rolls back an active transaction; never throws
     IbTransaction(const IbTransaction&) = delete;
     IbTransaction& operator=(const IbTransaction&) = delete;
 

@@ -71,6 +71,7 @@ TEST_F(IbRemoteTest, CreatesWritesAndReadsThroughTheServer) {
         ddl.ParamByName("I").SetValue(Variant(7));
         ddl.ParamByName("S").SetValue(Variant("seven"));
         ddl.ExecSQL();
+        transaction.Commit();
     }
     IbDatabase database;
     const std::string name = port == "3050" ? host + ":" + file : host + "/" + port + ":" + file;

@@ -1,5 +1,5 @@
-// Start, commit, commit retaining, rollback, and the commit on destruction the transfer
-// relies on when it releases a section's objects.
+// Start, commit, commit retaining, rollback, and the rollback of a transaction destroyed or
+// closed with its database before it was committed.
 #include <gtest/gtest.h>
 
 #include "IbTestDatabase.h"
@@ -30,11 +30,13 @@ class IbTransactionTest : public ::testing::Test {
     IbTestDatabase db;
 };
 
-TEST_F(IbTransactionTest, DestroyingAnActiveTransactionCommits) {
+TEST_F(IbTransactionTest, DestroyingAnActiveTransactionRollsBackWhatItDidNotCommit) {
     {
         IbTransaction transaction;
         transaction.SetDefaultDatabase(&db.Database());
         InsertIn(transaction, 1);
+        transaction.CommitRetaining();
+        InsertIn(transaction, 2);
         EXPECT_TRUE(transaction.InTransaction());
     }
     EXPECT_EQ(Count(), Variant(1));
@@ -65,7 +67,7 @@ TEST_F(IbTransactionTest, CommitRetainingKeepsTheTransactionOpen) {
     EXPECT_EQ(Count(), Variant(1));
 }
 
-TEST_F(IbTransactionTest, ClosingTheDatabaseCommitsItsTransactions) {
+TEST_F(IbTransactionTest, ClosingTheDatabaseRollsBackItsTransactions) {
     IbDatabase other;
     Connect(other, db.Path());
     IbTransaction transaction;
@@ -77,10 +79,10 @@ TEST_F(IbTransactionTest, ClosingTheDatabaseCommitsItsTransactions) {
     insert.ExecSQL();
     other.Close();
     EXPECT_FALSE(transaction.InTransaction());
-    EXPECT_EQ(Count(), Variant(1));
+    EXPECT_EQ(Count(), Variant(0));
 }
 
-TEST_F(IbTransactionTest, DestroyingTheDatabaseFirstCommitsAndLeavesNoDanglingUse) {
+TEST_F(IbTransactionTest, DestroyingTheDatabaseFirstRollsBackAndLeavesNoDanglingUse) {
     IbTransaction transaction;
     IbQuery select;
     {
@@ -98,7 +100,7 @@ TEST_F(IbTransactionTest, DestroyingTheDatabaseFirstCommitsAndLeavesNoDanglingUs
     EXPECT_EQ(transaction.DefaultDatabase(), nullptr);
     EXPECT_FALSE(select.Active());
     EXPECT_THROW(select.Open(), EDatabaseError);
-    EXPECT_EQ(Count(), Variant(1));
+    EXPECT_EQ(Count(), Variant(0));
 }
 
 TEST_F(IbTransactionTest, WithoutDatabaseStartFails) {
