@@ -111,9 +111,8 @@ void BM_InsertPrepareEveryRow(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_FetchUnidirectional(benchmark::State& state) {
+void BM_Fetch(benchmark::State& state) {
     auto select = Database().Query({"select ID, NAME, AMOUNT, CREATED from T"});
-    select->SetUnidirectional(true);
     std::int64_t rows = 0;
     for (auto _ : state) {
         for (select->Open(); !select->Eof(); select->Next()) {
@@ -133,7 +132,7 @@ BENCHMARK(BM_InsertPrepareEveryRow)
     ->Iterations(Rows())
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FetchUnidirectional)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fetch)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

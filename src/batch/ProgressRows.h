@@ -12,10 +12,9 @@ namespace quorvane {
 
 // The state image of a row, an index into the window's image list.
 enum class StateImage : int {
-    Failed = 0,    // red lamp
-    Running = 1,   // bright green lamp
-    Idle = 2,      // dark green lamp: waiting to start, or ended without a recorded error
-    Computer = 3,  // not used by the rows
+    Failed = 0,   // red lamp
+    Running = 1,  // bright green lamp
+    Idle = 2,     // dark green lamp: waiting to start, or ended without a recorded error
 };
 
 class ProgressRows : public BatchView {

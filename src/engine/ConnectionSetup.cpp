@@ -26,7 +26,6 @@ struct IbSide {
     const std::string& password;
     const std::string& lcCtype;
     const std::vector<std::string>& sql;
-    bool unidirectional;
     int emptyStatementMessage;
     const char* label;  // "Source" or "Target"
 };
@@ -42,13 +41,11 @@ struct AdoSide {
 
 bool PrepareIbSide(const TSection& section, const IbSide& side) {
     side.database = std::make_unique<ib::IbDatabase>();
-    side.database->SetLoginPrompt(false);
     side.transaction = std::make_unique<ib::IbTransaction>();
     side.transaction->SetDefaultDatabase(side.database.get());
     side.query = std::make_unique<ib::IbQuery>();
     side.query->SetDatabase(side.database.get());
     side.query->SetTransaction(side.transaction.get());
-    side.query->SetUnidirectional(side.unidirectional);
     side.database->SetDatabaseName(side.path);
     side.database->SetParam("user_name", side.user);
     side.database->SetParam("password", side.password);
@@ -104,7 +101,7 @@ bool TSection::PrepareConnections() {
         if (Source.Kind == kInterBase) {
             if (!PrepareIbSide(*this, {SourceIBDatabase, SourceIBTransaction, SourceIBQuery,
                                        Source.Path, Source.User, Source.Password, Source.LcCtype,
-                                       Source.Sql, true, 110, "Source"})) {
+                                       Source.Sql, 110, "Source"})) {
                 return false;
             }
         } else if (!PrepareAdoSide(
@@ -115,9 +112,9 @@ bool TSection::PrepareConnections() {
             return false;
         }
         if (Target.Kind == kInterBase) {
-            return PrepareIbSide(*this, {TargetIBDatabase, TargetIBTransaction, TargetIBQuery,
-                                         Target.Path, Target.User, Target.Password, Target.LcCtype,
-                                         Target.Sql, false, 111, "Target"});
+            return PrepareIbSide(
+                *this, {TargetIBDatabase, TargetIBTransaction, TargetIBQuery, Target.Path,
+                        Target.User, Target.Password, Target.LcCtype, Target.Sql, 111, "Target"});
         }
         return PrepareAdoSide(
             *this, {TargetADOConnection, TargetADOQuery,

@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QRadioButton>
+#include <QStatusBar>
+#include <filesystem>
 
 #include "dialogs/TFormUdl.h"
 #include "editor/EditorFixture.h"
@@ -32,7 +34,9 @@ TEST_F(EditorStartTest, WithoutAFileTheTemplateIsWrittenAndMessage4Shown) {
     TfmMain& window = Open();
     EXPECT_EQ(home_.LogTexts().back(), "!!! Error: cannot load");
     EXPECT_EQ(window.StatusText(), "!!! Error: cannot load");
+    EXPECT_TRUE(std::filesystem::exists(home_.IniPath()));
     EXPECT_TRUE(IniSections(Ini()).empty());
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
     EXPECT_EQ(GridNames(), std::vector<std::string>{""});
     EXPECT_EQ(window.CurrentSection(), nullptr);
 }
@@ -70,6 +74,20 @@ TEST_F(EditorStartTest, WithSectionsTheFirstIsShown) {
     EXPECT_TRUE(states.Delete);
     EXPECT_FALSE(states.MoveUp);
     EXPECT_TRUE(states.MoveDown);
+}
+
+TEST_F(EditorStartTest, ALanguageFileTranslatesTheEditorAndItsStatusPanels) {
+    WriteFile(home_.Dir().Path() / kLanguageFileName,
+              "[fmMain]\nCaption=Converter\nStatusBar.SBPANELS=Ready \"0 s\" extra\n"
+              "btnStart.Caption=Go\ntsSource.Caption=Source\n");
+    SetLanguageFile(kLanguageFileName);
+    WriteIni("[Orders]\r\n");
+    TfmMain& window = Open();
+    EXPECT_EQ(window.windowTitle(), "Converter");
+    const auto* bar = Find<QStatusBar>("StatusBar");
+    EXPECT_EQ(bar->findChild<QLabel*>("lbStatus")->text(), "Ready");
+    EXPECT_EQ(bar->findChild<QLabel*>("lbElapsed")->text(), "0 s");
+    EXPECT_EQ(Find<QAbstractButton>("btnStart")->text(), "Go");
 }
 
 // Selecting a row shows its side as a UDL only when its type is exactly "UDL".

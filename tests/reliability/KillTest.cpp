@@ -140,7 +140,6 @@ for i, n in db.execute('SELECT ID, NAME FROM out ORDER BY rowid'):
 enum class Kind { Firebird, Text, Dbase, Excel, Sqlite };
 
 void ConnectFirebird(ib::IbDatabase& database, const std::string& path) {
-    database.SetLoginPrompt(false);
     database.SetDatabaseName(path);
     database.SetParam("user_name", "SYSDBA");
     database.SetParam("password", "masterkey");

@@ -16,7 +16,6 @@ namespace quorvane::test {
 namespace {
 
 void Configure(ib::IbDatabase& database, const FirebirdLogin& login) {
-    database.SetLoginPrompt(false);
     database.SetDatabaseName(login.name);
     database.SetParam("user_name", login.user);
     database.SetParam("password", login.password);

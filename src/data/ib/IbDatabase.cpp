@@ -51,8 +51,6 @@ IbDatabase::~IbDatabase() {
     }
 }
 
-void IbDatabase::SetLoginPrompt(bool) {}
-
 void IbDatabase::SetDatabaseName(std::string name) {
     impl_->name = std::move(name);
 }

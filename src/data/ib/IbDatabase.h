@@ -15,7 +15,6 @@ class IbDatabase {
     IbDatabase(const IbDatabase&) = delete;
     IbDatabase& operator=(const IbDatabase&) = delete;
 
-    void SetLoginPrompt(bool on);  // kept for the configuration's meaning; never prompts
     void SetDatabaseName(std::string name);
     const std::string& DatabaseName() const;
 

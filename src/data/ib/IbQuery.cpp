@@ -255,10 +255,6 @@ void IbQuery::SetTransaction(IbTransaction* transaction) {
     impl_->transaction = transaction;
 }
 
-void IbQuery::SetUnidirectional(bool on) {
-    impl_->unidirectional = on;
-}
-
 void IbQuery::SetSQL(std::vector<std::string> lines) {
     impl_->SetText(std::move(lines));
 }

@@ -24,7 +24,6 @@ class IbQuery final : public Dataset {
 
     void SetDatabase(IbDatabase* database);
     void SetTransaction(IbTransaction* transaction);
-    void SetUnidirectional(bool on);
 
     // The statement as lines. Changing the text unprepares the statement and finds its
     // parameters again; the values of parameters of the same name are kept.

@@ -32,7 +32,6 @@ std::string StatementText(const std::string& text, const ConnectionCharset& conn
 struct IbQuery::Impl final : DatabaseClient {
     IbDatabase* database = nullptr;
     IbTransaction* transaction = nullptr;
-    bool unidirectional = false;  // the cursor only moves forward either way
 
     std::vector<std::string> lines;
     std::string positional;             // the text with ? in place of each :NAME

@@ -80,7 +80,6 @@ TEST_F(IbQueryTest, PrepareOfTheSameTextReusesTheStatement) {
 
 TEST_F(IbQueryTest, CursorStandsOnTheFirstRowAndMovesForward) {
     auto select = db.Query("select ID, NAME as Label from T where ID >= :FROM order by ID");
-    select->SetUnidirectional(true);
     select->ParamByName("FROM").SetValue(Variant(2));
     select->Open();
     EXPECT_TRUE(select->Active());

@@ -6,7 +6,6 @@
 namespace quorvane::ib::test {
 
 void Connect(IbDatabase& database, const std::string& path, const std::string& lcCtype) {
-    database.SetLoginPrompt(false);
     database.SetDatabaseName(path);
     database.SetParam("user_name", "SYSDBA");
     database.SetParam("lc_ctype", lcCtype);

@@ -1,8 +1,8 @@
-// The interface every format of the file-database provider implements (Text, dBase, later
-// Excel, Paradox and Access). A format lists the tables of a data source and opens one; a table
-// describes its columns, streams its rows and writes a committed set of changes. The SQLite glue
-// (VirtualTable.cpp) is written once against this interface and keeps the transaction itself:
-// a table sees its changes only when they are committed, as one ChangeSet.
+// The interface every format of the file-database provider implements (Text, dBase, Paradox,
+// Excel 8.0, Excel 12.0 Xml and Access). A format lists the tables of a data source and opens
+// one; a table describes its columns, streams its rows and writes a committed set of changes.
+// The SQLite glue (VirtualTable.cpp) is written once against this interface and keeps the
+// transaction itself: a table sees its changes only when they are committed, as one ChangeSet.
 #pragma once
 
 #include <cstdint>
