@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Everything the tests need, from a fresh Debian 12 machine: packages, servers, the three
 # builds (normal, ASan+UBSan, TSan), every test of each, the Debian package installed in a
-# temporary root, and a short run of every fuzz target.
+# temporary root, a short run of every fuzz target, and the sources' format (clang-format).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -40,6 +40,7 @@ tsan_tests="test_engine_transfer test_batch_runner test_reliability_load test_re
 QUORVANE_TARGETS="$tsan_tests" nice -n 10 bash scripts/build.sh build-tsan -DQUORVANE_WERROR=ON \
     -DQUORVANE_SANITIZE=thread -DQUORVANE_BUILD_UI=ON -DQUORVANE_BUILD_BENCH=OFF "${sanitizer_type[@]}"
 
+bash scripts/check-format.sh || failed "the source format (clang-format)"
 if ! wait "$normal_tests"; then
     failed "the normal build's tests"
     sed -n '/tests passed, .* tests failed/,$p' "$normal_log" >>"$QUORVANE_FAILURES"

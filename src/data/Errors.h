@@ -12,20 +12,20 @@ namespace quorvane {
 
 // An error of the data layer: a missing field, a dataset in the wrong state, a database error.
 class EDatabaseError : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 
 // An error reported by the Firebird client library: the formatted status text, SQLCODE and
 // the first GDS error code of the status vector.
 class EIBError : public EDatabaseError {
-public:
+  public:
     EIBError(const std::string& message, int sqlCode, std::int64_t gdsCode)
         : EDatabaseError(message), sqlCode_(sqlCode), gdsCode_(gdsCode) {}
     int SqlCode() const { return sqlCode_; }
     std::int64_t GdsCode() const { return gdsCode_; }
 
-private:
+  private:
     int sqlCode_;
     std::int64_t gdsCode_;
 };
@@ -33,14 +33,14 @@ private:
 // An error of a provider on an ADO side (ODBC, SQLite, the file-database provider). For ODBC
 // it carries the SQLSTATE and the driver's native error code.
 class EOleException : public Exception {
-public:
+  public:
     explicit EOleException(const std::string& message, std::string sqlState = {},
                            std::int64_t nativeError = 0)
         : Exception(message), sqlState_(std::move(sqlState)), nativeError_(nativeError) {}
     const std::string& SqlState() const { return sqlState_; }
     std::int64_t NativeError() const { return nativeError_; }
 
-private:
+  private:
     std::string sqlState_;
     std::int64_t nativeError_;
 };

@@ -54,10 +54,21 @@ struct Binary {
 // stored 0.15f reads as 0.15 and not as 0.15000000596046448.
 double WidenSingle(float value);
 
-enum class VariantKind { Null, Integer, Decimal, Double, Text, Date, Time, Timestamp, Boolean, Binary };
+enum class VariantKind {
+    Null,
+    Integer,
+    Decimal,
+    Double,
+    Text,
+    Date,
+    Time,
+    Timestamp,
+    Boolean,
+    Binary
+};
 
 class Variant {
-public:
+  public:
     Variant() = default;
     Variant(std::int64_t v) : value_(v) {}
     Variant(int v) : value_(static_cast<std::int64_t>(v)) {}
@@ -95,11 +106,13 @@ public:
 
     // Direct access to the stored alternative; the kind must match.
     template <typename T>
-    const T& Get() const { return std::get<T>(value_); }
+    const T& Get() const {
+        return std::get<T>(value_);
+    }
 
     friend bool operator==(const Variant&, const Variant&) = default;
 
-private:
+  private:
     std::variant<std::monostate, std::int64_t, quorvane::Decimal, double, std::string,
                  quorvane::Date, quorvane::Time, quorvane::Timestamp, bool, quorvane::Binary>
         value_;

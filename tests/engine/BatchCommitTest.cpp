@@ -233,7 +233,8 @@ TEST_F(EngineFixture, RowsATriggerDropsAreNotCountedInABatchAsWithoutOne) {
     }
     const std::string table = "qv_dropping_" + std::to_string(getpid());
     AdoRun(*postgresql, "DROP TABLE IF EXISTS " + table);
-    AdoRun(*postgresql, "CREATE TABLE " + table + " (ID INTEGER, NAME VARCHAR(40), AMOUNT NUMERIC)");
+    AdoRun(*postgresql,
+           "CREATE TABLE " + table + " (ID INTEGER, NAME VARCHAR(40), AMOUNT NUMERIC)");
     AdoRun(*postgresql, "CREATE FUNCTION " + table +
                             "_drop() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF NEW.ID % 5 = "
                             "0 THEN RETURN NULL; END IF; RETURN NEW; END $$");

@@ -116,9 +116,8 @@ INSTANTIATE_TEST_SUITE_P(Languages, BuiltInLanguageTest,
 // Every section's keys, as "section/key".
 std::set<std::string> Keys(const MemIniFile& file) {
     std::set<std::string> keys;
-    for (const char* section :
-         {"Messages", "fmMain", "fmMain.Texts", "fmExe", "fmExe.Texts", "Common", "FormUdl",
-          "FormConnectionBuilder.Texts", "Log.Texts"}) {
+    for (const char* section : {"Messages", "fmMain", "fmMain.Texts", "fmExe", "fmExe.Texts",
+                                "Common", "FormUdl", "FormConnectionBuilder.Texts", "Log.Texts"}) {
         for (const auto& entry : file.ReadSectionEntries(section)) {
             keys.insert(std::string(section) + "/" + entry.Key);
         }

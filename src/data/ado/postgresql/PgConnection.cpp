@@ -133,7 +133,8 @@ std::unique_ptr<ProviderConnection> OpenPostgresqlConnection(const ConnectionStr
         throw EOleException("PostgreSQL: cannot connect: " + reason, "08001");
     }
     // The server's notices (a table dropped that did not exist) are no errors and go unshown.
-    PQsetNoticeProcessor(connection.get(), [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        connection.get(), [](void*, const char*) {}, nullptr);
     return std::make_unique<PgConnection>(std::move(connection));
 }
 

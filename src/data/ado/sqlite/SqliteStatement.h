@@ -46,8 +46,8 @@ class SqliteStatement final : public ProviderStatement {
     std::vector<std::string> columnNames_;
     std::vector<Variant> row_;
     std::vector<std::string> boundText_;  // the text bound to each parameter, by index
-    bool finished_ = true;  // the cursor is past its last row or not open
-    bool stepped_ = false;  // stepped since its last reset
+    bool finished_ = true;                // the cursor is past its last row or not open
+    bool stepped_ = false;                // stepped since its last reset
 };
 
 }  // namespace quorvane::ado::sqlite
