@@ -4,11 +4,16 @@
 // and commits that bound any loop reading on a thread of its own and inserting row by row), a loop
 // through our own query objects committing every row, and then the engine's own loops between
 // Firebird, Text, dBase and SQLite (a Text-to-SQLite section committing every row with SQLite's
-// default storage and with Synchronous=Normal;Journal Mode=WAL). Prints rows per second, the peak
-// memory of long runs, and a line per target: "target|case|rows/s|reference|reference
-// rows/s|ratio|wanted|held". Every reference is timed from connecting to disconnecting, as a
-// section's run is. QUORVANE_BENCH_MODE=quick: 3 000 rows once (the test command), nothing checked;
-// full (default): five rounds of 100 000 rows (20 000 for the cases that commit every row into
+// default storage and with Synchronous=Normal;Journal Mode=WAL). Loads that commit every 10 000
+// rows meet the tools a user would pick instead, on the same CSV file: Text into Firebird against
+// the Firebird-to-Firebird section, Text into SQLite against `sqlite3 .import`, and Text and
+// Firebird into PostgreSQL (the test set-up's server, QUORVANE_TEST_PG or QUORVANE_TEST_PG_ODBC;
+// left out without one) against `psql \copy`; in full mode each checks the rows its target
+// holds. Prints rows per second, the peak memory of long runs, and a line per target:
+// "target|case|rows/s|reference|reference rows/s|ratio|wanted|held". Every reference is timed
+// from connecting to disconnecting (a tool from its start to its end), as a section's run is.
+// QUORVANE_BENCH_MODE=quick: 3 000 rows once (the test command), nothing checked; full
+// (default): five rounds of 100 000 rows (20 000 for the cases that commit every row into
 // Firebird), the median of each case and of each target's ratios, the memory of 10 000- and
 // 1 000 000-row runs, and the program exits with 1 when a target is not held.
 #include <shapefil.h>
@@ -24,12 +29,16 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ranges>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "config/IniFile.h"
+#include "data/ado/AdoConnection.h"
+#include "data/ado/AdoQuery.h"
+#include "data/ado/ConnectionString.h"
 #include "data/ado/sqlite/SqliteConnection.h"
 #include "data/ib/IbDatabase.h"
 #include "data/ib/IbQuery.h"
@@ -38,6 +47,7 @@
 #include "engine/Section.h"
 #include "log/Log.h"
 #include "support/MinimalClientLoop.h"
+#include "support/PostgresqlServer.h"
 
 namespace {
 
@@ -268,6 +278,114 @@ void ResetPeak() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
+// Runs a shell command; its seconds, from its start to its end. A command that fails ends the
+// benchmark.
+double TimedCommand(const std::string& command) {
+    const auto start = std::chrono::steady_clock::now();
+    if (std::system(command.c_str()) != 0) {
+        std::fprintf(stderr, "failed: %s\n", command.c_str());
+        std::exit(1);
+    }
+    return Bench::Seconds(start);
+}
+
+std::string ShellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+// The rows of table in a database the ADO side reaches through connection.
+long long AdoCount(const std::string& connection, const std::string& table) {
+    ado::AdoConnection database;
+    database.SetConnectionString(connection);
+    ado::AdoQuery query;
+    query.SetConnection(&database);
+    query.SetSQL({"SELECT COUNT(*) FROM " + table});
+    query.Open();
+    return query.Fields(0).AsVariant().AsInt64();
+}
+
+long long FirebirdCount(const std::string& path) {
+    ib::IbDatabase database;
+    Bench::Open(database, path);
+    ib::IbTransaction transaction;
+    transaction.SetDefaultDatabase(&database);
+    ib::IbQuery query;
+    query.SetDatabase(&database);
+    query.SetTransaction(&transaction);
+    query.SetSQL({"SELECT COUNT(*) FROM T"});
+    query.Open();
+    const long long count = query.Fields(0).AsVariant().AsInt64();
+    query.Close();
+    transaction.Commit();
+    return count;
+}
+
+// A target that must hold `expected` rows after a case (checked in full mode).
+void CheckCount(const std::string& what, long long count, long expected) {
+    if (count != expected) {
+        std::fprintf(stderr, "%s holds %lld rows, not %ld\n", what.c_str(), count, expected);
+        std::exit(1);
+    }
+}
+
+// The PostgreSQL server of the test set-up, when one is configured: a fresh table T for each
+// case, and psql's \copy of a CSV file as the reference.
+class Postgresql {
+  public:
+    explicit Postgresql(std::string connection) : connection_(std::move(connection)) {
+        const ado::ConnectionString properties = ado::ConnectionString::Parse(connection_);
+        psql_ =
+            "PGPASSWORD=" + ShellQuoted(properties.Value("Password")) +
+            " psql -X -q -v ON_ERROR_STOP=1 " +
+            ShellQuoted("host=" + properties.Value("Host") + " port=" + properties.Value("Port") +
+                        " dbname=" + properties.Value("Database") +
+                        " user=" + properties.Value("User ID"));
+    }
+    const std::string& Connection() const { return connection_; }
+
+    // A new empty table; its name.
+    std::string NewTable() {
+        const std::string table =
+            "qv_bench_" + std::to_string(getpid()) + "_" + std::to_string(++tables_);
+        Run("DROP TABLE IF EXISTS " + table);
+        Run("CREATE TABLE " + table +
+            " (ID INTEGER NOT NULL, NAME VARCHAR(40), VALUE_D DOUBLE PRECISION, DAY_D DATE, "
+            "AMOUNT NUMERIC(12, 2))");
+        made_.push_back(table);
+        return table;
+    }
+    double Copy(const std::string& table, const fs::path& csv) const {
+        return TimedCommand(psql_ + " -c " +
+                            ShellQuoted("\\copy " + table + " (" + kColumns + ") FROM " +
+                                        ShellQuoted(csv.string()) + " WITH (FORMAT csv, HEADER)"));
+    }
+    long long Count(const std::string& table) const { return AdoCount(connection_, table); }
+    ~Postgresql() {
+        for (const std::string& table : made_) {
+            Run("DROP TABLE IF EXISTS " + table);
+        }
+    }
+
+  private:
+    void Run(const std::string& sql) const {
+        ado::AdoConnection database;
+        database.SetConnectionString(connection_);
+        ado::AdoQuery query;
+        query.SetConnection(&database);
+        query.SetSQL({sql});
+        query.ExecSQL();
+    }
+
+    std::string connection_;
+    std::string psql_;
+    int tables_ = 0;
+    std::vector<std::string> made_;
+};
+
 }  // namespace
 
 // A rate the engine must reach: at least `wanted` times the reference's.
@@ -326,7 +444,37 @@ int main() {
         long rows;
         std::function<double()> seconds;
     };
-    const std::vector<Case> cases = {
+    const fs::path csv = bench.Dir() / "csv";
+    const std::string batches = "Target_AutoCommit=1";
+    const std::string every10000 = "Target_AutoCommitRecs=10000";
+    const std::string adoIbBatches = "TransferADOToIB from Text (commit every 10 000)";
+    const std::string sqliteBatches = "Text into SQLite (commit every 10 000, default storage)";
+    const std::string sqliteImport = "reference: sqlite3 .import of the CSV";
+    const std::string textPostgresql = "Text into PostgreSQL (commit every 10 000)";
+    const std::string ibPostgresql = "TransferIBToADO into PostgreSQL (commit every 10 000)";
+    const std::string psqlCopy = "reference: psql \\copy of the CSV";
+    const std::optional<std::string> server = test::PostgresqlConnectionString();
+    std::optional<Postgresql> postgresql;
+    if (server) {
+        postgresql.emplace(*server);
+    } else {
+        std::printf(
+            "no PostgreSQL server configured (QUORVANE_TEST_PG_ODBC): its cases are left "
+            "out\n");
+    }
+    // Into PostgreSQL from a source (its lines), checked in full mode.
+    const auto intoPostgresql = [&](const std::vector<std::string>& sourceLines,
+                                    const std::string& select) {
+        const std::string table = postgresql->NewTable();
+        const double seconds = bench.RunSection(
+            Join(Join(sourceLines, {"TargetType=UDL", "TargetUdl=" + postgresql->Connection()}),
+                 {select, InsertInto(table), batches, every10000}));
+        if (!quick) {
+            CheckCount(table, postgresql->Count(table), rows);
+        }
+        return seconds;
+    };
+    std::vector<Case> cases = {
         {"reference: minimal client loop (OO API)", rows,
          [&] {
              const bench::ClientLoopTimes loop = bench::MinimalClientLoop(
@@ -381,6 +529,41 @@ int main() {
          [&] {
              return CommittingClientLoop(committedSource, bench.NewDatabase(fresh("loopcommit")));
          }},
+        {adoIbBatches, rows,
+         [&] {
+             const std::string target = bench.NewDatabase(fresh("adoibbatch"));
+             const double seconds = bench.RunSection(Join(
+                 Join(Side("Source", "Text", csv.string()), Side("Target", "InterBase", target)),
+                 {kSelectCsv, InsertInto("T"), batches, every10000}));
+             if (!quick) {
+                 CheckCount(target, FirebirdCount(target), rows);
+             }
+             return seconds;
+         }},
+        {sqliteImport, rows,
+         [&] {
+             const std::string target = Bench::EmptySqlite(bench.Dir() / (fresh("import") + ".db"));
+             const double seconds = TimedCommand(
+                 "sqlite3 -batch " + ShellQuoted(target) + " -cmd '.mode csv' " +
+                 ShellQuoted(".import --skip 1 \"" + (csv / "t.csv").string() + "\" t"));
+             if (!quick) {
+                 CheckCount(target, AdoCount("Provider=SQLite;Data Source=" + target, "t"), rows);
+             }
+             return seconds;
+         }},
+        {sqliteBatches, rows,
+         [&] {
+             const std::string target = Bench::EmptySqlite(bench.Dir() / (fresh("sqlite") + ".db"));
+             const std::string connection = "Provider=SQLite;Data Source=" + target;
+             const double seconds =
+                 bench.RunSection(Join(Join(Side("Source", "Text", csv.string()),
+                                            {"TargetType=UDL", "TargetUdl=" + connection}),
+                                       {kSelectCsv, InsertInto("t"), batches, every10000}));
+             if (!quick) {
+                 CheckCount(target, AdoCount(connection, "t"), rows);
+             }
+             return seconds;
+         }},
         {"TransferADOToIB from Text", committedRows,
          [&] {
              return bench.RunSection(
@@ -389,6 +572,22 @@ int main() {
                       {kSelectCsv, InsertInto("T")}));
          }},
     };
+    if (postgresql) {
+        cases.push_back(
+            {textPostgresql, rows,
+             [&] { return intoPostgresql(Side("Source", "Text", csv.string()), kSelectCsv); }});
+        cases.push_back({psqlCopy, rows, [&] {
+                             const std::string table = postgresql->NewTable();
+                             const double seconds = postgresql->Copy(table, csv / "t.csv");
+                             if (!quick) {
+                                 CheckCount(table, postgresql->Count(table), rows);
+                             }
+                             return seconds;
+                         }});
+        cases.push_back({ibPostgresql, rows, [&] {
+                             return intoPostgresql(Side("Source", "InterBase", source), kSelectT);
+                         }});
+    }
     // The per-row commit rate of SQLite's storage modes, shown without a target.
     std::vector<Case> sqliteCases;
     for (const auto& [name, options] :
@@ -427,13 +626,19 @@ int main() {
     std::printf("%-60s %10.0f rows/s\n", "minimal client loop without its commits (median)",
                 Median(withoutCommits));
 
-    const std::vector<Target> targets = {
+    std::vector<Target> targets = {
         {ibib, "reference: minimal client loop (OO API)", 1.25},
+        {adoIbBatches, ibib, 0.5},
+        {sqliteBatches, sqliteImport, 0.3},
         {"TransferADOToIB from Text", "reference: client loop, commit every row", 0.9},
         {"TransferIBToADO into Text", ibib, 1.0},
         {"TransferIBToADO into dBase", ibib, 0.9},
         {"TransferADOToADO from Text into Text", ibib, 1.0},
     };
+    if (postgresql) {
+        targets.push_back({textPostgresql, psqlCopy, 0.15});
+        targets.push_back({ibPostgresql, psqlCopy, 0.15});
+    }
     bool held = true;
     std::printf("\n");
     for (const Target& target : targets) {
@@ -455,6 +660,7 @@ int main() {
         std::map<long, long> loopPeak;
         std::map<long, long> ibibPeak;
         std::map<long, long> textPeak;
+        std::map<long, long> postgresqlPeak;
         for (const long size : {10000L, 1000000L}) {
             const std::string from = bench.NewDatabase("mem" + std::to_string(size));
             Bench::Fill(from, size);
@@ -480,6 +686,16 @@ int main() {
                 {kSelectT, InsertInto("[t.csv]")}));
             textPeak[size] = PeakKilobytes();
             std::printf("  export into Text, %7ld rows: %6ld kB\n", size, textPeak[size]);
+            if (postgresql) {
+                const std::string table = postgresql->NewTable();
+                ResetPeak();
+                bench.RunSection(
+                    Join(Join(Side("Source", "InterBase", from),
+                              {"TargetType=UDL", "TargetUdl=" + postgresql->Connection()}),
+                         {kSelectT, InsertInto(table), batches, every10000}));
+                postgresqlPeak[size] = PeakKilobytes();
+                std::printf("  into PostgreSQL, %7ld rows: %6ld kB\n", size, postgresqlPeak[size]);
+            }
         }
         // Memory stays flat: a million rows take at most 20 MB more than ten thousand, beyond
         // what the engine itself takes more (the minimal loop's growth, for Firebird targets).
@@ -488,9 +704,13 @@ int main() {
             return peaks.at(1000000L) - peaks.at(10000L);
         };
         const long engine = growth(loopPeak);
-        for (const auto& [name, peaks, engineShare] :
-             {std::tuple{"TransferIBToIB memory", &ibibPeak, engine},
-              std::tuple{"export into Text memory", &textPeak, 0L}}) {
+        std::vector<std::tuple<const char*, const std::map<long, long>*, long>> memory = {
+            {"TransferIBToIB memory", &ibibPeak, engine},
+            {"export into Text memory", &textPeak, 0L}};
+        if (postgresql) {
+            memory.emplace_back("TransferIBToADO into PostgreSQL memory", &postgresqlPeak, 0L);
+        }
+        for (const auto& [name, peaks, engineShare] : memory) {
             const long ours = growth(*peaks) - engineShare;
             const bool ok = ours <= kFlatKilobytes;
             held = held && ok;
