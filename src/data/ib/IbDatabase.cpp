@@ -5,6 +5,7 @@
 #include "data/Errors.h"
 #include "data/ib/FbCall.h"
 #include "data/ib/FbCharset.h"
+#include "data/ib/FirstAttach.h"
 #include "data/ib/IbDatabaseImpl.h"
 
 namespace quorvane::ib {
@@ -78,9 +79,12 @@ void IbDatabase::Open() {
     impl_->charset = CharsetOfConnection(impl_->params.Get("lc_ctype"));
     const FbRef<Firebird::IXpbBuilder> dpb = impl_->params.BuildDpb();
     FbStatus status;
-    FbCall([&] {
-        impl_->attachment.Reset(Provider()->attachDatabase(
-            &status, impl_->name.c_str(), dpb->getBufferLength(&status), dpb->getBuffer(&status)));
+    AttachFirstAlone(impl_->name, [&] {
+        FbCall([&] {
+            impl_->attachment.Reset(Provider()->attachDatabase(&status, impl_->name.c_str(),
+                                                               dpb->getBufferLength(&status),
+                                                               dpb->getBuffer(&status)));
+        });
     });
 }
 
