@@ -55,9 +55,10 @@ constexpr std::array<std::string_view, 49> kTemplateLines = {
     ";строку подключения ( провайдер, путь до базы и т.д.);",
     "   TargetUdl= Provider=Microsoft.Jet.OLEDB.4.0;Data "
     "Source=E:\\Quorvane\\Lumbra\\DB\\tarif.mdb;Persist Security Info=False",
-    ";Target_AutoCommit=1 - приемник с транзакциями (InterBase, SQLite, ODBC, файловые базы)",
-    ";  получает строки в одной транзакции, Commit через каждые Target_AutoCommitRecs строк",
-    ";  и в конце; ошибка строки оставляет все строки до нее. Без ключа - Commit каждой строки",
+    ";Target_AutoCommit=1 - приемник с транзакциями (InterBase, SQLite, ODBC, файлы): строки",
+    ";  в одной транзакции, Commit через каждые Target_AutoCommitRecs строк и в конце; ошибка",
+    ";  строки оставляет все до нее. Без ключа - Commit каждой строки (InterBase-InterBase: в "
+    "конце)",
     ";Запросы:;Source SQL-запрос",
     ";  SELECT * from <Table> …",
     ";SourceSQL?=<Строка SQL-ЗАПРОСА>",
