@@ -6,6 +6,7 @@
 // before the program ends. The modules are finalised in the reverse order of their start.
 #include <unistd.h>
 #include <QApplication>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "batch/TfmExe.h"
 #include "config/BatchLock.h"
 #include "data/ado/sqlite/SqliteConnection.h"
+#include "data/ib/ClientLibrary.h"
 #include "editor/TfmMain.h"
 #include "i18n/LanguageChoice.h"
 #include "i18n/LanguageFile.h"
@@ -55,8 +57,16 @@ int RunEditor(int argc, char** argv, quorvane::Session& session) {
     QApplication app(argc, argv);
     quorvane::InstallQtTranslation(&app);
     quorvane::TfmMain editor(session);
+    // SIGINT or SIGTERM closes the editor as its window's close does: every run stops first.
+    std::atomic<int> stopSignal{0};
+    const quorvane::StopSignals stopSignals([&](int signalNumber) {
+        stopSignal = signalNumber;
+        QMetaObject::invokeMethod(
+            &editor, [&editor] { editor.close(); }, Qt::QueuedConnection);
+    });
     editor.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    return stopSignal != 0 ? 128 + stopSignal : status;
 }
 
 int RunBatchMode(int argc, char** argv, quorvane::Session& session,
@@ -95,24 +105,26 @@ int RunBatchMode(int argc, char** argv, quorvane::Session& session,
         bridge.AddView(*progressWindow);
     }
 
-    int stopSignal = 0;
-    quorvane::StopSignals stopSignals;
-    QObject::connect(
-        &stopSignals, &quorvane::StopSignals::StopRequested, &eventTarget, [&](int signalNumber) {
-            if (stopSignal == 0) {
-                stopSignal = signalNumber;
-            }
-            std::string line =
-                quorvane::LogText("Signal",
-                                  "Signal %1: every section is asked to stop at its next "
-                                  "record");
-            line.replace(line.find("%1"), 2, std::to_string(signalNumber));
-            quorvane::WriteLog(line);
-            if (progressWindow) {
-                progressWindow->RetireMenu();
-            }
-            session.Runs.StopAll();
-        });
+    // The signal's thread hands the stop request to this thread's event loop.
+    std::atomic<int> stopSignal{0};
+    const quorvane::StopSignals stopSignals([&](int signalNumber) {
+        stopSignal = signalNumber;
+        QMetaObject::invokeMethod(
+            &eventTarget,
+            [&, signalNumber] {
+                std::string line =
+                    quorvane::LogText("Signal",
+                                      "Signal %1: every section is asked to stop at its next "
+                                      "record");
+                line.replace(line.find("%1"), 2, std::to_string(signalNumber));
+                quorvane::WriteLog(line);
+                if (progressWindow) {
+                    progressWindow->RetireMenu();
+                }
+                session.Runs.StopAll();
+            },
+            Qt::QueuedConnection);
+    });
 
     const bool parallel = commandLine.Mode == quorvane::StartMode::ParallelBatch;
     int batchStatus = quorvane::kBatchOk;
@@ -149,7 +161,10 @@ int Run(int argc, char** argv, const quorvane::CommandLine& commandLine) {
         return 2;
     }
     if (commandLine.Check) {
-        // The check needs no window: it runs on this thread and ends.
+        // The check needs no window: it runs on this thread and ends, at once on a signal (it
+        // writes nothing).
+        const quorvane::StopSignals stopSignals(
+            [](int signalNumber) { _exit(128 + signalNumber); });
         return quorvane::RunSectionCheck(session, commandLine.Sections);
     }
     if (commandLine.Mode == quorvane::StartMode::Editor) {
@@ -161,6 +176,8 @@ int Run(int argc, char** argv, const quorvane::CommandLine& commandLine) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before any thread exists, so that every thread inherits it: the signals are ours alone.
+    quorvane::BlockStopSignals();
     quorvane::ado::sqlite::DisableMemoryStatistics();
     const quorvane::CommandLine commandLine = quorvane::ParseCommandLine(argc, argv);
     if (!commandLine.Error.empty()) {
@@ -193,6 +210,9 @@ int main(int argc, char** argv) {
     quorvane::RouteQtMessagesToLog();
     quorvane::ResetMessageTable();
     const int exitStatus = Run(argc, argv, commandLine);
+    // Every section has stopped and released its connections: the Firebird client library
+    // ends its threads now, before exit() could race them.
+    quorvane::ib::ShutDownClientLibrary();
     quorvane::FreeLanguageFile();
     quorvane::LanguageFileName.clear();
     quorvane::ResetMessageTable();

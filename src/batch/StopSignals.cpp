@@ -1,63 +1,80 @@
 #include "batch/StopSignals.h"
 
-#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
-#include <QSocketNotifier>
+
+#include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <stdexcept>
 
 namespace quorvane {
-
 namespace {
 
-// The handler may only touch these: the write end of the pipe and whether a signal came.
-volatile std::sig_atomic_t signalReceived = 0;
-int signalPipeWriteEnd = -1;
-
-extern "C" void OnStopSignal(int signalNumber) {
-    if (signalReceived != 0) {
-        _exit(128 + signalNumber);
-    }
-    signalReceived = 1;
-    const auto byte = static_cast<unsigned char>(signalNumber);
-    [[maybe_unused]] const ssize_t written = write(signalPipeWriteEnd, &byte, 1);
-}
-
-void SetHandler(int signalNumber, void (*handler)(int)) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(signalNumber, &action, nullptr);
+sigset_t StopSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    return set;
 }
 
 }  // namespace
 
-StopSignals::StopSignals(QObject* parent) : QObject(parent) {
-    if (pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
-        throw std::runtime_error("cannot create the pipe for SIGINT and SIGTERM");
+void BlockStopSignals() {
+    const sigset_t set = StopSet();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+StopSignals::StopSignals(Handler onFirst) : onFirst_(std::move(onFirst)) {
+    const sigset_t set = StopSet();
+    signals_ = signalfd(-1, &set, SFD_CLOEXEC);
+    wake_ = eventfd(0, EFD_CLOEXEC);
+    if (signals_ < 0 || wake_ < 0) {
+        if (signals_ >= 0) {
+            close(signals_);
+        }
+        if (wake_ >= 0) {
+            close(wake_);
+        }
+        throw std::runtime_error("cannot watch SIGINT and SIGTERM");
     }
-    signalReceived = 0;
-    signalPipeWriteEnd = pipe_[1];
-    notifier_ = new QSocketNotifier(pipe_[0], QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &StopSignals::ReadPipe);
-    SetHandler(SIGINT, OnStopSignal);
-    SetHandler(SIGTERM, OnStopSignal);
+    thread_ = std::thread([this] { Take(); });
 }
 
 StopSignals::~StopSignals() {
-    SetHandler(SIGINT, SIG_DFL);
-    SetHandler(SIGTERM, SIG_DFL);
-    signalPipeWriteEnd = -1;
-    close(pipe_[0]);
-    close(pipe_[1]);
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(wake_, &one, sizeof one);
+    thread_.join();
+    close(signals_);
+    close(wake_);
 }
 
-void StopSignals::ReadPipe() {
-    // Only the first signal writes to the pipe (a second one ends the process).
-    unsigned char signalNumber = 0;
-    if (read(pipe_[0], &signalNumber, 1) == 1) {
-        emit StopRequested(signalNumber);
+void StopSignals::Take() {
+    bool first = true;
+    for (;;) {
+        pollfd watched[2] = {{signals_, POLLIN, 0}, {wake_, POLLIN, 0}};
+        if (poll(watched, 2, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return;
+        }
+        if ((watched[1].revents & POLLIN) != 0) {
+            return;
+        }
+        signalfd_siginfo info{};
+        if (read(signals_, &info, sizeof info) != static_cast<ssize_t>(sizeof info)) {
+            continue;
+        }
+        const int signalNumber = static_cast<int>(info.ssi_signo);
+        if (!first) {
+            _exit(128 + signalNumber);
+        }
+        first = false;
+        onFirst_(signalNumber);
     }
 }
 

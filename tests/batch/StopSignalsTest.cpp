@@ -1,44 +1,57 @@
 #include "batch/StopSignals.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-#include <QCoreApplication>
 #include <csignal>
-#include <vector>
-
-#include "uisupport/QtTestApp.h"
+#include <future>
 
 namespace quorvane {
 namespace {
 
-class StopSignalsTest : public ::testing::TestWithParam<int> {
-  protected:
-    static void SetUpTestSuite() { test::EnsureQtApp(); }
-};
+// Each case runs in a child process of its own (fork), where the test's thread is the only one
+// and blocks the signals before StopSignals starts its thread, as main does.
+class StopSignalsTest : public ::testing::TestWithParam<int> {};
 
-TEST_P(StopSignalsTest, FirstSignalAsksToStopOnTheEventLoopWithItsNumber) {
-    StopSignals stopSignals;
-    std::vector<int> requests;
-    QObject::connect(&stopSignals, &StopSignals::StopRequested,
-                     [&](int signalNumber) { requests.push_back(signalNumber); });
-    std::raise(GetParam());
-    EXPECT_TRUE(requests.empty());
-    QCoreApplication::processEvents();
-    EXPECT_EQ(requests, std::vector<int>{GetParam()});
-}
-
-TEST_P(StopSignalsTest, SecondSignalEndsTheProcessAtOnce) {
-    // The Qt application already runs threads: re-run the program for the child.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+TEST_P(StopSignalsTest, FirstSignalReachesTheHandlerOnItsThreadWithItsNumber) {
     const int signalNumber = GetParam();
     EXPECT_EXIT(
         {
-            StopSignals stopSignals;
-            std::raise(signalNumber);
-            std::raise(signalNumber);
-            std::exit(0);
+            BlockStopSignals();
+            std::promise<int> taken;
+            const StopSignals stopSignals([&](int number) { taken.set_value(number); });
+            kill(getpid(), signalNumber);
+            _exit(taken.get_future().get());
+        },
+        ::testing::ExitedWithCode(signalNumber), "");
+}
+
+TEST_P(StopSignalsTest, SecondSignalEndsTheProcessAtOnce) {
+    const int signalNumber = GetParam();
+    EXPECT_EXIT(
+        {
+            BlockStopSignals();
+            std::promise<void> first;
+            const StopSignals stopSignals([&](int) { first.set_value(); });
+            kill(getpid(), signalNumber);
+            first.get_future().wait();
+            kill(getpid(), signalNumber);
+            pause();  // the second signal is blocked here too: StopSignals ends the process
+            _exit(0);
         },
         ::testing::ExitedWithCode(128 + signalNumber), "");
+}
+
+TEST(StopSignalsEndTest, EndsItsThreadWhenDestroyedWithoutASignal) {
+    EXPECT_EXIT(
+        {
+            BlockStopSignals();
+            {
+                const StopSignals stopSignals([](int) { _exit(1); });
+            }
+            _exit(7);
+        },
+        ::testing::ExitedWithCode(7), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StopSignalsTest, ::testing::Values(SIGINT, SIGTERM));

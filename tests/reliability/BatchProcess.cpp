@@ -32,6 +32,12 @@ constexpr std::array kPermissionCapabilities = {CAP_DAC_OVERRIDE, CAP_DAC_READ_S
 
 BatchProcess::BatchProcess(const std::string& program, const fs::path& home,
                            const std::string& mode, Limits limits)
+    : BatchProcess(program, home,
+                   mode.empty() ? std::vector<std::string>{} : std::vector<std::string>{mode},
+                   limits) {}
+
+BatchProcess::BatchProcess(const std::string& program, const fs::path& home,
+                           const std::vector<std::string>& arguments, Limits limits)
     : home_(home) {
     // Everything the child needs is made before forkpty(): it may only make async-signal-safe
     // calls, since the test process has other threads.
@@ -42,16 +48,14 @@ BatchProcess::BatchProcess(const std::string& program, const fs::path& home,
     }
     envp.push_back(nullptr);
     std::vector<std::string> argv = {program};
-    if (!mode.empty()) {
-        argv.push_back(mode);
-    }
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<char*> args;
     for (const std::string& arg : argv) {
         args.push_back(const_cast<char*>(arg.c_str()));
     }
     args.push_back(nullptr);
     const std::string directory = home.string();
-    const bool root = ::geteuid() == 0;
+    const bool root = ::geteuid() == 0 && !limits.rootPermissions;
     rlimit fileSize{};
     if (limits.fileSize) {
         fileSize.rlim_cur = fileSize.rlim_max = static_cast<rlim_t>(*limits.fileSize);
@@ -155,16 +159,24 @@ std::string BatchProcess::Log() const {
     return log;
 }
 
+bool BatchProcess::Running() const {
+    // Looks without reaping the program, which is left to Wait.
+    siginfo_t info{};
+    return !(::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+             info.si_pid == pid_);
+}
+
+void BatchProcess::Signal(int signalNumber) const {
+    ::kill(pid_, signalNumber);
+}
+
 bool BatchProcess::WaitForLog(const std::string& text, std::chrono::seconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {
         if (Log().find(text) != std::string::npos) {
             return true;
         }
-        // Looks whether the program has ended without reaping it, which is left to Wait.
-        siginfo_t info{};
-        if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-            info.si_pid == pid_) {
+        if (!Running()) {
             return Log().find(text) != std::string::npos;
         }
         std::this_thread::sleep_for(10ms);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace quorvane::test {
 
@@ -21,6 +22,10 @@ class BatchProcess {
         // RLIMIT_FSIZE of the program, in bytes: a file may not grow beyond it (as on a full
         // disk, the write fails with EFBIG rather than ending the program with SIGXFSZ).
         std::optional<long> fileSize;
+        // Whether root keeps the capabilities that let it write where the permissions forbid
+        // it: an embedded Firebird engine run as root hands its lock files to the server's user
+        // and could not open them again without.
+        bool rootPermissions = false;
     };
 
     // Starts `program` with argument 1 `mode` (a sequential batch when empty) in `home`. When
@@ -28,6 +33,9 @@ class BatchProcess {
     // where the permissions forbid it, so that a read-only folder is read-only for it too.
     BatchProcess(const std::string& program, const std::filesystem::path& home,
                  const std::string& mode, Limits limits);
+    // The same with every argument given.
+    BatchProcess(const std::string& program, const std::filesystem::path& home,
+                 const std::vector<std::string>& arguments, Limits limits);
     ~BatchProcess();  // kills the program when it is still running
     BatchProcess(const BatchProcess&) = delete;
     BatchProcess& operator=(const BatchProcess&) = delete;
@@ -35,6 +43,10 @@ class BatchProcess {
     // Waits until the program has ended or `timeout` passed; returns its exit status, or no
     // value when it did not end in time (it is then killed) or ended by a signal.
     std::optional<int> Wait(std::chrono::seconds timeout);
+    // Whether the program has not ended yet.
+    bool Running() const;
+    // Sends the signal to the program.
+    void Signal(int signalNumber) const;
     // Everything the program wrote to its terminal so far.
     std::string Output() const;
     // Every log file of the home, in the order of their names.

@@ -4,11 +4,15 @@
 #include <string>
 
 #include "data/Errors.h"
+#include "data/ib/ClientLibrary.h"
 
 namespace quorvane::ib {
 
 Firebird::IMaster* Master() {
-    static Firebird::IMaster* const master = Firebird::fb_get_master_interface();
+    static Firebird::IMaster* const master = [] {
+        StartClientLibrary();
+        return Firebird::fb_get_master_interface();
+    }();
     return master;
 }
 
