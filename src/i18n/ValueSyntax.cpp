@@ -1,21 +1,8 @@
 #include "i18n/ValueSyntax.h"
 
+#include "platform/AsciiText.h"
+
 namespace quorvane {
-namespace {
-
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
-    std::string result;
-    std::size_t start = 0;
-    for (auto found = text.find(from); found != std::string::npos; found = text.find(from, start)) {
-        result.append(text, start, found - start);
-        result.append(to);
-        start = found + from.size();
-    }
-    result.append(text, start);
-    return result;
-}
-
-}  // namespace
 
 std::string UnquoteValue(std::string_view value) {
     if (!value.empty() && value.front() == '"' && value.back() == '"') {
@@ -28,7 +15,8 @@ std::string UnquoteValue(std::string_view value) {
 }
 
 std::string UnescapeValue(std::string_view value) {
-    return ReplaceAll(ReplaceAll(UnquoteValue(value), "\\n", "\r\n"), "\\t", "\t");
+    return platform::ReplaceAll(platform::ReplaceAll(UnquoteValue(value), "\\n", "\r\n"), "\\t",
+                                "\t");
 }
 
 }  // namespace quorvane

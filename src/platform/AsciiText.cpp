@@ -76,4 +76,17 @@ std::string_view TrimControls(std::string_view text) {
     return Trim(text, [](char c) { return static_cast<unsigned char>(c) <= ' '; });
 }
 
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+    std::string result;
+    std::size_t start = 0;
+    for (auto found = text.find(from); found != std::string_view::npos;
+         found = text.find(from, start)) {
+        result.append(text, start, found - start);
+        result.append(to);
+        start = found + from.size();
+    }
+    result.append(text, start);
+    return result;
+}
+
 }  // namespace quorvane::platform

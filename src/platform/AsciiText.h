@@ -25,4 +25,8 @@ std::string_view TrimBlanks(std::string_view text);
 std::string_view TrimSpacesAndTabs(std::string_view text);
 std::string_view TrimControls(std::string_view text);
 
+// The text with every occurrence of from replaced by to, left to right; a replacement is not
+// searched again.
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+
 }  // namespace quorvane::platform
