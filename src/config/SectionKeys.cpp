@@ -16,7 +16,7 @@ const SideSettings& SideOf(const SectionSettings& settings, bool source) {
 // A text key of one side; its default is `fallback`, or the installation's default password.
 SectionKey TextKey(std::string name, bool source, SideField field, std::string fallback,
                    bool defaultPassword = false) {
-    return {name,
+    return {name, false,
             [source, field](const SectionSettings& settings) {
                 return SideOf(settings, source).*field;
             },
@@ -36,7 +36,7 @@ std::vector<SectionKey> SideKeys(bool source) {
         TextKey("lc_ctype_" + side, source, &SideSettings::LcCtype, ""),
     };
     if (!source) {
-        keys.push_back({"Target_AutoCommit",
+        keys.push_back({"Target_AutoCommit", false,
                         [](const SectionSettings& settings) {
                             return std::string(settings.AutoCommit ? "1" : "0");
                         },
@@ -45,7 +45,7 @@ std::vector<SectionKey> SideKeys(bool source) {
                             settings.AutoCommit =
                                 document.ReadBool(section, "Target_AutoCommit", false);
                         }});
-        keys.push_back({"Target_AutoCommitRecs",
+        keys.push_back({"Target_AutoCommitRecs", false,
                         [](const SectionSettings& settings) {
                             return std::to_string(settings.AutoCommitRecs);
                         },
@@ -58,6 +58,24 @@ std::vector<SectionKey> SideKeys(bool source) {
     keys.push_back(TextKey("user_name_" + side, source, &SideSettings::User, "SYSDBA"));
     keys.push_back(TextKey("Password" + side, source, &SideSettings::Password, "", true));
     keys.push_back(TextKey(side + "Udl", source, &SideSettings::Udl, ""));
+    if (!source) {
+        keys.push_back({"Target_RejectFile", true,
+                        [](const SectionSettings& settings) { return settings.RejectFile; },
+                        [](SectionSettings& settings, const IniDocument& document,
+                           std::string_view section, const SectionDefaults&) {
+                            settings.RejectFile =
+                                document.ReadString(section, "Target_RejectFile", "");
+                        }});
+        keys.push_back(
+            {"Target_MaxErrors", true,
+             [](const SectionSettings& settings) {
+                 return settings.MaxErrors < 0 ? std::string() : std::to_string(settings.MaxErrors);
+             },
+             [](SectionSettings& settings, const IniDocument& document, std::string_view section,
+                const SectionDefaults&) {
+                 settings.MaxErrors = document.ReadInteger(section, "Target_MaxErrors", -1);
+             }});
+    }
     return keys;
 }
 

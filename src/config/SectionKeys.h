@@ -21,6 +21,9 @@ struct SectionDefaults {
 
 struct SectionKey {
     std::string Name;
+    // A key a new section writes only when it holds a value, and that is erased when the value
+    // is emptied.
+    bool Optional = false;
     // The value as it is written.
     std::function<std::string(const SectionSettings&)> Text;
     // Reads the key of the section into the settings; a missing key reads as its default.
@@ -37,6 +40,8 @@ const std::vector<SectionKey>& TargetKeys();
 
 // The numbered keys of a side's statement: "SourceSQL" or "TargetSQL".
 std::string_view SqlPrefix(bool source);
+// The numbered keys of the target's watermark statement.
+constexpr std::string_view kWatermarkPrefix = "Target_WatermarkSQL";
 // The separator lines a new section starts each side with: key "/" or "//" and its value.
 std::string_view SeparatorKey(bool source);
 std::string_view SeparatorValue(bool source);

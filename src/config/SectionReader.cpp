@@ -16,6 +16,7 @@ SectionSettings ReadSection(const IniDocument& document, const std::string& name
     const auto lines = document.ReadSectionValues(name);
     settings.Source.Sql = CollectNumberedLines(lines, SqlPrefix(true));
     settings.Target.Sql = CollectNumberedLines(lines, SqlPrefix(false));
+    settings.WatermarkSql = CollectNumberedLines(lines, kWatermarkPrefix);
     return settings;
 }
 

@@ -42,6 +42,15 @@ struct SectionSettings {
     // "Target_AutoCommit" and "Target_AutoCommitRecs".
     bool AutoCommit = false;
     int AutoCommitRecs = 0;
+    // "Target_WatermarkSQL1"..: the lines of a statement run on the target before the source
+    // opens; the one value it reads is bound to the source's parameter :WATERMARK. Empty: none.
+    std::vector<std::string> WatermarkSql;
+    // "Target_RejectFile": where the rows the target refuses are kept; empty: nowhere, and the
+    // first refused row fails the section.
+    std::string RejectFile;
+    // "Target_MaxErrors": how many refused rows a run rejects before the next one fails it; -1
+    // when the key is not set (no limit with a reject file, none rejected without one).
+    int MaxErrors = -1;
     // The section's row in the progress window.
     int ListIndex = 0;
     // The detailed protocol of connections and transfers is written while this is set.

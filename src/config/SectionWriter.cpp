@@ -7,18 +7,34 @@
 namespace quorvane::config {
 namespace {
 
-std::string LineKey(bool source, std::size_t index) {
-    return std::string(SqlPrefix(source)) + std::to_string(index + 1);
+// Writes the numbered keys prefix1, prefix2, ... of lines where they differ from old, and
+// erases those old had beyond them.
+void WriteLines(IniDocument& document, const std::string& section, std::string_view prefix,
+                const std::vector<std::string>& old, const std::vector<std::string>& lines) {
+    const auto key = [&](std::size_t index) {
+        return std::string(prefix) + std::to_string(index + 1);
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i >= old.size() || old[i] != lines[i]) {
+            document.WriteString(section, key(i), lines[i]);
+        }
+    }
+    for (std::size_t i = lines.size(); i < old.size(); ++i) {
+        document.EraseKey(section, key(i));
+    }
 }
 
 void WriteNewSide(IniDocument& document, const SectionSettings& section, bool source) {
     document.WriteString(section.Name, SeparatorKey(source), SeparatorValue(source));
     for (const SectionKey& key : source ? SourceKeys() : TargetKeys()) {
-        document.WriteString(section.Name, key.Name, key.Text(section));
+        if (const std::string value = key.Text(section); !key.Optional || !value.empty()) {
+            document.WriteString(section.Name, key.Name, value);
+        }
     }
-    const auto& lines = (source ? section.Source : section.Target).Sql;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        document.WriteString(section.Name, LineKey(source, i), lines[i]);
+    WriteLines(document, section.Name, SqlPrefix(source), {},
+               (source ? section.Source : section.Target).Sql);
+    if (!source) {
+        WriteLines(document, section.Name, kWatermarkPrefix, {}, section.WatermarkSql);
     }
 }
 
@@ -26,18 +42,18 @@ void WriteChangedSide(IniDocument& document, const SectionSettings& before,
                       const SectionSettings& after, bool source) {
     for (const SectionKey& key : source ? SourceKeys() : TargetKeys()) {
         if (const std::string value = key.Text(after); value != key.Text(before)) {
-            document.WriteString(after.Name, key.Name, value);
+            if (key.Optional && value.empty()) {
+                document.EraseKey(after.Name, key.Name);
+            } else {
+                document.WriteString(after.Name, key.Name, value);
+            }
         }
     }
-    const auto& old = (source ? before.Source : before.Target).Sql;
-    const auto& lines = (source ? after.Source : after.Target).Sql;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i >= old.size() || old[i] != lines[i]) {
-            document.WriteString(after.Name, LineKey(source, i), lines[i]);
-        }
-    }
-    for (std::size_t i = lines.size(); i < old.size(); ++i) {
-        document.EraseKey(after.Name, LineKey(source, i));
+    WriteLines(document, after.Name, SqlPrefix(source),
+               (source ? before.Source : before.Target).Sql,
+               (source ? after.Source : after.Target).Sql);
+    if (!source) {
+        WriteLines(document, after.Name, kWatermarkPrefix, before.WatermarkSql, after.WatermarkSql);
     }
 }
 

@@ -112,6 +112,18 @@ TEST_F(SectionWriterTest, ASaveChangesOnlyTheLinesOfWhatWasChanged) {
          "; nightly copies\n[B]\nTargetSQL1=insert\n[A]\n; the shop's database\n"
          "SourceType=InterBase\nSource Data Path=/db/a.fdb\nSourceSQL1=select 1\n"
          "TargetType=Text\nExtra=kept\n\n"},
+        {"the keys of an incremental load are written where set and erased when emptied",
+         [](auto& sections) {
+             sections[0].Settings.WatermarkSql = {"select max(ID)", "from T"};
+             sections[0].Settings.RejectFile = "rejects/%SECTION%.csv";
+             sections[0].Settings.MaxErrors = 5;
+             sections[1].Settings.MaxErrors = 0;
+         },
+         "; nightly copies\n[A]\n; the shop's database\nSourceType=InterBase\n"
+         "Source Data Path=/db/a.fdb\nSourceSQL1=select 1\nTargetType=Text\nExtra=kept\n"
+         "Target_RejectFile=rejects/%SECTION%.csv\nTarget_MaxErrors=5\n"
+         "Target_WatermarkSQL1=select max(ID)\nTarget_WatermarkSQL2=from T\n\n"
+         "[B]\nTargetSQL1=insert\nTarget_MaxErrors=0\n"},
         {"a new section is written whole after the others",
          [](auto& sections) {
              sections.push_back({NewSectionSettings("New", &sections[0].Settings), std::nullopt});
@@ -145,6 +157,9 @@ TEST_F(SectionWriterTest, ASavedSectionReadsBackAsItWasEdited) {
     a.Target = {"InterBase", "/db/t.fdb", "SYSDBA", "1", "", "WIN1251", {"insert"}};
     a.AutoCommit = true;
     a.AutoCommitRecs = 16;
+    a.WatermarkSql = {"select max(ID) from T"};
+    a.RejectFile = "/var/tmp/rejects.csv";
+    a.MaxErrors = 3;
     SaveChanges(ini, saved_, edited_);
     const SectionSettings again = ReadSection(ini, "A", {"1"});
     EXPECT_EQ(again, a);
@@ -153,6 +168,18 @@ TEST_F(SectionWriterTest, ASavedSectionReadsBackAsItWasEdited) {
     EXPECT_EQ(fresh.Source.Kind, "InterBase");
     EXPECT_EQ(fresh.Source.User, "") << "a new section's user is empty, not the default";
     EXPECT_EQ(fresh.Target.Password, "") << "a new section's password is empty, not the default";
+    EXPECT_EQ(fresh.MaxErrors, -1);
+
+    a.WatermarkSql.clear();
+    a.RejectFile.clear();
+    a.MaxErrors = -1;
+    std::vector<SectionSettings> before{again, fresh};
+    std::vector<EditedSection> cleared{{a, 0}, {fresh, 1}};
+    SaveChanges(ini, before, cleared);
+    const std::string text = test::ReadFile(Path());
+    EXPECT_EQ(text.find("Target_WatermarkSQL"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Target_RejectFile"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Target_MaxErrors"), std::string::npos) << text;
 }
 
 }  // namespace
