@@ -115,14 +115,19 @@ void SetError(sqlite3_vtab* vtab, const char* message) {
     vtab->zErrMsg = sqlite3_mprintf("%s", message);
 }
 
-// Runs body, turning any exception into SQLITE_ERROR with its message on the table.
+// Runs body, turning any exception into SQLITE_ERROR with its message on the table; a value
+// that does not fit its column becomes valueError, so that a writer can tell a row's own error
+// (SQLITE_CONSTRAINT) from the file's.
 template <typename Body>
-int Guarded(sqlite3_vtab* vtab, Body body) {
+int Guarded(sqlite3_vtab* vtab, Body body, int valueError = SQLITE_ERROR) {
     try {
         body();
         return SQLITE_OK;
     } catch (const std::bad_alloc&) {
         return SQLITE_NOMEM;
+    } catch (const FileFormatError& error) {
+        SetError(vtab, error.what());
+        return error.Kind() == FileErrorKind::BadValue ? valueError : SQLITE_ERROR;
     } catch (const std::exception& error) {
         SetError(vtab, error.what());
     } catch (...) {
@@ -355,42 +360,45 @@ Variant ValueOf(sqlite3_value* value) {
 }
 
 int Update(sqlite3_vtab* vtab, int argc, sqlite3_value** argv, sqlite_int64* newRowId) {
-    return Guarded(vtab, [&] {
-        VirtualTable& table = TableOf(vtab);
-        Table& target = table.Shared->Get();
-        const bool isDelete = argc == 1;
-        const bool isInsert = !isDelete && sqlite3_value_type(argv[0]) == SQLITE_NULL;
-        const WriteKind kind = isDelete   ? WriteKind::Delete
-                               : isInsert ? WriteKind::Insert
-                                          : WriteKind::Update;
-        if (table.ReadOnly) {
-            throw FileFormatError::Refused(table.Shared->Location(),
-                                           "the data source is opened read-only");
-        }
-        target.CheckWrite(kind);
-        PendingChanges& pending = table.Shared->Pending();
-        if (isDelete) {
-            pending.Delete(sqlite3_value_int64(argv[0]));
-            return;
-        }
-        Row values;
-        values.reserve(static_cast<std::size_t>(argc - 2));
-        for (int i = 2; i < argc; ++i) {
-            values.push_back(ValueOf(argv[i]));
-        }
-        Row row = target.PrepareRow(std::move(values));
-        if (isInsert) {
-            *newRowId = pending.Insert(std::move(row));
-            return;
-        }
-        const RowId rowid = sqlite3_value_int64(argv[0]);
-        if (sqlite3_value_type(argv[1]) != SQLITE_INTEGER ||
-            sqlite3_value_int64(argv[1]) != rowid) {
-            throw FileFormatError::Refused(table.Shared->Location(),
-                                           "a row's rowid cannot be changed");
-        }
-        pending.Update(rowid, std::move(row));
-    });
+    return Guarded(
+        vtab,
+        [&] {
+            VirtualTable& table = TableOf(vtab);
+            Table& target = table.Shared->Get();
+            const bool isDelete = argc == 1;
+            const bool isInsert = !isDelete && sqlite3_value_type(argv[0]) == SQLITE_NULL;
+            const WriteKind kind = isDelete   ? WriteKind::Delete
+                                   : isInsert ? WriteKind::Insert
+                                              : WriteKind::Update;
+            if (table.ReadOnly) {
+                throw FileFormatError::Refused(table.Shared->Location(),
+                                               "the data source is opened read-only");
+            }
+            target.CheckWrite(kind);
+            PendingChanges& pending = table.Shared->Pending();
+            if (isDelete) {
+                pending.Delete(sqlite3_value_int64(argv[0]));
+                return;
+            }
+            Row values;
+            values.reserve(static_cast<std::size_t>(argc - 2));
+            for (int i = 2; i < argc; ++i) {
+                values.push_back(ValueOf(argv[i]));
+            }
+            Row row = target.PrepareRow(std::move(values));
+            if (isInsert) {
+                *newRowId = pending.Insert(std::move(row));
+                return;
+            }
+            const RowId rowid = sqlite3_value_int64(argv[0]);
+            if (sqlite3_value_type(argv[1]) != SQLITE_INTEGER ||
+                sqlite3_value_int64(argv[1]) != rowid) {
+                throw FileFormatError::Refused(table.Shared->Location(),
+                                               "a row's rowid cannot be changed");
+            }
+            pending.Update(rowid, std::move(row));
+        },
+        SQLITE_CONSTRAINT);
 }
 
 int Begin(sqlite3_vtab*) {
