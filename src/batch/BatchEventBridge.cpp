@@ -56,6 +56,7 @@ void BatchEventBridge::SectionFinished(const TSection& section, const RunSummary
     finished.Outcome = summary.Outcome;
     finished.Rows = summary.Rows;
     finished.Seconds = summary.ElapsedSeconds;
+    finished.Incremental = summary.Incremental;
     // The views name the section themselves: its error goes without the log's name prefix.
     const std::string prefix = "[" + section.Name + "] ";
     const std::string error = summary.FirstError.starts_with(prefix)

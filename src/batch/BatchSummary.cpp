@@ -114,30 +114,61 @@ double RowsPerSecond(long long rows, double seconds) {
     return seconds > 0 ? static_cast<double>(rows) / seconds : 0;
 }
 
+namespace {
+
+// A text as a JSON string, null when it is empty.
+std::string JsonOrNull(const std::string& text) {
+    return text.empty() ? std::string("null") : JsonString(text);
+}
+
+bool AnyIncremental(const BatchOutcome& batch) {
+    return std::ranges::any_of(batch.Sections, [](const SectionResult& section) {
+        return !(section.Incremental == IncrementalOutcome{});
+    });
+}
+
+}  // namespace
+
 std::string SummaryTable(const BatchOutcome& batch) {
     std::size_t nameWidth = 7;
+    std::size_t watermarkWidth = 9;
     for (const SectionResult& section : batch.Sections) {
         nameWidth = std::max(nameWidth, Characters(section.Name));
+        watermarkWidth = std::max(watermarkWidth, Characters(section.Incremental.Watermark));
     }
+    const bool incremental = AnyIncremental(batch);
     const auto row = [&](const std::string& name, const std::string& state, const std::string& rows,
                          const std::string& seconds, const std::string& rate,
+                         const std::string& rejected, const std::string& watermark,
                          const std::string& error) {
         std::string line = PaddedRight(name, nameWidth) + "  " + PaddedRight(state, 7) +
                            PaddedLeft(rows, 12) + PaddedLeft(seconds, 10) + PaddedLeft(rate, 12);
+        if (incremental) {
+            line += PaddedLeft(rejected, 10) + "  " + PaddedRight(watermark, watermarkWidth);
+        }
         if (!error.empty()) {
             line += "  " + error;
         }
+        while (line.ends_with(' ')) {
+            line.pop_back();
+        }
         return line + "\n";
     };
-    std::string table = row("Section", "State", "Rows", "Seconds", "Rows/s", "Error");
+    std::string table =
+        row("Section", "State", "Rows", "Seconds", "Rows/s", "Rejected", "Watermark", "Error");
+    long long rejected = 0;
     for (const SectionResult& section : batch.Sections) {
-        table += row(section.Name, OutcomeName(section.State), std::to_string(section.Rows),
-                     Fixed(section.Seconds, 2),
-                     Fixed(RowsPerSecond(section.Rows, section.Seconds), 1), section.Error);
+        rejected += section.Incremental.Rejected;
+        table +=
+            row(section.Name, OutcomeName(section.State), std::to_string(section.Rows),
+                Fixed(section.Seconds, 2), Fixed(RowsPerSecond(section.Rows, section.Seconds), 1),
+                std::to_string(section.Incremental.Rejected), section.Incremental.Watermark,
+                section.Error);
     }
     const long long rows = TotalRows(batch);
     return table + row("Total", OutcomeName(TotalState(batch)), std::to_string(rows),
-                       Fixed(batch.Seconds, 2), Fixed(RowsPerSecond(rows, batch.Seconds), 1), "");
+                       Fixed(batch.Seconds, 2), Fixed(RowsPerSecond(rows, batch.Seconds), 1),
+                       std::to_string(rejected), "", "");
 }
 
 std::string SummaryJson(const BatchOutcome& batch) {
@@ -155,8 +186,10 @@ std::string SummaryJson(const BatchOutcome& batch) {
                 "\", \"rows\": " + std::to_string(section.Rows) +
                 ", \"seconds\": " + Fixed(section.Seconds, 3) +
                 ", \"rows_per_second\": " + Fixed(RowsPerSecond(section.Rows, section.Seconds), 1) +
-                ", \"error\": " +
-                (section.Error.empty() ? std::string("null") : JsonString(section.Error)) + "}";
+                ", \"error\": " + JsonOrNull(section.Error) +
+                ", \"rejected\": " + std::to_string(section.Incremental.Rejected) +
+                ", \"reject_file\": " + JsonOrNull(section.Incremental.RejectFile) +
+                ", \"watermark\": " + JsonOrNull(section.Incremental.Watermark) + "}";
     }
     return json + (batch.Sections.empty() ? "]\n}\n" : "\n  ]\n}\n");
 }

@@ -19,6 +19,7 @@ struct SectionResult {
     long long Rows = 0;
     double Seconds = 0;
     std::string Error;  // the first error line as logged, passwords masked; empty if none
+    IncrementalOutcome Incremental;
 };
 
 struct BatchOutcome {
@@ -38,11 +39,13 @@ std::vector<std::string> FailureLines(const BatchOutcome& batch);
 // Rows per second, 0 when no time has passed.
 double RowsPerSecond(long long rows, double seconds);
 
-// The text table, its last row the total, each line ending in '\n'.
+// The text table, its last row the total, each line ending in '\n'. When a section read a
+// watermark or rejected rows, the table has the columns Rejected and Watermark too.
 std::string SummaryTable(const BatchOutcome& batch);
 
 // One JSON object: "exit_status", "seconds", "rows" and "sections", an array with one object
-// per section ("name", "state", "rows", "seconds", "rows_per_second", "error" or null).
+// per section ("name", "state", "rows", "seconds", "rows_per_second", "error" or null,
+// "rejected", "reject_file" and "watermark", each null when the section has none).
 std::string SummaryJson(const BatchOutcome& batch);
 
 // Writes the JSON whole through a temporary file and a rename; raises std::system_error.

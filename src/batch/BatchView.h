@@ -20,6 +20,7 @@ struct FinishedSection {
     // The first error line the run logged, on one line, without the log's "[Name] " and with
     // the section's passwords masked; empty when none.
     std::string FirstError;
+    IncrementalOutcome Incremental;
 };
 
 class BatchView {

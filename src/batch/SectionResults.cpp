@@ -39,6 +39,7 @@ void SectionResults::SectionFinished(const FinishedSection& section) {
     entry.Rows = section.Rows;
     entry.Seconds = section.Seconds;
     entry.FirstError = section.FirstError;
+    entry.Incremental = section.Incremental;
     NoteTime();
 }
 
@@ -53,6 +54,7 @@ BatchOutcome SectionResults::Outcome(int exitStatus) const {
         result.State = entry.Ended ? entry.Outcome : SectionOutcome::Stopped;
         result.Rows = entry.Rows;
         result.Seconds = entry.Seconds;
+        result.Incremental = entry.Incremental;
         if (result.State == SectionOutcome::Failed) {
             result.Error = entry.FirstError;
         }

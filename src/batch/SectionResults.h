@@ -31,6 +31,7 @@ class SectionResults final : public BatchView {
         long long Rows = 0;
         double Seconds = 0;
         std::string FirstError;
+        IncrementalOutcome Incremental;
     };
 
     void NoteTime();

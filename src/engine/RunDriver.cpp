@@ -85,6 +85,9 @@ RunOutcome OutcomeOf(const TSection& section) {
 RunSummary TSection::Run(RunObserver& observer) {
     observer_ = &observer;
     rowsReported_ = 0;
+    WatermarkUsed.clear();
+    RowsRejected = 0;
+    RejectPath.clear();
     firstLoggedLine_.clear();
     failureLines_.clear();
     try {
@@ -108,6 +111,7 @@ RunSummary TSection::Run(RunObserver& observer) {
         summary.FirstError = "[" + Name + "] " + firstLoggedLine_;
     }
     summary.FailureLines = failureLines_;
+    summary.Incremental = {WatermarkUsed, RowsRejected, RejectPath};
     return summary;
 }
 

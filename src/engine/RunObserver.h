@@ -17,6 +17,15 @@ enum class RunOutcome { Ok, Failed, Stopped };
 // A run whose rows fail one by one logs a failure for each: the summary keeps the first ones.
 constexpr std::size_t kMaxFailureLines = 50;
 
+// What an incremental run read and rejected: the watermark it read (empty when the section has
+// no watermark statement), the rows the target refused and the reject file that keeps them.
+struct IncrementalOutcome {
+    std::string Watermark;
+    long long Rejected = 0;
+    std::string RejectFile;
+    bool operator==(const IncrementalOutcome&) const = default;
+};
+
 // What a run ended with: enough for one line of a batch summary.
 struct RunSummary {
     std::string SectionName;
@@ -30,6 +39,7 @@ struct RunSummary {
     // each error with the lines logged along with it (the failing row, the statement, the
     // count); the first kMaxFailureLines of them.
     std::vector<std::string> FailureLines;
+    IncrementalOutcome Incremental;
 };
 
 enum class RunState {

@@ -1,5 +1,7 @@
 #include "engine/Section.h"
 
+#include <filesystem>
+
 #include "config/DefaultPassword.h"
 #include "config/IniFile.h"
 #include "config/SectionReader.h"
@@ -22,6 +24,7 @@ TSection::TSection(const config::IniFile& ini, const std::string& name,
     Name = name;
     try {
         static_cast<SectionSettings&>(*this) = config::ReadSection(ini, name, {defaultPassword});
+        IniFolder = std::filesystem::path(ini.FileName()).parent_path().string();
     } catch (...) {
         KeepRunning = false;
         WriteSectionLog(name, "Error: Ошибка при чтении Ini-файла;");
@@ -31,6 +34,7 @@ TSection::TSection(const config::IniFile& ini, const std::string& name,
 std::shared_ptr<TSection> TSection::Snapshot() const {
     auto copy = std::make_shared<TSection>(static_cast<const SectionSettings&>(*this));
     copy->KeepRunning = KeepRunning.load();
+    copy->IniFolder = IniFolder;
     return copy;
 }
 

@@ -99,6 +99,13 @@ class TSection : public SectionSettings {
     // Rows the running transfer has processed so far, for a progress display on another thread.
     std::atomic<long long> RowsProcessed{0};
     std::chrono::system_clock::time_point StartTime{};
+    // The folder of the INI file the section belongs to, where its relative paths start.
+    std::string IniFolder;
+    // What an incremental run read and rejected, for its summary: the watermark's text (empty
+    // without a watermark statement), the rows the target refused and the file that keeps them.
+    std::string WatermarkUsed;
+    long long RowsRejected = 0;
+    std::string RejectPath;
 
   private:
     RunObserver* observer_ = nullptr;

@@ -16,6 +16,7 @@
 // at most, so that both fall where they fall row by row, and a block that fails is written
 // again one row at a time, so that each row meets its own error with the same log lines.
 #include <chrono>
+#include <ctime>
 #include <exception>
 #include <optional>
 
@@ -29,8 +30,11 @@
 #include "engine/Binder.h"
 #include "engine/EngineLog.h"
 #include "engine/ReadAhead.h"
+#include "engine/RowError.h"
+#include "engine/RowRejects.h"
 #include "engine/Section.h"
 #include "engine/UncommittedRows.h"
+#include "engine/Watermark.h"
 
 namespace quorvane {
 namespace {
@@ -224,6 +228,16 @@ std::optional<std::string> Guarded(Guard guard, F&& f) {
     }
 }
 
+// The run's date as a reject file's name takes it: yyyy-mm-dd, local time.
+std::string RunDate(std::chrono::system_clock::time_point start) {
+    const std::time_t time = std::chrono::system_clock::to_time_t(start);
+    std::tm local{};
+    localtime_r(&time, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
 long long Ticks() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -298,7 +312,8 @@ class TransferLoop {
           name_("[" + section.Name + "]"),
           inBatches_(rules.commit == Commit::Retaining || section.AutoCommit),
           periodicCommit_(inBatches_ && section.AutoCommit && section.AutoCommitRecs >= 1),
-          keepsRows_(inBatches_ && !transaction_.KeepsTransactionAtFailedStatement()) {
+          keepsRows_(inBatches_ && !transaction_.KeepsTransactionAtFailedStatement()),
+          rejects_(section) {
         NextCommitPoint();
     }
 
@@ -334,6 +349,9 @@ class TransferLoop {
             return;
         }
         rows_.emplace(source_);
+        if (!OpenRejectFile()) {
+            return;
+        }
         Log(name_ + " STOP  SourceSQL [" + std::to_string(Ticks() - t0) + "]");
         Log(name_ + " START TargetSQL");
         if (rules_.checkStopBeforePhases && !s_.KeepRunning) {
@@ -344,18 +362,23 @@ class TransferLoop {
         s_.RowsProcessed = 0;
         PrepareTarget();
         while (!rows_->Eof() && s_.KeepRunning) {
+            ++sourceRow_;
+            if (rejects_.Enabled()) {
+                rejects_.Bound(*rows_, sourceRow_);
+            }
             if (const auto failure = binder_.Bind(*rows_, target_)) {
-                if (KeepRowsBeforeFailure() == Row::Stopped) {
+                if (!RejectUnbound(*failure)) {
+                    if (KeepRowsBeforeFailure() == Row::Stopped) {
+                        return;
+                    }
+                    binder_.Report(*failure);
+                    LogFailureDetail(s_, name_ + " Обработано " + std::to_string(count_));
+                    ReportFailure();
+                    CloseSource();
+                    s_.KeepRunning = false;
                     return;
                 }
-                binder_.Report(*failure);
-                LogFailureDetail(s_, name_ + " Обработано " + std::to_string(count_));
-                ReportFailure();
-                CloseSource();
-                s_.KeepRunning = false;
-                return;
-            }
-            if (WriteBoundRow() == Row::Stopped) {
+            } else if (WriteBoundRow() == Row::Stopped) {
                 return;
             }
             binder_.AfterRow(target_);
@@ -390,7 +413,17 @@ class TransferLoop {
     }
 
     bool OpenSource() {
+        std::optional<Variant> watermark;
+        if (!s_.WatermarkSql.empty() && !ReadWatermarkOf(watermark)) {
+            return false;
+        }
         source_.Prepare();
+        if (watermark && !BindWatermark(source_, *watermark)) {
+            FailBeforeRows(
+                "Error: Target_WatermarkSQL is set, but the source statement has no "
+                "parameter :WATERMARK");
+            return false;
+        }
         const auto error = Guarded(rules_.openGuard, [&] {
             if (rules_.sourceKeepConnectionOff) {
                 s_.SourceADOConnection->SetKeepConnection(false);
@@ -406,6 +439,63 @@ class TransferLoop {
             LogFailureDetail(s_, name_ + " - " + *error);
         }
         return false;
+    }
+
+    // Runs the watermark statement on the target; false when it failed (logged).
+    bool ReadWatermarkOf(std::optional<Variant>& watermark) {
+        try {
+            watermark = ReadWatermark(s_);
+        } catch (const std::exception& e) {
+            FailBeforeRows("Exception: Target_WatermarkSQL->" + std::string(e.what()));
+            return false;
+        }
+        s_.WatermarkUsed = WatermarkText(*watermark);
+        Log(name_ + " Watermark: " + s_.WatermarkUsed);
+        return true;
+    }
+
+    // Opens the reject file once the source's fields are known; false when it cannot (logged).
+    bool OpenRejectFile() {
+        if (!rejects_.Enabled()) {
+            return true;
+        }
+        try {
+            rejects_.Open(*rows_, RunDate(s_.StartTime));
+        } catch (const std::exception& e) {
+            FailBeforeRows("Exception: Target_RejectFile->" + std::string(e.what()));
+            CloseSource();
+            return false;
+        }
+        s_.RejectPath = rejects_.Path();
+        return true;
+    }
+
+    // A failure before the first row: logged under the section's name, the run failed.
+    void FailBeforeRows(const std::string& text) {
+        LogSection(s_, text);
+        s_.ErrorState = kExceptionCaught;
+    }
+
+    // A row the binder could not bind is rejected when rejects are taken and the budget
+    // allows; true then, and the run goes on with the next row.
+    bool RejectUnbound(const BindFailure& failure) {
+        if (!rejects_.Enabled()) {
+            return false;
+        }
+        const bool rejected = TakeReject(failure.errorLine);
+        rejects_.DropLast();
+        return rejected;
+    }
+
+    // Keeps the failing row in the reject file; true when the budget allows it.
+    bool TakeReject(const std::string& error) {
+        const long long number = rejects_.FailingRowNumber();
+        if (!rejects_.Reject(OneLine(error))) {
+            return false;
+        }
+        s_.RowsRejected = rejects_.Count();
+        Log(name_ + " Rejected source row " + std::to_string(number) + ": " + OneLine(error));
+        return true;
     }
 
     void PrepareTarget() {
@@ -426,7 +516,11 @@ class TransferLoop {
             StartBlock();
         }
         if (!block_) {
-            return WriteRow();
+            const Row row = WriteRow();
+            if (!keepsRows_) {
+                rejects_.FinalAll();
+            }
+            return row;
         }
         block_->Add();
         const long long last = count_ + static_cast<long long>(block_->Size());
@@ -475,6 +569,7 @@ class TransferLoop {
                 // Each row is written alone below and meets its own error, if any.
             }
             if (written) {
+                rejects_.Final(rows);
                 return Writing([&] { Counted(static_cast<long long>(rows)); });
             }
         }
@@ -482,10 +577,13 @@ class TransferLoop {
         const std::size_t waiting = block_->Size();
         for (std::size_t i = 0; i < waiting; ++i) {
             block_->Restore(i);
+            rejects_.Replaying(i);
             if (WriteRow() == Row::Stopped) {
                 return Row::Stopped;
             }
         }
+        rejects_.EndReplay();
+        rejects_.Final(waiting);
         block_->Clear();
         if (full && skipped_ == skippedBefore) {
             block_.reset();
@@ -532,6 +630,12 @@ class TransferLoop {
     // The one place that says what an error of a written row does. Called while the error is
     // handled, so that an error the loop does not catch goes on as it came.
     Row AtWriteError(const std::exception& e) {
+        if (rejects_.Enabled() && IsAboutTheRow(e)) {
+            EndTransactionAtFailure();
+            if (TakeReject(e.what())) {
+                return Row::Written;
+            }
+        }
         if (dynamic_cast<const EOleException*>(&e) != nullptr) {
             return StopAtWriteError(e.what());
         }
@@ -557,9 +661,12 @@ class TransferLoop {
         Row row = Row::Written;
         for (std::size_t i = 0; i < uncommitted_.Size() && row == Row::Written; ++i) {
             uncommitted_.Restore(i, target_);
+            rejects_.Replaying(i);
             row = WriteRow();
         }
         writingAgain_ = false;
+        rejects_.EndReplay();
+        rejects_.FinalAll();
         uncommitted_.Clear();
         committedCount_ = count_;
         NextCommitPoint();
@@ -586,6 +693,7 @@ class TransferLoop {
                 transaction_.Rollback();
             } else if (keepsRows_) {
                 uncommitted_.DropLast();  // it changed nothing to write again
+                rejects_.DropLast();
             }
             Log("!!! " + name_ + " Не обработано");
             Log(Line(rules_.noRowDump) + ParameterDump());
@@ -623,6 +731,7 @@ class TransferLoop {
 
     void CommitBatch() {
         transaction_.CommitBatch();
+        rejects_.FinalAll();
         uncommitted_.Clear();
         committedCount_ = count_;
         NextCommitPoint();
@@ -748,6 +857,8 @@ class TransferLoop {
     bool periodicCommit_;  // committed every Target_AutoCommitRecs rows, besides at the end
     bool keepsRows_;       // the rows since the last commit are kept to be written again
     UncommittedRows uncommitted_;
+    RowRejects rejects_;
+    long long sourceRow_ = 0;    // the number of the source row being written, from 1
     bool writingAgain_ = false;  // the rows of a failed batch are being written again
     long long count_ = 0;
     long long committedCount_ = 0;  // the count at the last commit of a batch

@@ -98,6 +98,7 @@ void Session::ListSavedSections() {
         } else {
             section = std::make_shared<TSection>(settings);
         }
+        section->IniFolder = std::filesystem::path(ConfigIni->FileName()).parent_path().string();
         listed.emplace(id, section);
         list.push_back(std::move(section));
     }

@@ -8,9 +8,9 @@ namespace quorvane {
 namespace {
 
 TEST(BatchSummaryTest, TheTableLinesUpNamesByCharactersAndEndsWithTheTotal) {
-    const BatchOutcome batch{{{"Клиенты", SectionOutcome::Ok, 1200, 2.0, ""},
-                              {"S2", SectionOutcome::Failed, 3, 0.5, "Exception: no table"},
-                              {"S3", SectionOutcome::Stopped, 0, 0, ""}},
+    const BatchOutcome batch{{{"Клиенты", SectionOutcome::Ok, 1200, 2.0, "", {}},
+                              {"S2", SectionOutcome::Failed, 3, 0.5, "Exception: no table", {}},
+                              {"S3", SectionOutcome::Stopped, 0, 0, "", {}}},
                              4.0,
                              1,
                              ""};
@@ -24,15 +24,35 @@ TEST(BatchSummaryTest, TheTableLinesUpNamesByCharactersAndEndsWithTheTotal) {
 
 TEST(BatchSummaryTest, TheJsonEscapesNamesAndErrors) {
     const BatchOutcome batch{
-        {{"a\"b\\c", SectionOutcome::Failed, 0, 0, "line\tone\x01"}}, 0.25, 1, ""};
+        {{"a\"b\\c", SectionOutcome::Failed, 0, 0, "line\tone\x01", {}}}, 0.25, 1, ""};
     EXPECT_EQ(SummaryJson(batch),
               "{\n  \"exit_status\": 1,\n  \"state\": \"failed\",\n  \"rows\": 0,\n"
               "  \"seconds\": 0.250,\n  \"rows_per_second\": 0.0,\n  \"sections\": [\n"
               "    {\"name\": \"a\\\"b\\\\c\", \"state\": \"failed\", \"rows\": 0, \"seconds\": "
-              "0.000, \"rows_per_second\": 0.0, \"error\": \"line\\tone\\u0001\"}\n  ]\n}\n");
+              "0.000, \"rows_per_second\": 0.0, \"error\": \"line\\tone\\u0001\", \"rejected\": 0, "
+              "\"reject_file\": null, \"watermark\": null}\n  ]\n}\n");
     EXPECT_EQ(SummaryJson({{}, 0, 2, ""}),
               "{\n  \"exit_status\": 2,\n  \"state\": \"failed\",\n  \"rows\": 0,\n"
               "  \"seconds\": 0.000,\n  \"rows_per_second\": 0.0,\n  \"sections\": []\n}\n");
+}
+
+TEST(BatchSummaryTest, AnIncrementalSectionShowsItsRejectsAndWatermark) {
+    const BatchOutcome batch{
+        {{"Orders", SectionOutcome::Ok, 9995, 2.0, "", {"1042", 5, "/var/tmp/rejects.csv"}},
+         {"Plain", SectionOutcome::Ok, 10, 1.0, "", {}}},
+        3.0,
+        0,
+        ""};
+    EXPECT_EQ(SummaryTable(batch),
+              "Section  State          Rows   Seconds      Rows/s  Rejected  Watermark  Error\n"
+              "Orders   ok             9995      2.00      4997.5         5  1042\n"
+              "Plain    ok               10      1.00        10.0         0\n"
+              "Total    ok            10005      3.00      3335.0         5\n");
+    const std::string json = SummaryJson(batch);
+    EXPECT_NE(json.find("\"rejected\": 5, \"reject_file\": \"/var/tmp/rejects.csv\", "
+                        "\"watermark\": \"1042\"}"),
+              std::string::npos)
+        << json;
 }
 
 struct StatusCase {
