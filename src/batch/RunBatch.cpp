@@ -17,13 +17,26 @@ namespace {
 
 constexpr const char* kRunFailed = "Во время выполнения программы произошел Exception!!!";
 
-// "[Name] ok, 3 rows, 0.52 s": the line the log keeps of each section's end.
+// "[Name] ok, 3 rows, 0.52 s": the line the log keeps of each section's end; an incremental
+// section adds its watermark and its rejected rows ("..., watermark 1042, 2 rejected into
+// /var/tmp/rejects.csv").
 std::string EndLine(const RunSummary& summary) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.2f", summary.ElapsedSeconds);
-    return "[" + summary.SectionName + "] " + OutcomeName(summary.Outcome) + ", " +
-           std::to_string(summary.Rows) + (summary.Rows == 1 ? " row, " : " rows, ") + seconds +
-           " s";
+    std::string line = "[" + summary.SectionName + "] " + OutcomeName(summary.Outcome) + ", " +
+                       std::to_string(summary.Rows) + (summary.Rows == 1 ? " row, " : " rows, ") +
+                       seconds + " s";
+    const IncrementalOutcome& incremental = summary.Incremental;
+    if (!incremental.Watermark.empty()) {
+        line += ", watermark " + incremental.Watermark;
+    }
+    if (incremental.Rejected > 0 || !incremental.RejectFile.empty()) {
+        line += ", " + std::to_string(incremental.Rejected) + " rejected";
+        if (!incremental.RejectFile.empty()) {
+            line += " into " + incremental.RejectFile;
+        }
+    }
+    return line;
 }
 
 // Hands every event on to the batch's observer; logs each section's end and notes whether one

@@ -10,8 +10,8 @@ namespace {
 
 // Firebird's SQLCODEs of a row's own errors: a duplicate key (-803), a foreign key (-530), a
 // null in a NOT NULL column (-625), a check constraint (-297), a conversion (-413), an
-// arithmetic overflow or a string too long (-802).
-constexpr std::array kFirebirdRowCodes{-803, -530, -625, -297, -413, -802};
+// arithmetic overflow or a string too long (-303, as -802 before Firebird 2.5).
+constexpr std::array kFirebirdRowCodes{-803, -530, -625, -297, -413, -303, -802};
 
 // SQLite's primary result codes of a row's own errors: too big, a constraint, a type mismatch,
 // a parameter out of range.

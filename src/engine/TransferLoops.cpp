@@ -632,9 +632,8 @@ class TransferLoop {
     Row AtWriteError(const std::exception& e) {
         if (rejects_.Enabled() && IsAboutTheRow(e)) {
             EndTransactionAtFailure();
-            if (TakeReject(e.what())) {
-                return Row::Written;
-            }
+            // One refused row beyond the budget ends the run, whatever the pair does otherwise.
+            return TakeReject(e.what()) ? Row::Written : StopAtWriteError(e.what());
         }
         if (dynamic_cast<const EOleException*>(&e) != nullptr) {
             return StopAtWriteError(e.what());
