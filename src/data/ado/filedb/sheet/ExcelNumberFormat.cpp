@@ -49,6 +49,25 @@ NumberKind KindOfBuiltInFormat(std::uint32_t index) {
     return index == 22 ? NumberKind::Timestamp : NumberKind::Number;
 }
 
+std::optional<NumberKind> NumberKindOf(VariantKind kind) {
+    switch (kind) {
+        case VariantKind::Date:
+            return NumberKind::Date;
+        case VariantKind::Time:
+            return NumberKind::Time;
+        case VariantKind::Timestamp:
+            return NumberKind::Timestamp;
+        default:
+            return std::nullopt;
+    }
+}
+
+const char* DateFormatCode(NumberKind kind) {
+    return kind == NumberKind::Date   ? "yyyy-mm-dd"
+           : kind == NumberKind::Time ? "hh:mm:ss"
+                                      : "yyyy-mm-dd hh:mm:ss";
+}
+
 Variant SerialDateValue(double serial, NumberKind kind, bool date1904) {
     const bool wholeDays = serial >= 1 || serial < 0;
     // Excel's 1900 date system counts 1900-02-29, a day that never was: before it its serial

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "data/Variant.h"
@@ -20,6 +21,14 @@ NumberKind KindOfFormatCode(std::string_view code);
 // The built-in formats Excel numbers without a format code of the workbook's own (14 to 22,
 // 45 to 47 are dates and times).
 NumberKind KindOfBuiltInFormat(std::uint32_t index);
+
+// The kind of number cell a value of kind is written as (Date, Time, Timestamp); nothing for a
+// kind that is no date or time.
+std::optional<NumberKind> NumberKindOf(VariantKind kind);
+
+// The format code a cell written with a value of kind (Date, Time, Timestamp) is given when the
+// workbook has no format of that kind: yyyy-mm-dd, hh:mm:ss, yyyy-mm-dd hh:mm:ss.
+const char* DateFormatCode(NumberKind kind);
 
 // The Date, Time or Timestamp (by kind, which is not Number) a date serial counts in the
 // workbook's date system (date1904: days since 1904-01-01). The format shows part of the value,

@@ -11,63 +11,14 @@
 #include "data/ado/filedb/io/LittleEndian.h"
 #include "data/ado/filedb/sheet/ExcelError.h"
 #include "data/ado/filedb/sheet/ExcelNumberFormat.h"
+#include "data/ado/filedb/xls/BiffGlobals.h"
+#include "data/ado/filedb/xls/BiffRecordReader.h"
 #include "data/ado/filedb/xls/BiffRecords.h"
 #include "platform/AsciiText.h"
 #include "platform/Utf8.h"
 
 namespace quorvane::ado::filedb {
 namespace {
-
-// Damage found in the stream is raised as EConvertError inside this file and becomes a
-// FileFormatError naming the file at the two entry points.
-[[noreturn]] void Damaged(const std::string& what) {
-    throw EConvertError(what);
-}
-
-struct Record {
-    std::uint16_t Type = 0;
-    std::size_t At = 0;  // where its header is in the stream
-    std::string_view Data;
-};
-
-// The records of the stream from a position on, each checked to lie inside the stream.
-class RecordReader {
-  public:
-    RecordReader(std::string_view stream, std::size_t at) : stream_(stream), at_(at) {}
-
-    // The next record; false at the end of the stream.
-    bool Next(Record& record) {
-        if (at_ >= stream_.size()) {
-            return false;
-        }
-        if (stream_.size() - at_ < 4) {
-            Damaged("the record at " + std::to_string(at_) + " is cut short");
-        }
-        const auto* header = reinterpret_cast<const unsigned char*>(stream_.data() + at_);
-        const std::size_t length = GetU16(header + 2);
-        if (length > kBiffMaxRecordData || length > stream_.size() - at_ - 4) {
-            Damaged("the record at " + std::to_string(at_) + " is damaged");
-        }
-        record = {static_cast<std::uint16_t>(GetU16(header)), at_, stream_.substr(at_ + 4, length)};
-        at_ += 4 + length;
-        return true;
-    }
-
-    // The data of record and of the CONTINUE records right after it, which carry on its data.
-    std::vector<std::string_view> WithContinues(const Record& record) {
-        std::vector<std::string_view> parts{record.Data};
-        Record next;
-        for (RecordReader ahead = *this; ahead.Next(next) && next.Type == kBiffContinue;) {
-            parts.push_back(next.Data);
-            *this = ahead;
-        }
-        return parts;
-    }
-
-  private:
-    std::string_view stream_;
-    std::size_t at_;
-};
 
 // Bytes read in order from a record's data and its CONTINUE records; a read past the last
 // of them is damage.
@@ -159,18 +110,6 @@ class Segments {
     std::size_t at_ = 0;
 };
 
-struct SheetEntry {
-    std::string Name;
-    std::uint32_t Position = 0;
-};
-
-struct Globals {
-    std::vector<SheetEntry> Sheets;
-    std::vector<std::string> Strings;   // the shared string table
-    std::vector<NumberKind> CellKinds;  // by XF index
-    bool Date1904 = false;
-};
-
 void Need(const Record& record, std::size_t size) {
     if (record.Data.size() < size) {
         Damaged("the record at " + std::to_string(record.At) + " is too short");
@@ -181,14 +120,16 @@ const unsigned char* BytesOf(const Record& record) {
     return reinterpret_cast<const unsigned char*>(record.Data.data());
 }
 
-Globals ReadGlobals(std::string_view stream, const std::string& path) {
+}  // namespace
+
+BiffGlobals ReadBiffGlobals(std::string_view stream, const std::string& path) {
     RecordReader records(stream, 0);
     Record record;
     if (!records.Next(record) || record.Type != kBiffBof || record.Data.size() < 4 ||
         GetU16(BytesOf(record)) != 0x0600) {
         throw FileFormatError::CannotOpen(path, "the workbook is not Excel 8.0 (BIFF8)");
     }
-    Globals globals;
+    BiffGlobals globals;
     std::map<std::uint32_t, NumberKind> formats;
     std::vector<std::uint32_t> xfFormats;
     std::set<std::uint32_t> positions;
@@ -197,7 +138,9 @@ Globals ReadGlobals(std::string_view stream, const std::string& path) {
             Damaged("the workbook's globals have no end");
         }
         const auto* data = BytesOf(record);
+        const std::size_t end = record.At + 4 + record.Data.size();
         if (record.Type == kBiffEof) {
+            globals.EofAt = record.At;
             break;
         }
         switch (record.Type) {
@@ -211,16 +154,21 @@ Globals ReadGlobals(std::string_view stream, const std::string& path) {
                 Need(record, 2);
                 Segments code({record.Data.substr(2)});
                 formats[GetU16(data)] = KindOfFormatCode(code.String(true));
+                globals.LastFormat = std::max<std::uint32_t>(globals.LastFormat, GetU16(data));
+                globals.FormatsEnd = end;
                 break;
             }
             case kBiffXf:
-                Need(record, 4);
+                Need(record, 6);
                 xfFormats.push_back(GetU16(data + 2));
+                globals.StyleXfs.push_back((GetU16(data + 4) & 0x0004) != 0);
+                globals.XfAt.push_back(record.At);
+                globals.XfsEnd = end;
                 break;
             case kBiffBoundSheet: {
                 Need(record, 6);
                 Segments name({record.Data.substr(6)});
-                globals.Sheets.push_back({name.String(false), GetU32(data)});
+                globals.Sheets.push_back({name.String(false), GetU32(data), record.At});
                 // Two sheets on one substream would make one damaged file read as many.
                 if (!positions.insert(GetU32(data)).second) {
                     Damaged("two sheets start at the same place");
@@ -228,7 +176,11 @@ Globals ReadGlobals(std::string_view stream, const std::string& path) {
                 break;
             }
             case kBiffSst: {
-                Segments strings(records.WithContinues(record));
+                globals.SstAt = record.At;
+                const auto parts = records.WithContinues(record);
+                globals.LastStringsAt =
+                    static_cast<std::size_t>(parts.back().data() - stream.data()) - 4;
+                Segments strings(parts);
                 strings.U32();  // how many cells use them
                 const std::uint32_t unique = strings.U32();
                 for (std::uint32_t i = 0; i < unique && !strings.AtEnd(); ++i) {
@@ -236,10 +188,14 @@ Globals ReadGlobals(std::string_view stream, const std::string& path) {
                 }
                 break;
             }
+            case kBiffExtSst:
+                globals.ExtSstAt = record.At;
+                break;
             default:
                 break;
         }
     }
+    globals.XfFormats = xfFormats;
     for (const std::uint32_t index : xfFormats) {
         const auto found = formats.find(index);
         globals.CellKinds.push_back(found != formats.end() ? found->second
@@ -247,6 +203,8 @@ Globals ReadGlobals(std::string_view stream, const std::string& path) {
     }
     return globals;
 }
+
+namespace {
 
 struct Number {
     double Value = 0;
@@ -272,7 +230,7 @@ Number FromRk(std::uint32_t rk) {
 // The cells of one sheet as its substream gives them.
 class SheetReader {
   public:
-    SheetReader(const Globals& globals, const SheetEntry& entry, const std::string& path)
+    SheetReader(const BiffGlobals& globals, const BiffSheetEntry& entry, const std::string& path)
         : globals_(globals), where_(path + ", sheet " + entry.Name) {
         sheet_.Name = entry.Name;
     }
@@ -419,7 +377,7 @@ class SheetReader {
         cells[column] = std::move(value);
     }
 
-    const Globals& globals_;
+    const BiffGlobals& globals_;
     std::string where_;
     Worksheet sheet_;
     // The cell of the last FORMULA record whose text result the next STRING record holds.
@@ -443,7 +401,7 @@ auto Guarded(const std::string& path, Read read) {
 std::vector<std::string> ReadBiffSheetNames(std::string_view stream, const std::string& path) {
     return Guarded(path, [&] {
         std::vector<std::string> names;
-        for (const SheetEntry& sheet : ReadGlobals(stream, path).Sheets) {
+        for (const BiffSheetEntry& sheet : ReadBiffGlobals(stream, path).Sheets) {
             names.push_back(sheet.Name);
         }
         return names;
@@ -452,9 +410,9 @@ std::vector<std::string> ReadBiffSheetNames(std::string_view stream, const std::
 
 Workbook ReadBiffWorkbook(std::string_view stream, const std::string& path) {
     return Guarded(path, [&] {
-        const Globals globals = ReadGlobals(stream, path);
+        const BiffGlobals globals = ReadBiffGlobals(stream, path);
         Workbook book;
-        for (const SheetEntry& entry : globals.Sheets) {
+        for (const BiffSheetEntry& entry : globals.Sheets) {
             book.Sheets.push_back(SheetReader(globals, entry, path).Read(stream, entry.Position));
         }
         return book;
@@ -464,8 +422,8 @@ Workbook ReadBiffWorkbook(std::string_view stream, const std::string& path) {
 std::optional<Worksheet> ReadBiffWorksheet(std::string_view stream, const std::string& path,
                                            const std::string& name) {
     return Guarded(path, [&]() -> std::optional<Worksheet> {
-        const Globals globals = ReadGlobals(stream, path);
-        for (const SheetEntry& entry : globals.Sheets) {
+        const BiffGlobals globals = ReadBiffGlobals(stream, path);
+        for (const BiffSheetEntry& entry : globals.Sheets) {
             if (entry.Name == name) {
                 return SheetReader(globals, entry, path).Read(stream, entry.Position);
             }

@@ -23,6 +23,7 @@ enum BiffRecord : std::uint16_t {
     kBiffStyle = 0x0293,
     kBiffBoundSheet = 0x0085,
     kBiffSst = 0x00FC,
+    kBiffExtSst = 0x00FF,
     kBiffContinue = 0x003C,
     kBiffDimensions = 0x0200,
     kBiffNumber = 0x0203,
@@ -35,6 +36,14 @@ enum BiffRecord : std::uint16_t {
     kBiffFormula = 0x0006,
     kBiffString = 0x0207,
     kBiffWindow2 = 0x023E,
+    kBiffIndex = 0x020B,
+    kBiffDbCell = 0x00D7,
+    kBiffRow = 0x0208,
+    kBiffBlank = 0x0201,
+    kBiffMulBlank = 0x00BE,
+    kBiffArray = 0x0221,
+    kBiffShrFmla = 0x04BC,
+    kBiffTable = 0x0236,
 };
 
 }  // namespace quorvane::ado::filedb

@@ -14,14 +14,14 @@
 #include "platform/Utf8.h"
 
 namespace quorvane::ado::filedb {
-namespace {
 
-// The cell formats (XF indexes) the writer uses: 0-14 are the style formats every workbook
-// has, 15 the default cell format, then one per date format.
-constexpr std::uint16_t kGeneralXf = 15;
-constexpr std::uint16_t kDateXf = 16;
-constexpr std::uint16_t kTimestampXf = 17;
-constexpr std::uint16_t kTimeXf = 18;
+void PutBiffRecord(std::string& out, std::uint16_t type, const std::string& data) {
+    PutU16(out, type);
+    PutU16(out, static_cast<std::uint16_t>(data.size()));
+    out += data;
+}
+
+namespace {
 
 struct NumberFormat {
     std::uint16_t Index;
@@ -29,12 +29,6 @@ struct NumberFormat {
 };
 constexpr NumberFormat kDateFormats[] = {
     {164, "YYYY-MM-DD"}, {165, "YYYY-MM-DD HH:MM:SS"}, {166, "HH:MM:SS"}};
-
-void PutRecord(std::string& out, std::uint16_t type, const std::string& data) {
-    PutU16(out, type);
-    PutU16(out, static_cast<std::uint16_t>(data.size()));
-    out += data;
-}
 
 std::string Bof(std::uint16_t kind) {
     std::string data;
@@ -72,16 +66,6 @@ std::string Font() {
     PutU8(data, static_cast<std::uint8_t>(name.size()));
     PutU8(data, 1);  // UTF-16
     PutUtf16Chars(data, name);
-    return data;
-}
-
-std::string Format(const NumberFormat& format) {
-    std::string data;
-    PutU16(data, format.Index);
-    const std::u16string code = Utf16Of(format.Code);
-    PutU16(data, static_cast<std::uint16_t>(code.size()));
-    PutU8(data, 1);
-    PutUtf16Chars(data, code);
     return data;
 }
 
@@ -126,68 +110,37 @@ bool FitsRk(double value, std::int32_t& rk) {
     return true;
 }
 
-// The shared string table, written as one SST record with CONTINUE records: a string may be
-// split between records only between characters, and the part in the next record starts with
-// its flags byte again.
-class SharedStrings {
-  public:
-    std::uint32_t Add(const std::string& text) {
-        ++total_;
-        auto [it, added] = index_.try_emplace(text, static_cast<std::uint32_t>(strings_.size()));
-        if (added) {
-            strings_.push_back(Utf16Of(text));
-            if (strings_.back().size() > kMaxCellText) {
-                strings_.pop_back();
-                index_.erase(it);
-                throw EConvertError("the text is longer than the 32767 characters of a cell");
-            }
-        }
-        return it->second;
+void PutNumber(std::string& out, std::size_t r, std::size_t c, std::uint16_t xf, double value) {
+    std::string data;
+    PutU16(data, static_cast<std::uint16_t>(r));
+    PutU16(data, static_cast<std::uint16_t>(c));
+    PutU16(data, xf);
+    std::int32_t rk = 0;
+    if (FitsRk(value, rk)) {
+        PutU32(data, static_cast<std::uint32_t>(rk));
+        PutBiffRecord(out, kBiffRk, data);
+        return;
     }
+    PutDouble(data, value);
+    PutBiffRecord(out, kBiffNumber, data);
+}
 
-    std::string Records() const {
-        std::string out;
-        std::string record;
-        PutU32(record, total_);
-        PutU32(record, static_cast<std::uint32_t>(strings_.size()));
-        std::uint16_t type = kBiffSst;
-        const auto flush = [&] {
-            PutRecord(out, type, record);
-            record.clear();
-            type = kBiffContinue;
-        };
-        for (const std::u16string& text : strings_) {
-            if (record.size() + 3 + (text.empty() ? 0 : 2) > kBiffMaxRecordData) {
-                flush();
-            }
-            PutU16(record, static_cast<std::uint16_t>(text.size()));
-            PutU8(record, 1);
-            std::size_t done = 0;
-            while (done < text.size()) {
-                const std::size_t room = (kBiffMaxRecordData - record.size()) / 2;
-                if (room == 0) {
-                    flush();
-                    PutU8(record, 1);
-                    continue;
-                }
-                const std::size_t count = std::min(room, text.size() - done);
-                PutUtf16Chars(record, text.substr(done, count));
-                done += count;
-            }
-        }
-        flush();
-        return out;
+// A date serial of the workbook's date system.
+double DateCellSerial(const Date& date, bool date1904) {
+    if (!date1904) {
+        return Serial(date);
     }
-
-  private:
-    std::uint32_t total_ = 0;
-    std::vector<std::u16string> strings_;
-    std::unordered_map<std::string, std::uint32_t> index_;
-};
+    const double serial = ToOleDate({date, {}}) - 1462;
+    if (serial < 0) {
+        throw EConvertError("the date " + Variant(date).AsString() +
+                            " is before 1904-01-01, the first date of the workbook's date system");
+    }
+    return serial;
+}
 
 class SheetWriter {
   public:
-    SheetWriter(SharedStrings& strings, const std::string& where)
+    SheetWriter(BiffSharedStrings& strings, const std::string& where)
         : strings_(strings), where_(where) {}
 
     std::string Build(const Worksheet& sheet, bool selected) {
@@ -203,18 +156,18 @@ class SheetWriter {
             throw FileFormatError::Refused(place, "a sheet holds at most 256 columns");
         }
         std::string out;
-        PutRecord(out, kBiffBof, Bof(0x0010));
+        PutBiffRecord(out, kBiffBof, Bof(0x0010));
         std::string dimensions;
         PutU32(dimensions, 0);
         PutU32(dimensions, static_cast<std::uint32_t>(sheet.Rows.size()));
         PutU16(dimensions, 0);
         PutU16(dimensions, static_cast<std::uint16_t>(columns));
         PutU16(dimensions, 0);
-        PutRecord(out, kBiffDimensions, dimensions);
+        PutBiffRecord(out, kBiffDimensions, dimensions);
         for (std::size_t r = 0; r < sheet.Rows.size(); ++r) {
             for (std::size_t c = 0; c < sheet.Rows[r].size(); ++c) {
                 try {
-                    PutCell(out, r, c, sheet.Rows[r][c]);
+                    PutBiffCell(out, r, c, sheet.Rows[r][c], BiffCellFormats{}, strings_);
                 } catch (const EConvertError& error) {
                     throw FileFormatError::BadValue(place, static_cast<std::int64_t>(r + 1),
                                                     ColumnLetters(c), error.Message());
@@ -230,70 +183,13 @@ class SheetWriter {
         PutU16(window, 0);
         PutU16(window, 0);
         PutU32(window, 0);
-        PutRecord(out, kBiffWindow2, window);
-        PutRecord(out, kBiffEof, {});
+        PutBiffRecord(out, kBiffWindow2, window);
+        PutBiffRecord(out, kBiffEof, {});
         return out;
     }
 
   private:
-    void PutNumber(std::string& out, std::size_t r, std::size_t c, std::uint16_t xf, double value) {
-        std::string data;
-        PutU16(data, static_cast<std::uint16_t>(r));
-        PutU16(data, static_cast<std::uint16_t>(c));
-        PutU16(data, xf);
-        std::int32_t rk = 0;
-        if (FitsRk(value, rk)) {
-            PutU32(data, static_cast<std::uint32_t>(rk));
-            PutRecord(out, kBiffRk, data);
-            return;
-        }
-        PutDouble(data, value);
-        PutRecord(out, kBiffNumber, data);
-    }
-
-    void PutCell(std::string& out, std::size_t r, std::size_t c, const Variant& value) {
-        switch (value.Kind()) {
-            case VariantKind::Null:
-                return;
-            case VariantKind::Integer:
-            case VariantKind::Decimal:
-            case VariantKind::Double:
-                PutNumber(out, r, c, kGeneralXf, value.AsDouble());
-                return;
-            case VariantKind::Date:
-                PutNumber(out, r, c, kDateXf, Serial(value.Get<Date>()));
-                return;
-            case VariantKind::Timestamp: {
-                const Timestamp& ts = value.Get<Timestamp>();
-                PutNumber(out, r, c, kTimestampXf, Serial(ts.Date) + Fraction(ts.Time));
-                return;
-            }
-            case VariantKind::Time:
-                PutNumber(out, r, c, kTimeXf, Fraction(value.Get<Time>()));
-                return;
-            case VariantKind::Boolean: {
-                std::string data;
-                PutU16(data, static_cast<std::uint16_t>(r));
-                PutU16(data, static_cast<std::uint16_t>(c));
-                PutU16(data, kGeneralXf);
-                PutU8(data, value.Get<bool>() ? 1 : 0);
-                PutU8(data, 0);
-                PutRecord(out, kBiffBoolErr, data);
-                return;
-            }
-            default: {
-                std::string data;
-                PutU16(data, static_cast<std::uint16_t>(r));
-                PutU16(data, static_cast<std::uint16_t>(c));
-                PutU16(data, kGeneralXf);
-                PutU32(data, strings_.Add(value.AsString()));
-                PutRecord(out, kBiffLabelSst, data);
-                return;
-            }
-        }
-    }
-
-    SharedStrings& strings_;
+    BiffSharedStrings& strings_;
     const std::string& where_;
 };
 
@@ -311,8 +207,114 @@ std::string BoundSheet(const std::string& name, std::uint32_t position) {
 
 }  // namespace
 
+std::string BiffFormat(std::uint16_t index, const std::string& code) {
+    std::string data;
+    PutU16(data, index);
+    const std::u16string text = Utf16Of(code);
+    PutU16(data, static_cast<std::uint16_t>(text.size()));
+    PutU8(data, 1);
+    PutUtf16Chars(data, text);
+    return data;
+}
+
+std::uint32_t BiffSharedStrings::Add(const std::string& text) {
+    ++total_;
+    auto [it, added] =
+        index_.try_emplace(text, first_ + static_cast<std::uint32_t>(strings_.size()));
+    if (added) {
+        strings_.push_back(Utf16Of(text));
+        if (strings_.back().size() > kMaxCellText) {
+            strings_.pop_back();
+            index_.erase(it);
+            throw EConvertError("the text is longer than the 32767 characters of a cell");
+        }
+    }
+    return it->second;
+}
+
+std::string BiffSharedStrings::Records() const {
+    std::string header;
+    PutU32(header, total_);
+    PutU32(header, static_cast<std::uint32_t>(strings_.size()));
+    return Continue(kBiffSst, std::move(header));
+}
+
+std::string BiffSharedStrings::Continue(std::uint16_t type, std::string record) const {
+    std::string out;
+    const auto flush = [&] {
+        PutBiffRecord(out, type, record);
+        record.clear();
+        type = kBiffContinue;
+    };
+    for (const std::u16string& text : strings_) {
+        if (record.size() + 3 + (text.empty() ? 0 : 2) > kBiffMaxRecordData) {
+            flush();
+        }
+        PutU16(record, static_cast<std::uint16_t>(text.size()));
+        PutU8(record, 1);
+        std::size_t done = 0;
+        while (done < text.size()) {
+            const std::size_t room = (kBiffMaxRecordData - record.size()) / 2;
+            if (room == 0) {
+                flush();
+                PutU8(record, 1);
+                continue;
+            }
+            const std::size_t count = std::min(room, text.size() - done);
+            PutUtf16Chars(record, text.substr(done, count));
+            done += count;
+        }
+    }
+    flush();
+    return out;
+}
+
+void PutBiffCell(std::string& out, std::size_t r, std::size_t c, const Variant& value,
+                 const BiffCellFormats& formats, BiffSharedStrings& strings) {
+    switch (value.Kind()) {
+        case VariantKind::Null:
+            return;
+        case VariantKind::Integer:
+        case VariantKind::Decimal:
+        case VariantKind::Double:
+            PutNumber(out, r, c, formats.General, value.AsDouble());
+            return;
+        case VariantKind::Date:
+            PutNumber(out, r, c, formats.Date, DateCellSerial(value.Get<Date>(), formats.Date1904));
+            return;
+        case VariantKind::Timestamp: {
+            const Timestamp& ts = value.Get<Timestamp>();
+            PutNumber(out, r, c, formats.Timestamp,
+                      DateCellSerial(ts.Date, formats.Date1904) + Fraction(ts.Time));
+            return;
+        }
+        case VariantKind::Time:
+            PutNumber(out, r, c, formats.Time, Fraction(value.Get<Time>()));
+            return;
+        case VariantKind::Boolean: {
+            std::string data;
+            PutU16(data, static_cast<std::uint16_t>(r));
+            PutU16(data, static_cast<std::uint16_t>(c));
+            PutU16(data, formats.General);
+            PutU8(data, value.Get<bool>() ? 1 : 0);
+            PutU8(data, 0);
+            PutBiffRecord(out, kBiffBoolErr, data);
+            return;
+        }
+        default: {
+            std::string data;
+            PutU16(data, static_cast<std::uint16_t>(r));
+            PutU16(data, static_cast<std::uint16_t>(c));
+            PutU16(data, formats.General);
+            PutU32(data, strings.Add(value.AsString()));
+            PutBiffRecord(out, kBiffLabelSst, data);
+            return;
+        }
+    }
+}
+
 std::string BuildWorkbookStream(const Workbook& book, const std::string& where) {
-    SharedStrings strings;
+    BiffSharedStrings strings;
     std::vector<std::string> sheets;
     for (std::size_t i = 0; i < book.Sheets.size(); ++i) {
         const std::string& name = book.Sheets[i].Name;
@@ -324,36 +326,36 @@ std::string BuildWorkbookStream(const Workbook& book, const std::string& where) 
     }
 
     std::string globals;
-    PutRecord(globals, kBiffBof, Bof(0x0005));
+    PutBiffRecord(globals, kBiffBof, Bof(0x0005));
     std::string data;
     PutU16(data, 1200);  // UTF-16
-    PutRecord(globals, kBiffCodePage, data);
+    PutBiffRecord(globals, kBiffCodePage, data);
     data.clear();
     for (const std::uint16_t field : {0, 0, 0x4000, 0x2000, 0x0038, 0, 0, 1, 0x0258}) {
         PutU16(data, field);
     }
-    PutRecord(globals, kBiffWindow1, data);
+    PutBiffRecord(globals, kBiffWindow1, data);
     data.clear();
     PutU16(data, 0);  // the 1900 date system
-    PutRecord(globals, kBiffDateMode, data);
+    PutBiffRecord(globals, kBiffDateMode, data);
     for (int i = 0; i < 4; ++i) {  // fonts 0-3 (index 4 is never used)
-        PutRecord(globals, kBiffFont, Font());
+        PutBiffRecord(globals, kBiffFont, Font());
     }
     for (const NumberFormat& format : kDateFormats) {
-        PutRecord(globals, kBiffFormat, Format(format));
+        PutBiffRecord(globals, kBiffFormat, BiffFormat(format.Index, format.Code));
     }
     for (int i = 0; i < 15; ++i) {
-        PutRecord(globals, kBiffXf, Xf(0, true));
+        PutBiffRecord(globals, kBiffXf, Xf(0, true));
     }
-    PutRecord(globals, kBiffXf, Xf(0, false));
+    PutBiffRecord(globals, kBiffXf, Xf(0, false));  // 15: the default cell format
     for (const NumberFormat& format : kDateFormats) {
-        PutRecord(globals, kBiffXf, Xf(format.Index, false));
+        PutBiffRecord(globals, kBiffXf, Xf(format.Index, false));
     }
     data.clear();
     PutU16(data, 0x8000);  // the built-in "Normal" style on XF 0
     PutU8(data, 0);
     PutU8(data, 0xFF);
-    PutRecord(globals, kBiffStyle, data);
+    PutBiffRecord(globals, kBiffStyle, data);
 
     // BOUNDSHEET records hold each sheet's stream position, known once the globals' size is.
     std::size_t boundSize = 0;
@@ -363,12 +365,12 @@ std::string BuildWorkbookStream(const Workbook& book, const std::string& where) 
     const std::string sst = strings.Records();
     std::size_t position = globals.size() + boundSize + sst.size() + 4;
     for (std::size_t i = 0; i < book.Sheets.size(); ++i) {
-        PutRecord(globals, kBiffBoundSheet,
-                  BoundSheet(book.Sheets[i].Name, static_cast<std::uint32_t>(position)));
+        PutBiffRecord(globals, kBiffBoundSheet,
+                      BoundSheet(book.Sheets[i].Name, static_cast<std::uint32_t>(position)));
         position += sheets[i].size();
     }
     globals += sst;
-    PutRecord(globals, kBiffEof, {});
+    PutBiffRecord(globals, kBiffEof, {});
     for (const std::string& sheet : sheets) {
         globals += sheet;
     }

@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::size_t kSector = 512;
 constexpr std::size_t kMiniStreamCutoff = 4096;
+constexpr std::size_t kMiniSector = 64;
 constexpr std::size_t kHeaderFatPlaces = 109;
 constexpr std::size_t kIdsPerSector = kSector / 4;
 constexpr std::uint32_t kFreeSector = 0xFFFFFFFF;
@@ -23,6 +24,10 @@ constexpr std::uint32_t kNoStream = 0xFFFFFFFF;
 
 std::size_t SectorsFor(std::size_t bytes) {
     return (bytes + kSector - 1) / kSector;
+}
+
+std::size_t MiniSectorsFor(std::size_t bytes) {
+    return (bytes + kMiniSector - 1) / kMiniSector;
 }
 
 // FAT and DIFAT sectors for a file of data sectors (stream and directory): the FAT must also
@@ -40,8 +45,8 @@ void CountFat(std::size_t dataSectors, std::size_t& fat, std::size_t& difat) {
     }
 }
 
-std::string DirectoryEntry(const std::string& name, std::uint8_t type, std::uint32_t child,
-                           std::uint32_t start, std::uint64_t size) {
+// A directory entry up to its start sector and size, which the writer fills in.
+std::string DirectoryEntry(const std::string& name, std::uint8_t type, std::uint32_t child) {
     std::string entry;
     for (const char c : name) {
         PutU16(entry, static_cast<std::uint8_t>(c));
@@ -54,9 +59,6 @@ std::string DirectoryEntry(const std::string& name, std::uint8_t type, std::uint
     PutU32(entry, kNoStream);                       // right sibling
     PutU32(entry, child);
     entry.append(16 + 4 + 8 + 8, '\0');  // class id, state bits, creation and change times
-    PutU32(entry, start);
-    PutU32(entry, static_cast<std::uint32_t>(size));
-    PutU32(entry, static_cast<std::uint32_t>(size >> 32));
     return entry;
 }
 
@@ -98,9 +100,12 @@ class CompoundReader {
         }
     }
 
-    std::string Find(const std::vector<std::string>& names) const {
+    // Every entry of the directory, in order, with the data of each stream; with names, only
+    // the first stream of one of those names, whose data is read.
+    std::vector<CompoundEntry> Entries(const std::vector<std::string>* names = nullptr) const {
         const std::string directory = Chain(
             fat_, U32(48), [&](std::uint32_t id) { return Bytes(SectorOffset(id), SectorSize()); });
+        std::vector<CompoundEntry> entries;
         for (std::size_t at = 0; at + 128 <= directory.size(); at += 128) {
             const auto* entry = reinterpret_cast<const unsigned char*>(directory.data() + at);
             // A name longer than its field or an unknown entry type is damage.
@@ -114,20 +119,23 @@ class CompoundReader {
             if ((entry[66] == 2 || entry[66] == 5) && GetU32(entry + 120) > file_.size()) {
                 throw EConvertError("a stream is longer than the file");
             }
-            if (entry[66] != 2) {
-                continue;
+            CompoundEntry found{directory.substr(at, 128), entry[66], {}, {}};
+            for (std::size_t i = 0; i + 2 < std::min<std::size_t>(nameLength, 64); i += 2) {
+                found.Name += platform::AsciiLower(static_cast<char>(entry[i]));
             }
-            std::string name;
-            for (std::size_t i = 0; i + 2 < std::min<std::size_t>(GetU16(entry + 64), 64); i += 2) {
-                name += platform::AsciiLower(static_cast<char>(entry[i]));
-            }
-            for (const std::string& wanted : names) {
-                if (name == wanted) {
-                    return Stream(GetU32(entry + 116), GetU32(entry + 120), directory);
+            const bool wanted = names == nullptr ||
+                                std::find(names->begin(), names->end(), found.Name) != names->end();
+            if (found.Type == 2 && wanted) {
+                found.Data = Stream(GetU32(entry + 116), GetU32(entry + 120), directory);
+                if (names != nullptr) {
+                    return {std::move(found)};
                 }
             }
+            if (names == nullptr) {
+                entries.push_back(std::move(found));
+            }
         }
-        throw EConvertError("the workbook stream is missing");
+        return entries;
     }
 
   private:
@@ -211,26 +219,81 @@ class CompoundReader {
 }  // namespace
 
 std::string ReadCompoundStream(std::string_view file, const std::vector<std::string>& names) {
-    return CompoundReader(file).Find(names);
+    auto found = CompoundReader(file).Entries(&names);
+    if (found.empty()) {
+        throw EConvertError("the workbook stream is missing");
+    }
+    return std::move(found.front().Data);
+}
+
+std::vector<CompoundEntry> ReadCompoundEntries(std::string_view file) {
+    return CompoundReader(file).Entries();
 }
 
 std::string BuildCompoundFile(const std::string& name, std::string data) {
     if (data.size() < kMiniStreamCutoff) {
         data.resize(kMiniStreamCutoff, '\0');
     }
-    const std::size_t streamSectors = SectorsFor(data.size());
-    const std::size_t directorySector = streamSectors;
+    std::vector<CompoundEntry> entries(4);
+    entries[0] = {DirectoryEntry("Root Entry", 5, 1), 5, "root entry", {}};
+    entries[1] = {DirectoryEntry(name, 2, kNoStream), 2, platform::AsciiLower(name),
+                  std::move(data)};
+    entries[2] = {DirectoryEntry("", 0, kNoStream), 0, {}, {}};
+    entries[3] = entries[2];
+    return WriteCompoundFile(entries);
+}
+
+std::string WriteCompoundFile(const std::vector<CompoundEntry>& entries) {
+    // Streams below the cutoff live in the mini stream, as the format requires; the others in
+    // sectors of their own, one run each.
+    std::vector<std::uint32_t> starts(entries.size(), kEndOfChain);
+    std::size_t sectors = 0;
+    std::size_t miniSectors = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string& data = entries[i].Data;
+        if (entries[i].Type != 2 || data.empty()) {
+            continue;
+        }
+        std::size_t& next = data.size() < kMiniStreamCutoff ? miniSectors : sectors;
+        starts[i] = static_cast<std::uint32_t>(next);
+        next +=
+            data.size() < kMiniStreamCutoff ? MiniSectorsFor(data.size()) : SectorsFor(data.size());
+    }
+    const std::size_t miniStreamStart = sectors;
+    const std::size_t miniStreamSectors = SectorsFor(miniSectors * kMiniSector);
+    const std::size_t miniFatStart = miniStreamStart + miniStreamSectors;
+    const std::size_t miniFatSectors = SectorsFor(miniSectors * 4);
+    const std::size_t directoryStart = miniFatStart + miniFatSectors;
+    const std::size_t directorySectors = SectorsFor(entries.size() * 128);
+    const std::size_t dataSectors = directoryStart + directorySectors;
     std::size_t fatSectors = 0;
     std::size_t difatSectors = 0;
-    CountFat(streamSectors + 1, fatSectors, difatSectors);
-    const std::size_t firstFat = directorySector + 1;
+    CountFat(dataSectors, fatSectors, difatSectors);
+    const std::size_t firstFat = dataSectors;
     const std::size_t firstDifat = firstFat + fatSectors;
 
     std::vector<std::uint32_t> fat(fatSectors * kIdsPerSector, kFreeSector);
-    for (std::size_t i = 0; i < streamSectors; ++i) {
-        fat[i] = i + 1 < streamSectors ? static_cast<std::uint32_t>(i + 1) : kEndOfChain;
+    std::vector<std::uint32_t> miniFat(miniFatSectors * kIdsPerSector, kFreeSector);
+    const auto chain = [](std::vector<std::uint32_t>& table, std::size_t first, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            table[first + i] =
+                i + 1 < count ? static_cast<std::uint32_t>(first + i + 1) : kEndOfChain;
+        }
+    };
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string& data = entries[i].Data;
+        if (starts[i] == kEndOfChain) {
+            continue;
+        }
+        if (data.size() < kMiniStreamCutoff) {
+            chain(miniFat, starts[i], MiniSectorsFor(data.size()));
+        } else {
+            chain(fat, starts[i], SectorsFor(data.size()));
+        }
     }
-    fat[directorySector] = kEndOfChain;
+    chain(fat, miniStreamStart, miniStreamSectors);
+    chain(fat, miniFatStart, miniFatSectors);
+    chain(fat, directoryStart, directorySectors);
     for (std::size_t i = 0; i < fatSectors; ++i) {
         fat[firstFat + i] = kFatSector;
     }
@@ -250,25 +313,57 @@ std::string BuildCompoundFile(const std::string& name, std::string data) {
     file.append(6, '\0');
     PutU32(file, 0);  // directory sectors (always 0 in version 3)
     PutU32(file, static_cast<std::uint32_t>(fatSectors));
-    PutU32(file, static_cast<std::uint32_t>(directorySector));
+    PutU32(file, static_cast<std::uint32_t>(directoryStart));
     PutU32(file, 0);  // transaction signature
     PutU32(file, kMiniStreamCutoff);
-    PutU32(file, kEndOfChain);  // no mini FAT
-    PutU32(file, 0);
+    PutU32(file, miniFatSectors > 0 ? static_cast<std::uint32_t>(miniFatStart) : kEndOfChain);
+    PutU32(file, static_cast<std::uint32_t>(miniFatSectors));
     PutU32(file, difatSectors > 0 ? static_cast<std::uint32_t>(firstDifat) : kEndOfChain);
     PutU32(file, static_cast<std::uint32_t>(difatSectors));
     for (std::size_t i = 0; i < kHeaderFatPlaces; ++i) {
         PutU32(file, i < fatSectors ? static_cast<std::uint32_t>(firstFat + i) : kFreeSector);
     }
 
-    file += data;
-    file.resize(kSector + streamSectors * kSector, '\0');
-
-    file += DirectoryEntry("Root Entry", 5, 1, kEndOfChain, 0);
-    file += DirectoryEntry(name, 2, kNoStream, 0, data.size());
-    file += DirectoryEntry("", 0, kNoStream, 0, 0);
-    file += DirectoryEntry("", 0, kNoStream, 0, 0);
-
+    const auto pad = [&](std::size_t sectorsWritten) {
+        file.resize(kSector + sectorsWritten * kSector, '\0');
+    };
+    std::string mini;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (starts[i] == kEndOfChain) {
+            continue;
+        }
+        const std::string& data = entries[i].Data;
+        if (data.size() < kMiniStreamCutoff) {
+            mini += data;
+            mini.resize(MiniSectorsFor(mini.size()) * kMiniSector, '\0');
+        } else {
+            file += data;
+            pad(starts[i] + SectorsFor(data.size()));
+        }
+    }
+    pad(miniStreamStart);
+    file += mini;
+    pad(miniFatStart);
+    for (const std::uint32_t id : miniFat) {
+        PutU32(file, id);
+    }
+    pad(directoryStart);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        std::string entry = entries[i].Raw;
+        entry.resize(116, '\0');
+        const bool root = entries[i].Type == 5;
+        const std::uint64_t size = root                   ? miniSectors * kMiniSector
+                                   : entries[i].Type == 2 ? entries[i].Data.size()
+                                                          : 0;
+        PutU32(entry, root ? (miniStreamSectors > 0 ? static_cast<std::uint32_t>(miniStreamStart)
+                                                    : kEndOfChain)
+                      : entries[i].Type == 2 ? starts[i]
+                                             : 0);
+        PutU32(entry, static_cast<std::uint32_t>(size));
+        PutU32(entry, 0);
+        file += entry;
+    }
+    pad(firstFat);
     for (const std::uint32_t id : fat) {
         PutU32(file, id);
     }

@@ -2,14 +2,11 @@
 
 #include <algorithm>
 #include <optional>
-#include <system_error>
 
 #include "data/Errors.h"
 #include "data/ado/filedb/io/FileFormatError.h"
 #include "data/ado/filedb/io/FileLock.h"
 #include "data/ado/filedb/sheet/SheetColumns.h"
-#include "data/ado/filedb/xls/BiffWriter.h"
-#include "platform/WholeFile.h"
 
 namespace quorvane::ado::filedb {
 namespace {
@@ -87,41 +84,43 @@ Row ExcelTable::PrepareRow(Row values) const {
 
 void ExcelTable::Apply(const ChangeSet& changes) {
     RefuseReadOnly();
-    // The workbook as it is now, with what other writers committed meanwhile.
+    // The sheet as it is now, with what other writers committed meanwhile.
     const FileLock lock(path_);
-    Workbook book = ReadWorkbook(path_);
-    const auto found = std::find_if(book.Sheets.begin(), book.Sheets.end(),
-                                    [&](const Worksheet& s) { return s.Name == sheetName_; });
-    if (found == book.Sheets.end()) {
+    std::optional<Worksheet> current = ReadWorksheet(path_, sheetName_);
+    if (!current) {
         throw FileFormatError::Refused(where_, "the sheet no longer exists in the workbook");
     }
-    auto& rows = found->Rows;
+    const auto& rows = current->Rows;
+    std::vector<BiffCellChange> cells;
     for (const auto& [rowid, row] : changes.Updates) {
         const auto index = static_cast<std::size_t>(rowid - 1);
         if (index >= rows.size()) {
             throw FileFormatError::Refused(
                 where_, "row " + std::to_string(rowid) + " no longer exists in the sheet");
         }
-        rows[index].resize(std::max(rows[index].size(), row.size()));
-        std::copy(row.begin(), row.end(), rows[index].begin());
+        // Only the cells the update changes: the others keep their records (a formula stays).
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            const Variant now = c < rows[index].size() ? rows[index][c] : Variant();
+            if (c >= columns_.size() || SheetCellAs(now, columns_[c]) != row[c]) {
+                cells.push_back({index, c, row[c]});
+            }
+        }
     }
     if (rows.size() + changes.Inserts.size() > kExcelMaxRows) {
         throw FileFormatError::Refused(where_,
                                        "row " + std::to_string(kExcelMaxRows + 1) +
                                            " is beyond the 65536 rows an Excel sheet holds");
     }
-    for (const Row& row : changes.Inserts) {
-        rows.push_back(row);
-        while (!rows.back().empty() && rows.back().back().IsNull()) {
-            rows.back().pop_back();
+    for (std::size_t i = 0; i < changes.Inserts.size(); ++i) {
+        const Row& row = changes.Inserts[i];
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            if (!row[c].IsNull()) {
+                cells.push_back({rows.size() + i, c, row[c]});
+            }
         }
     }
-    try {
-        platform::WriteFileAtomically(path_, BuildXlsFile(book, path_));
-    } catch (const std::system_error& error) {
-        throw FileFormatError::CannotWrite(path_, error.code().message());
-    }
-    TakeSheet(std::move(*found));
+    Worksheet written = WriteWorksheetCells(path_, sheetName_, cells);
+    TakeSheet(std::move(written));
 }
 
 }  // namespace quorvane::ado::filedb

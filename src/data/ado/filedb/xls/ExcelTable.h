@@ -5,10 +5,11 @@
 // they are written with; a text that is exactly the text form of a date, a timestamp, a time or
 // a plain number becomes that date or number). The rowid is the row's number in the sheet.
 // Writes: INSERT appends rows below the last used row and UPDATE changes cells; a committed
-// transaction, holding the file's lock (FileLock), reads the workbook again, changes this sheet
-// and writes the whole workbook anew (our BIFF8 writer), replacing the file at once; rows other
-// writers committed meanwhile are kept. Deleting rows is refused, as the Excel driver itself
-// refuses it.
+// transaction, holding the file's lock (FileLock), reads the sheet as the file holds it then and
+// patches only the cells it changes (WriteWorksheetCells), replacing the file at once: what
+// other programs saved meanwhile is kept, and so is every record and stream the change does not
+// touch (formulas, other sheets, names, styles, summary streams). Deleting rows is refused, as
+// the Excel driver itself refuses it.
 #pragma once
 
 #include <string>

@@ -15,12 +15,6 @@ namespace {
 // Custom number formats take ids from 164 on; below are Excel's built-in ones.
 constexpr std::uint32_t kFirstCustomFormat = 164;
 
-const char* FormatCode(NumberKind kind) {
-    return kind == NumberKind::Date   ? "yyyy-mm-dd"
-           : kind == NumberKind::Time ? "hh:mm:ss"
-                                      : "yyyy-mm-dd hh:mm:ss";
-}
-
 // Where one child list of styleSheet (numFmts or cellXfs) stands in the part.
 struct ListElement {
     bool Found = false;
@@ -148,7 +142,7 @@ XlsxDateStyles PlanDateStyles(XlsxWorkbook& book, const std::set<NumberKind>& ki
         plan.Styles[kind] = layout.CellFormats.Children + i;
         ++id;
         formats += "<" + layout.Prefix + "numFmt numFmtId=\"" + std::to_string(id) +
-                   "\" formatCode=\"" + FormatCode(kind) + "\"/>";
+                   "\" formatCode=\"" + DateFormatCode(kind) + "\"/>";
         cells += "<" + layout.Prefix + "xf numFmtId=\"" + std::to_string(id) +
                  "\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>";
     }

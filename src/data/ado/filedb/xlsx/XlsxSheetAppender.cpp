@@ -32,19 +32,6 @@ std::string NumberText(double value) {
 // 10^15: the whole numbers below it in size have at most the 15 digits a cell keeps.
 constexpr std::int64_t kLargestWholeNumber = 1'000'000'000'000'000;
 
-std::optional<NumberKind> DateKindOf(VariantKind kind) {
-    switch (kind) {
-        case VariantKind::Date:
-            return NumberKind::Date;
-        case VariantKind::Time:
-            return NumberKind::Time;
-        case VariantKind::Timestamp:
-            return NumberKind::Timestamp;
-        default:
-            return std::nullopt;
-    }
-}
-
 class RowWriter {
   public:
     RowWriter(const XlsxWorkbook& book, const std::map<NumberKind, std::size_t>& dateStyles,
@@ -94,7 +81,7 @@ class RowWriter {
             case VariantKind::Date:
             case VariantKind::Time:
             case VariantKind::Timestamp:
-                if (const auto style = dateStyles_.find(*DateKindOf(value.Kind()));
+                if (const auto style = dateStyles_.find(*NumberKindOf(value.Kind()));
                     style != dateStyles_.end()) {
                     return number(" s=\"" + std::to_string(style->second) + "\"",
                                   NumberText(DateSerial(value, book_.Date1904())));
@@ -154,7 +141,7 @@ void AppendXlsxRows(const std::string& path, const std::string& sheet,
     std::set<NumberKind> dateKinds;
     for (const Row& row : rows) {
         for (const Variant& value : row) {
-            if (const auto kind = DateKindOf(value.Kind())) {
+            if (const auto kind = NumberKindOf(value.Kind())) {
                 dateKinds.insert(*kind);
             }
         }

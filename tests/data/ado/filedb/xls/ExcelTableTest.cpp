@@ -158,6 +158,87 @@ book.save(sys.argv[1])
                     {"2013-02-27 00:00:00", "2126-04-28 00:00:00", "#N/A"}}));
 }
 
+// The streams of a compound file and the records of its Workbook stream, as xlrd's own
+// compound-file reader finds them: "name=sha1" for every stream but the Workbook, then each
+// record the Workbook held before (its bytes given as the file's name after a '#') that it
+// no longer holds, leaving out those that say where things are (BOUNDSHEET, DIMENSIONS, the
+// INDEX and DBCELL row indexes, the SST with its CONTINUE records and EXTSST).
+const char* const kCompoundDump = R"(
+import sys, os, struct, hashlib, collections, xlrd.compdoc
+path, before = (sys.argv[1].split("#") + [""])[:2]
+doc = xlrd.compdoc.CompDoc(open(path, "rb").read(), logfile=open(os.devnull, "w"))
+for entry in doc.dirlist:
+    if entry.etype == 2 and entry.name != "Workbook":
+        print(entry.name.strip("\x01\x05") + "=" + hashlib.sha1(doc.get_named_stream(entry.name)).hexdigest())
+def records(stream):
+    found, at = collections.Counter(), 0
+    while at + 4 <= len(stream):
+        kind, length = struct.unpack_from("<HH", stream, at)
+        if kind not in (0x0085, 0x0200, 0x020B, 0x00D7, 0x00FC, 0x003C, 0x00FF):
+            found[stream[at:at + 4 + length]] += 1
+        at += 4 + length
+    return found
+stream = doc.get_named_stream("Workbook")
+if before:
+    old = xlrd.compdoc.CompDoc(open(before, "rb").read(), logfile=open(os.devnull, "w"))
+    lost = records(old.get_named_stream("Workbook")) - records(stream)
+    print("lost records:", len(lost))
+)";
+
+// Rows appended to a workbook LibreOffice saved keep everything else it holds: the formulas
+// (=A2*2 as a shared formula), the other sheet, every record and every other stream (CompObj,
+// Ole, both SummaryInformation streams), so that xlrd and LibreOffice read all of it with the
+// new rows.
+TEST(ExcelWrites, AppendedRowsKeepEveryRecordAndStreamOfAWorkbookLibreOfficeSaved) {
+    TempDir dir;
+    ASSERT_EQ(RunPythonScript(dir, R"(
+import sys, openpyxl
+book = openpyxl.Workbook()
+sheet = book.active
+sheet.title = "Data"
+sheet.append(["Id", "Twice", "Name", "Day"])
+sheet.append([1, "=A2*2", "a"])
+sheet.append([2, "=A3*2", "b"])
+book.create_sheet("Other").append(["kept", 42])
+book.save(sys.argv[1])
+)",
+                              dir.File("lo.xlsx")),
+              "");
+    const std::string book =
+        ConvertWithLibreOffice(dir, "xls", dir.Path().string(), dir.File("lo.xlsx")).string();
+    const std::string copy = dir.File("before.xls");
+    WriteFile(copy, ReadFile(book));
+    const std::string streams = RunPythonScript(dir, kCompoundDump, book);
+    ASSERT_NE(streams.find("SummaryInformation="), std::string::npos) << streams;
+    {
+        SqlConnection db(ExcelFile(book));
+        ASSERT_EQ(db.Exec("BEGIN; INSERT INTO [Data$] (Id, Name, Day) VALUES "
+                          "(3, 'new text', '2024-02-29'); COMMIT"),
+                  "");
+        ASSERT_EQ(db.Exec("INSERT INTO [Data$] (Id, Name) VALUES (4, 'a')"), "");
+    }
+    EXPECT_EQ(RunPythonScript(dir, kCompoundDump, book + "#" + copy),
+              streams + "lost records: 0\n");
+    EXPECT_EQ(RunPythonScript(dir, kXlrdDump, book),
+              "Data: Id,Twice,Name,Day|1.0,2.0,a,|2.0,4.0,b,|3.0,,new text,2024-02-29 00:00:00|"
+              "4.0,,a,\nOther: kept,42.0\n");
+    const std::string saved = ConvertWithLibreOffice(dir, "xlsx", dir.File("out"), book).string();
+    EXPECT_EQ(RunPythonScript(dir, R"(
+import sys, openpyxl
+for sheet in openpyxl.load_workbook(sys.argv[1]).worksheets:
+    print(sheet.title, [[c for c in row] for row in sheet.iter_rows(values_only=True)])
+)",
+                              saved),
+              "Data [['Id', 'Twice', 'Name', 'Day'], [1, '=A2*2', 'a', None], [2, '=A3*2', 'b', "
+              "None], [3, None, 'new text', datetime.datetime(2024, 2, 29, 0, 0)], [4, None, 'a', "
+              "None]]\nOther [['kept', 42]]\n");
+    SqlConnection db(ExcelFile(book, true));
+    EXPECT_EQ(db.Query("SELECT * FROM [Data$]"), (Rows{{"1", "2.0", "a", "NULL"},
+                                                       {"2", "4.0", "b", "NULL"},
+                                                       {"3", "NULL", "new text", "2024-02-29"},
+                                                       {"4", "NULL", "a", "NULL"}}));
+}
+
 TEST(ExcelMerged, AMergedRangeHoldsItsValueInItsFirstCell) {
     TempDir dir;
     ASSERT_EQ(RunPythonScript(dir, R"(
@@ -188,8 +269,8 @@ TEST_F(ExcelTest, InsertsAreAppendedAndReadBackByXlrdAndLibreOffice) {
     }
     EXPECT_EQ(RunPythonScript(dir, kXlrdDump, book),
               "Orders: Id,Name,Price,Day,Paid|"
-              "1.0,Иван,12.5,2024-01-02 00:00:00,1.0|"
-              "2.0,changed,3.0,2023-12-31 00:00:00,0.0|"
+              "1.0,Иван,12.5,2024-01-02 00:00:00,TRUE|"
+              "2.0,changed,3.0,2023-12-31 00:00:00,FALSE|"
               "3.0,,,,|"
               "4.0,Grüße \"q\",0.25,2024-02-29 00:00:00,1.0|"
               "5.0,,,,\n"
