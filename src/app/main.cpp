@@ -116,7 +116,9 @@ int RunBatchMode(int argc, char** argv, quorvane::Session& session,
                     quorvane::LogText("Signal",
                                       "Signal %1: every section is asked to stop at its next "
                                       "record");
-                line.replace(line.find("%1"), 2, std::to_string(signalNumber));
+                if (const auto at = line.find("%1"); at != std::string::npos) {
+                    line.replace(at, 2, std::to_string(signalNumber));
+                }
                 quorvane::WriteLog(line);
                 if (progressWindow) {
                     progressWindow->RetireMenu();
