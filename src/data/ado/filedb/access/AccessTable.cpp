@@ -4,12 +4,46 @@
 #include <cstring>
 
 #include "data/Errors.h"
+#include "data/ado/filedb/access/ExtendedDateTime.h"
 #include "data/ado/filedb/access/MdbHandle.h"
 #include "data/ado/filedb/io/FileFormatError.h"
+#include "data/ado/filedb/io/LittleEndian.h"
 #include "data/ado/filedb/jet/OleDate.h"
 
 namespace quorvane::ado::filedb {
 namespace {
+
+// The column type of Date/Time Extended (Access 2019), which mdbtools does not name.
+constexpr int kExtendedDateTime = 0x14;
+
+// The bits of a row's offset in its page that are the offset.
+constexpr int kRowOffsetMask = 0x1FFF;
+
+// The record of a calculated column's value: a header of 23 bytes, the length at byte 16 and
+// the value from byte 20.
+constexpr int kCalculatedHeader = 23;
+constexpr int kCalculatedLength = 16;
+constexpr int kCalculatedData = 20;
+
+// Whether values of the type take a fixed number of bytes (kept in the row's fixed part, unless
+// the column is calculated).
+bool IsFixedSize(int type) {
+    switch (type) {
+        case MDB_BYTE:
+        case MDB_INT:
+        case MDB_LONGINT:
+        case MDB_MONEY:
+        case MDB_FLOAT:
+        case MDB_DOUBLE:
+        case MDB_DATETIME:
+        case MDB_NUMERIC:
+        case MDB_COMPLEX:
+        case MDB_REPID:
+            return true;
+        default:
+            return false;
+    }
+}
 
 Column ColumnOf(const MdbColumn& column) {
     Column result;
@@ -39,6 +73,7 @@ Column ColumnOf(const MdbColumn& column) {
             result.Type = ColumnType::Double;
             break;
         case MDB_DATETIME:
+        case kExtendedDateTime:
             result.Type = ColumnType::Timestamp;
             break;
         default:
@@ -87,7 +122,12 @@ class AccessCursor : public RowCursor {
             throw FileFormatError::Corrupt(
                 where_, "row " + std::to_string(rowCount_) + " cannot be found on its page");
         }
-        const int count = mdb_crack_row(table, start, size, fields_.data());
+        // The row's offset carries its flags in its top bits (0x8000 and 0x4000), as mdbtools
+        // reads it.
+        start &= kRowOffsetMask;
+        // The row may count more columns than the table has (one deleted): those are no fields.
+        const int count = std::min(mdb_crack_row(table, start, size, fields_.data()),
+                                   static_cast<int>(columns_.size()));
         row.assign(columns_.size(), Variant());
         for (int i = 0; i < count; ++i) {
             const MdbField& field = fields_[static_cast<std::size_t>(i)];
@@ -101,7 +141,7 @@ class AccessCursor : public RowCursor {
     }
 
   private:
-    Variant Decode(const MdbColumn& column, const MdbField& field) {
+    Variant Decode(MdbColumn& column, const MdbField& field) {
         // A Yes/No value is kept in the null bitmap itself: a set bit is Yes.
         if (column.col_type == MDB_BOOL) {
             return Variant(!field.is_null);
@@ -117,8 +157,20 @@ class AccessCursor : public RowCursor {
                                             "the value lies outside its page");
         }
         const unsigned char* bytes = mdb->pg_buf + field.start;
+        int siz = field.siz;
+        // A calculated column (Access 2010 and later) of a fixed-size type keeps its value in a
+        // record of its own: the value's length at byte 16, the value from byte 20.
+        if (!column.is_fixed && IsFixedSize(column.col_type) && siz >= kCalculatedHeader) {
+            siz = static_cast<int>(
+                std::min<std::uint32_t>(GetU32(bytes + kCalculatedLength),
+                                        static_cast<std::uint32_t>(siz - kCalculatedData)));
+            bytes += kCalculatedData;
+            if (siz == 0) {
+                return {};  // calculated from a null
+            }
+        }
         const auto needs = [&](int size) {
-            if (field.siz < size) {
+            if (siz < size) {
                 throw FileFormatError::BadValue(where_, rowCount_, column.name,
                                                 "the value is shorter than its type");
             }
@@ -155,8 +207,17 @@ class AccessCursor : public RowCursor {
                 return Variant(Binary{std::string(reinterpret_cast<const char*>(bytes),
                                                   static_cast<std::size_t>(field.siz))});
             case MDB_OLE:
-                throw FileFormatError::BadValue(where_, rowCount_, column.name,
-                                                "OLE object fields cannot be read");
+                needs(kLongValueHeader);
+                return Variant(Binary{ReadOle(column, field, bytes)});
+            case kExtendedDateTime:
+                try {
+                    return Variant(ParseExtendedDateTime(
+                        std::string_view(reinterpret_cast<const char*>(bytes),
+                                         static_cast<std::size_t>(field.siz))));
+                } catch (const EConvertError& error) {
+                    throw FileFormatError::BadValue(where_, rowCount_, column.name,
+                                                    error.Message());
+                }
             case MDB_NUMERIC: {
                 needs(17);
                 const std::string text = Owned(
@@ -184,6 +245,40 @@ class AccessCursor : public RowCursor {
             default:
                 return Variant(Text(column, field));
         }
+    }
+
+    // The bytes of an OLE object: in the row, or in the long-value pages it names, each page
+    // checked against the file and the whole no longer than the length its header gives.
+    std::string ReadOle(MdbColumn& column, const MdbField& field, const unsigned char* bytes) {
+        MdbHandle* mdb = database_.Get();
+        const MdbPageBounds& pages = database_.Pages();
+        pages.CheckLongValue(bytes, where_);
+        const std::size_t length = GetU32(bytes) & 0x3FFFFFFF;
+        unsigned char header[kLongValueHeader];
+        std::memcpy(header, bytes, sizeof header);
+        // mdbtools reads a long value through the column: where the value lies, and the buffer
+        // each piece is copied to.
+        std::string piece(static_cast<std::size_t>(mdb->fmt->pg_size), '\0');
+        void* const bound = column.bind_ptr;
+        column.bind_ptr = piece.data();
+        column.cur_value_start = field.start;
+        column.cur_value_len = field.siz;
+        std::string data;
+        std::size_t read = mdb_ole_read(mdb, &column, header, piece.size());
+        while (read > 0 && read <= piece.size() && data.size() + read <= length) {
+            data.append(piece.data(), read);
+            if (column.cur_blob_pg_row != 0) {
+                pages.Check(column.cur_blob_pg_row >> 8, where_);
+            }
+            read = mdb_ole_read_next(mdb, &column, header);
+        }
+        column.bind_ptr = bound;
+        if (data.size() != length) {
+            throw FileFormatError::BadValue(where_, rowCount_, column.name,
+                                            "the OLE object holds " + std::to_string(data.size()) +
+                                                " of its " + std::to_string(length) + " bytes");
+        }
+        return data;
     }
 
     std::string Text(const MdbColumn& column, const MdbField& field) {

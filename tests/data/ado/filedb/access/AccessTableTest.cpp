@@ -115,6 +115,54 @@ TEST_F(AccessTest, ReadsAnAce12FileWithCurrencyAsExactDecimals) {
                     {"30051", "1997-09-02 00:00:00", "2450.0", "real", "NULL"}}));
 }
 
+// An OLE object is read as the bytes mdb-export gives, kept in the row or in long-value pages.
+TEST_F(AccessTest, ReadsOleObjectsAsBinaryValues) {
+    const std::string file = Sample("test2V2000.mdb");
+    SqlConnection db(AccessFile(file));
+    const Rows ours = db.Query(
+        "SELECT typeof(RESERVED_BINARY_DATA), length(RESERVED_BINARY_DATA), "
+        "hex(RESERVED_BINARY_DATA) FROM MSP_PROJECTS WHERE PROJ_ID = 1");
+    ASSERT_EQ(ours.size(), 1u);
+    EXPECT_EQ(ours[0][0], "blob");
+    EXPECT_EQ(ours[0][1], "22970");
+    const std::string theirs =
+        RunCommand("mdb-export -b hex -Q -d '|' '" + file +
+                   "' MSP_PROJECTS | /usr/bin/python3 -c 'import sys; lines = "
+                   "sys.stdin.read().split(\"\\n\"); "
+                   "i = lines[0].split(\"|\").index(\"RESERVED_BINARY_DATA\"); "
+                   "print(lines[1].split(\"|\")[i], "
+                   "end=\"\")'");
+    EXPECT_EQ(ours[0][2], theirs);
+}
+
+// Date/Time Extended values read as timestamps (as the text column beside them shows them); one
+// with more digits of a second than a timestamp holds is an error naming it, and the other
+// columns read.
+TEST_F(AccessTest, ReadsDateTimeExtendedColumnsAsTimestamps) {
+    const std::string file = Sample("extDateTestV2019.accdb");
+    SqlConnection db(AccessFile(file));
+    EXPECT_EQ(db.Query("SELECT type FROM pragma_table_info('Table1') WHERE name = 'DateExt'"),
+              (Rows{{"TIMESTAMP"}}));
+    EXPECT_EQ(db.Query("SELECT ID, DateExt, DateExtStr FROM Table1 LIMIT 5"),
+              (Rows{{"1", "2020-06-17 00:00:00", "6/17/2020"},
+                    {"2", "2021-06-14 00:00:00", "6/14/2021"},
+                    {"3", "2021-06-14 12:45:00", "6/14/2021 12:45:00.0000000 PM"},
+                    {"4", "2021-06-14 01:45:00", "6/14/2021 1:45:00.0000000 AM"},
+                    {"5", "NULL", "NULL"}}));
+    EXPECT_EQ(db.Exec("SELECT DateExt FROM Table1"),
+              file +
+                  ", table Table1: row 6, column DateExt: "
+                  "'0000000000000737954:0000000819123456789:7' has more digits of a second "
+                  "than a timestamp holds (6)");
+    // Rows of the second page (their offsets flagged) and a calculated column read too.
+    EXPECT_EQ(db.Query("SELECT ID, DateNormal, DateNormalCalc FROM Table1 WHERE ID > 4"),
+              (Rows{{"5", "NULL", "NULL"},
+                    {"6", "2021-06-14 22:45:12", "2021-06-14 22:45:12"},
+                    {"9", "1265-06-14 12:45:00", "1265-06-14 12:45:00"},
+                    {"7", "1765-06-14 12:45:00", "1765-06-14 12:45:00"},
+                    {"8", "0100-06-14 12:45:00", "0100-06-14 12:45:00"}}));
+}
+
 TEST_F(AccessTest, RefusesEveryWrite) {
     SqlConnection db(AccessFile(Sample("nwind.mdb")));
     const std::string refusal = Sample("nwind.mdb") +
