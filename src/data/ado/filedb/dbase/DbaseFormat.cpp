@@ -1,5 +1,6 @@
 #include "data/ado/filedb/dbase/DbaseFormat.h"
 
+#include "data/Errors.h"
 #include "data/ado/filedb/dbase/DbaseTable.h"
 #include "data/ado/filedb/io/CharacterSet.h"
 #include "data/ado/filedb/io/FolderListing.h"
