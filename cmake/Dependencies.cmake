@@ -42,9 +42,14 @@ function(quorvane_add_subfolders)
 endfunction()
 
 # quorvane_add_test(NAME SOURCES a.cpp b.cpp LIBS quorvane_core ...): one GoogleTest executable.
+# Its tests carry the CTest label "fast" when NAME is in QUORVANE_FAST_TESTS (tests/CMakeLists.txt).
 function(quorvane_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} quorvane_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+    set(labels "")
+    if(name IN_LIST QUORVANE_FAST_TESTS)
+        set(labels fast)
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 LABELS "${labels}")
 endfunction()
