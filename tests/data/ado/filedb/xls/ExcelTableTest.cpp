@@ -11,6 +11,7 @@
 #include "data/ado/filedb/io/LittleEndian.h"
 #include "data/ado/filedb/xls/BiffReader.h"
 #include "data/ado/filedb/xls/BiffRecords.h"
+#include "data/ado/filedb/xls/BiffSheetPatch.h"
 #include "data/ado/filedb/xls/BiffWriter.h"
 #include "data/ado/filedb/xls/CompoundFile.h"
 #include "data/ado/filedb/xls/ExcelWorkbook.h"
@@ -594,6 +595,126 @@ TEST(BiffReader, ReadsTheRecordsAndLayoutsOfOtherWriters) {
                 .stream,
         "made.xls");
     EXPECT_EQ(first.Sheets[0].Rows, (std::vector<Cells>{{Variant("h\u00e9ll\u043e")}}));
+}
+
+// Two sheets as Excel lays them out, with row indexes (INDEX pointing at DBCELL records), a
+// MULRK run, shared strings with their EXTSST, a date cell format but none for times: a patch
+// of one sheet splits the run where a cell changes, puts new cells in row order, adds a text and
+// a time format, and moves every position the stream holds, which xlrd reads as we do.
+TEST(BiffSheetPatch, ChangesCellsAndMovesEveryPositionTheStreamHolds) {
+    const auto sheetBof = StreamBuilder::SheetBof();
+    // Globals: BOF, one date XF (format 14), SST ("s0", "s1"), EXTSST, two BOUNDSHEETs, EOF.
+    std::string bof;
+    PutU16(bof, 0x0600);
+    PutU16(bof, 0x0005);
+    bof.append(12, '\0');
+    std::string sst;
+    PutU32(sst, 2);
+    PutU32(sst, 2);
+    sst += std::string("\x02\0\0s0\x02\0\0s1", 10);
+    const auto bound = [](std::uint32_t at, const std::string& name) {
+        std::string data;
+        PutU32(data, at);
+        data += std::string("\0\0", 2) + static_cast<char>(name.size()) + '\0' + name;
+        return data;
+    };
+    const std::size_t sstAt = 4 + 16 + 2 * (4 + 20);
+    std::string extsst;
+    PutU16(extsst, 8);
+    PutU32(extsst, static_cast<std::uint32_t>(sstAt + 4 + 8));  // the string "s0"
+    PutU16(extsst, 12);
+    PutU16(extsst, 0);
+    const std::size_t globalsSize = sstAt + 4 + sst.size() + 4 + extsst.size() + 4 +
+                                    bound(0, "Data").size() + 4 + bound(0, "Other").size() + 4;
+    // Data: INDEX, DIMENSIONS, MULRK 1 2 3 in row 1, "s1" in A2, DBCELL, WINDOW2.
+    const auto sheet = [&](std::size_t at, bool data) {
+        StreamBuilder out;
+        out.Add(kBiffBof, sheetBof);
+        std::string index;
+        PutU32(index, 0);
+        PutU32(index, 0);
+        PutU32(index, 2);
+        PutU32(index, 0);
+        const std::size_t cells = at + out.stream.size() + 4 + 20 + 4 + 14;
+        const std::size_t dbcell = cells + (data ? 4 + 22 + 4 + 10 : 4 + 10);
+        PutU32(index, static_cast<std::uint32_t>(dbcell));
+        out.Add(kBiffIndex, index);
+        std::string dimensions;
+        PutU32(dimensions, 0);
+        PutU32(dimensions, 2);
+        PutU16(dimensions, 0);
+        PutU16(dimensions, 3);
+        PutU16(dimensions, 0);
+        out.Add(kBiffDimensions, dimensions);
+        if (data) {
+            std::string mulrk;
+            PutU16(mulrk, 0);
+            PutU16(mulrk, 0);
+            for (const std::uint32_t value : {1u, 2u, 3u}) {
+                PutU16(mulrk, 1);
+                PutU32(mulrk, (value << 2) | 2);
+            }
+            PutU16(mulrk, 2);
+            out.Add(kBiffMulRk, mulrk);
+            std::string label = StreamBuilder::Cell(1, 0, 1);
+            PutU32(label, 1);
+            out.Add(kBiffLabelSst, label);
+        } else {
+            std::string label = StreamBuilder::Cell(0, 0, 1);
+            PutU32(label, 0);
+            out.Add(kBiffLabelSst, label);
+        }
+        out.Add(kBiffDbCell, std::string(6, '\0'));
+        out.Add(kBiffWindow2, std::string(18, '\0'));
+        out.Add(kBiffEof, "");
+        return out.stream;
+    };
+    const std::string data = sheet(globalsSize, true);
+    const std::string other = sheet(globalsSize + data.size(), false);
+    StreamBuilder globals;
+    globals.Add(kBiffBof, bof).Add(kBiffXf, std::string("\0\0\x0E\0", 4) + std::string(16, '\0'));
+    globals.Add(kBiffXf, std::string(20, '\0'));
+    globals.Add(kBiffSst, sst).Add(kBiffExtSst, extsst);
+    globals.Add(kBiffBoundSheet, bound(static_cast<std::uint32_t>(globalsSize), "Data"));
+    globals.Add(kBiffBoundSheet,
+                bound(static_cast<std::uint32_t>(globalsSize + data.size()), "Other"));
+    globals.Add(kBiffEof, "");
+    ASSERT_EQ(globals.stream.size(), globalsSize);
+    const std::string stream = globals.stream + data + other;
+    ASSERT_EQ(ReadBiffWorkbook(stream, "made.xls").Sheets[1].Rows, (std::vector<Cells>{{"s0"}}));
+
+    const std::string patched = PatchBiffSheet(stream, "made.xls", "Data",
+                                               {{0, 1, Variant(20)},
+                                                {1, 2, Variant("new")},
+                                                {3, 1, Date{2024, 2, 29}},
+                                                {3, 2, Time{8, 9, 10}}});
+    const Workbook book = ReadBiffWorkbook(patched, "made.xls");
+    EXPECT_EQ(
+        book.Sheets[0].Rows,
+        (std::vector<Cells>{{Variant(1), Variant(20), Variant(3)},
+                            {Variant("s1"), Variant(), Variant("new")},
+                            {},
+                            {Variant(), Variant(Date{2024, 2, 29}), Variant(Time{8, 9, 10})}}));
+    EXPECT_EQ(book.Sheets[1].Rows, (std::vector<Cells>{{"s0"}}));
+    // Every position still points at what it pointed at: the other sheet's INDEX at its DBCELL,
+    // the EXTSST at the string "s0"; the patched sheet has no row index left.
+    const auto u32 = [&](std::size_t at) {
+        return GetU32(reinterpret_cast<const unsigned char*>(patched.data() + at));
+    };
+    const std::size_t otherAt = patched.size() - other.size();
+    EXPECT_EQ(patched.substr(u32(otherAt + 20 + 4 + 16), 2), std::string("\xD7\0", 2));
+    const std::size_t extsstAt = patched.find(std::string("\xFF\0\x0A\0", 4));
+    ASSERT_NE(extsstAt, std::string::npos);
+    EXPECT_EQ(patched.substr(u32(extsstAt + 6), 5), std::string("\x02\0\0s0", 5));
+    EXPECT_EQ(patched.substr(globalsSize, otherAt - globalsSize).find(std::string("\xD7\0", 2)),
+              std::string::npos);
+
+    TempDir dir;
+    const std::string path = dir.File("patched.xls");
+    WriteFile(path, BuildCompoundFile("Workbook", patched));
+    EXPECT_EQ(RunPythonScript(dir, kXlrdDump, path),
+              "Data: 1.0,20.0,3.0|s1,,new|,,|,2024-02-29 00:00:00,1899-12-31 08:09:10\n"
+              "Other: s0\n");
 }
 
 struct StreamDamage {
