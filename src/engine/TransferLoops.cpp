@@ -263,13 +263,24 @@ class TargetTransaction {
             transaction_->StartTransaction();
         }
     }
-    void Commit() { connection_ ? connection_->CommitTrans() : transaction_->Commit(); }
+    // Each commit takes the loop's count of rows written so far, which it makes the count of
+    // rows committed once it went through.
+    void Commit(long long count) {
+        connection_ ? connection_->CommitTrans() : transaction_->Commit();
+        committed_ = count;
+    }
     // Makes the rows so far durable in the middle of a run: Firebird goes on in the same
     // transaction, an ADO target begins a new one at its next row.
-    void CommitBatch() {
+    void CommitBatch(long long count) {
         connection_ ? connection_->CommitTrans() : transaction_->CommitRetaining();
+        committed_ = count;
     }
-    void CommitRetaining() { transaction_->CommitRetaining(); }
+    void CommitRetaining(long long count) {
+        transaction_->CommitRetaining();
+        committed_ = count;
+    }
+    // The rows committed in the target: what every report of the run gives as its count.
+    long long Committed() const { return committed_; }
     void Rollback() { connection_ ? connection_->RollbackTrans() : transaction_->Rollback(); }
     // Rolls back what is open; a connection that broke may refuse even this.
     void RollbackQuietly() {
@@ -288,6 +299,7 @@ class TargetTransaction {
   private:
     ado::AdoConnection* connection_;
     ib::IbTransaction* transaction_;
+    long long committed_ = 0;
 };
 
 // What became of one row at the target.
@@ -325,10 +337,15 @@ class TransferLoop {
             // holds were written before it, and are committed as at any other failure.
             if (inBatches_ && !keepsRows_ && transaction_.InTransaction()) {
                 try {
-                    transaction_.Commit();
+                    transaction_.Commit(count_);
                 } catch (const std::exception&) {
                     // The error that ended the run is the one to report.
                 }
+            }
+            // Once rows went to the target, the count of those committed is reported, as at every
+            // other failure.
+            if (writing_) {
+                ReportFailure();
             }
             throw;
         }
@@ -361,6 +378,7 @@ class TransferLoop {
         count_ = 0;
         s_.RowsProcessed = 0;
         PrepareTarget();
+        writing_ = true;
         while (!rows_->Eof() && s_.KeepRunning) {
             ++sourceRow_;
             if (rejects_.Enabled()) {
@@ -372,7 +390,8 @@ class TransferLoop {
                         return;
                     }
                     binder_.Report(*failure);
-                    LogFailureDetail(s_, name_ + " Обработано " + std::to_string(count_));
+                    LogFailureDetail(
+                        s_, name_ + " Обработано " + std::to_string(transaction_.Committed()));
                     ReportFailure();
                     CloseSource();
                     s_.KeepRunning = false;
@@ -389,7 +408,8 @@ class TransferLoop {
                 }
                 LogSection(s_, rules_.readPrefix + *error);
                 s_.ErrorState = kExceptionCaught;
-                LogFailureDetail(s_, name_ + rules_.readCountPrefix + std::to_string(count_));
+                LogFailureDetail(
+                    s_, name_ + rules_.readCountPrefix + std::to_string(transaction_.Committed()));
                 ReportFailure();
                 s_.KeepRunning = false;
                 CloseSource();
@@ -407,7 +427,7 @@ class TransferLoop {
         CloseConnections(rules_.atNormalEnd);
         if (s_.ProtocolEnabled) {
             Log(name_ + " STOP  TargetSQL [" + std::to_string(Ticks() - t1) + "]");
-            Log(name_ + " Обработано " + std::to_string(count_));
+            Log(name_ + " Обработано " + std::to_string(transaction_.Committed()));
         }
         ReportDone();
     }
@@ -633,14 +653,22 @@ class TransferLoop {
         if (rejects_.Enabled() && IsAboutTheRow(e)) {
             EndTransactionAtFailure();
             // One refused row beyond the budget ends the run, whatever the pair does otherwise.
-            return TakeReject(e.what()) ? Row::Written : StopAtWriteError(e.what());
+            return TakeReject(e.what()) ? Row::Written
+                                        : StopAtWriteError(rules_.writeErrorPrefix, e.what());
         }
         if (dynamic_cast<const EOleException*>(&e) != nullptr) {
-            return StopAtWriteError(e.what());
+            return StopAtWriteError(rules_.writeErrorPrefix, e.what());
+        }
+        // An error not about the row (the disk, the connection, the database) ends the run at
+        // once, whatever a row's error would do: every next row would meet it too.
+        if (!IsAboutTheRow(e)) {
+            return StopAtWriteError(*rules_.skippedRowPrefix != '\0' ? rules_.skippedRowPrefix
+                                                                     : rules_.writeErrorPrefix,
+                                    e.what());
         }
         switch (rules_.otherWriteError) {
             case OtherError::Stops:
-                return StopAtWriteError(e.what());
+                return StopAtWriteError(rules_.writeErrorPrefix, e.what());
             case OtherError::SkipsRow:
                 SkipRow(e.what());
                 return Row::Written;
@@ -655,7 +683,7 @@ class TransferLoop {
     // its error as it would without batches, with every row before it committed.
     Row WriteAgainRowByRow() {
         transaction_.RollbackQuietly();
-        count_ = committedCount_;
+        count_ = transaction_.Committed();
         writingAgain_ = true;
         Row row = Row::Written;
         for (std::size_t i = 0; i < uncommitted_.Size() && row == Row::Written; ++i) {
@@ -667,7 +695,6 @@ class TransferLoop {
         rejects_.EndReplay();
         rejects_.FinalAll();
         uncommitted_.Clear();
-        committedCount_ = count_;
         NextCommitPoint();
         return row;
     }
@@ -699,9 +726,9 @@ class TransferLoop {
             return;
         }
         if (rules_.counting == Counting::RowsAffected && RowByRow()) {
-            // Counted once its transaction committed.
-            CommitRow();
+            // Counted as committed once its transaction committed.
             count_ += rows;
+            CommitRow();
         } else {
             Counted(rules_.counting == Counting::One || rows <= 0 ? 1 : rows);
         }
@@ -721,7 +748,7 @@ class TransferLoop {
 
     void CommitRow() {
         if (RowByRow()) {
-            transaction_.Commit();
+            transaction_.Commit(count_);
         } else if ((periodicCommit_ && count_ >= nextCommitAt_) ||
                    uncommitted_.Size() >= kMaxUncommittedRows) {
             CommitBatch();
@@ -729,10 +756,9 @@ class TransferLoop {
     }
 
     void CommitBatch() {
-        transaction_.CommitBatch();
+        transaction_.CommitBatch(count_);
         rejects_.FinalAll();
         uncommitted_.Clear();
-        committedCount_ = count_;
         NextCommitPoint();
     }
 
@@ -745,24 +771,29 @@ class TransferLoop {
     }
 
     // Keeps what was written before the failing row: the row's own transaction rolls back, a
-    // Firebird transaction of many rows commits what it holds.
+    // Firebird transaction of many rows commits what it holds. A connection that is gone commits
+    // nothing more: the rows committed are those of the last commit that went through.
     void EndTransactionAtFailure() {
         if (RowByRow()) {
             transaction_.RollbackQuietly();
-        } else {
-            transaction_.CommitRetaining();
+            return;
+        }
+        try {
+            transaction_.CommitRetaining(count_);
+        } catch (const std::exception&) {
+            // The row's error is the one to report.
         }
     }
 
-    Row StopAtWriteError(const std::string& error) {
+    Row StopAtWriteError(const std::string& prefix, const std::string& error) {
         EndTransactionAtFailure();
-        LogSection(s_, rules_.writeErrorPrefix + error);
+        LogSection(s_, prefix + error);
         s_.ErrorState = kExceptionCaught;
         if (rules_.dumpParametersAtStop) {
             LogFailureDetail(s_, Line(rules_.errorDump) + ParameterDump());
         }
         LogFailureDetail(s_, Line(rules_.sqlLine) + target_.SqlText());
-        LogFailureDetail(s_, Line(rules_.countLine) + std::to_string(count_));
+        LogFailureDetail(s_, Line(rules_.countLine) + std::to_string(transaction_.Committed()));
         ReportFailure();
         CloseSource();
         if (rules_.closeSourceConnectionOnWriteFailure) {
@@ -789,12 +820,12 @@ class TransferLoop {
             return Writing([&] { CommitBatch(); }) == Row::Written;
         }
         try {
-            transaction_.Commit();
+            transaction_.Commit(count_);
             return true;
         } catch (const std::exception& e) {
             LogSection(s_, std::string("Exception: IBTransactionExt.Commit ->") + e.what());
             s_.ErrorState = kExceptionCaught;
-            LogFailureDetail(s_, name_ + "Обработано " + std::to_string(count_));
+            LogFailureDetail(s_, name_ + "Обработано " + std::to_string(transaction_.Committed()));
             ReportFailure();
             s_.KeepRunning = false;
             transaction_.RollbackQuietly();
@@ -820,8 +851,9 @@ class TransferLoop {
         return std::to_string(target_.ParamCount()) + "; " + Parameters();
     }
 
-    void ReportFailure() { s_.ReportRowCount(count_, true); }
-    void ReportDone() { s_.ReportRowCount(count_, false); }
+    // Every report counts the rows committed in the target.
+    void ReportFailure() { s_.ReportRowCount(transaction_.Committed(), true); }
+    void ReportDone() { s_.ReportRowCount(transaction_.Committed(), false); }
 
     // The thread reading ahead ends before the source closes.
     void CloseSource() {
@@ -857,11 +889,11 @@ class TransferLoop {
     bool keepsRows_;       // the rows since the last commit are kept to be written again
     UncommittedRows uncommitted_;
     RowRejects rejects_;
-    long long sourceRow_ = 0;    // the number of the source row being written, from 1
-    bool writingAgain_ = false;  // the rows of a failed batch are being written again
-    long long count_ = 0;
-    long long committedCount_ = 0;  // the count at the last commit of a batch
-    long long nextCommitAt_ = 0;    // the count at which the next periodic commit falls
+    long long sourceRow_ = 0;     // the number of the source row being written, from 1
+    bool writingAgain_ = false;   // the rows of a failed batch are being written again
+    bool writing_ = false;        // the target is prepared: rows go to it from here on
+    long long count_ = 0;         // the rows written so far, committed or not
+    long long nextCommitAt_ = 0;  // the count at which the next periodic commit falls
 };
 
 }  // namespace

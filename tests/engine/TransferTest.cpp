@@ -2,12 +2,17 @@
 // commit rules, the stop request, the protocol lines and the field macros.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "EngineFixture.h"
+#include "data/ib/IbTestDatabase.h"
+#include "engine/RunObserver.h"
 #include "session/SectionRuns.h"
+#include "support/TempDir.h"
 
 namespace quorvane::test {
 namespace {
@@ -203,6 +208,53 @@ TEST_F(TransferTest, FirebirdToFirebirdSkipsEachRowThatViolatesAConstraintAndDum
     EXPECT_EQ(summary.FailureLines[1], skipped[0]);
     EXPECT_TRUE(summary.FailureLines[2].starts_with("[S] Exception: IB_Target Execute SQL->"));
     EXPECT_EQ(summary.FailureLines[3], skipped[1]);
+}
+
+// The target's disk fills up under a Firebird-to-Firebird run: the section ends at once with
+// one line for the error, reports the rows committed, and the target holds exactly those, a
+// gap-free run from the first (rows tried after the disk came back could leave none).
+TEST_F(TransferTest, FirebirdToFirebirdEndsAtOnceWhenTheTargetsDiskIsFull) {
+    test::TempDir disk;
+    if (::mount("tmpfs", disk.Path().c_str(), "tmpfs", 0, "size=3m") != 0) {
+        GTEST_SKIP() << "no small disk can be mounted here";
+    }
+    const std::string target = disk.File("target.fdb");
+    {
+        ib::IbDatabase database;
+        database.SetDatabaseName(target);
+        database.SetParam("user_name", "SYSDBA");
+        database.Create();
+        ib::test::Execute(database,
+                          "CREATE TABLE PEOPLE (ID INTEGER, NAME VARCHAR(250), AMOUNT INTEGER)");
+    }
+    const std::string source = FirebirdPeople(false);
+    const auto section =
+        MakeSection({"Source Data Path=" + source, "Target Data Path=" + target,
+                     "Target_AutoCommit=1", "Target_AutoCommitRecs=100",
+                     "SourceSQL1=WITH RECURSIVE R (N) AS (SELECT 0 FROM RDB$DATABASE UNION ALL",
+                     "SourceSQL2=SELECT N + 1 FROM R WHERE N < 199)",
+                     "SourceSQL3=SELECT A.N * 200 + B.N + 1 AS ID, RPAD('n', 250, 'x') AS NAME",
+                     "SourceSQL4=FROM R A CROSS JOIN R B ORDER BY 1",
+                     "TargetSQL1=INSERT INTO PEOPLE (ID, NAME) VALUES (:ID, :NAME)"});
+
+    const RunSummary summary = section->Run(observer_);
+
+    EXPECT_EQ(section->ErrorState, 666);
+    const auto log = Log();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& line) {
+                                return line.find("IB_Target Execute SQL->") != std::string::npos;
+                            }),
+              1)
+        << ::testing::PrintToString(log);
+    const RowTexts rows = ReadFirebird(target);
+    EXPECT_GT(rows.size(), 0u);
+    EXPECT_LT(rows.size(), 40000u);
+    EXPECT_EQ(summary.Rows, static_cast<long long>(rows.size()));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        ASSERT_EQ(rows[i].substr(0, rows[i].find('|')), std::to_string(i + 1));
+    }
+    ::umount2(disk.Path().c_str(), MNT_DETACH);
 }
 
 TEST_F(TransferTest, AMacroInsideALiteralKeepsTheValueOneLiteral) {

@@ -48,9 +48,9 @@ struct FaultCase {
     // commit) or not (a Firebird target counts a row before its commit).
     int keptBelow = 0;
     int keptAbove = 0;
-    // A Firebird-to-Firebird section commits every this many rows ("Target_AutoCommitRecs"),
-    // and when its connection breaks under a row it ends on an error it does not catch, with
-    // no count: the rows kept are then a whole number of these steps. 0: no such section.
+    // A Firebird-to-Firebird section commits every this many rows ("Target_AutoCommitRecs"):
+    // when its connection breaks under a row it ends at once with the count of its last commit,
+    // so the rows kept are a whole number of these steps. 0: no such section.
     int commitEvery = 0;
 };
 
@@ -393,11 +393,7 @@ TEST_P(FaultTest, TheFaultedSectionFailsTheOthersFinishAndNoCommittedRowIsLost) 
     const std::regex countCaption(logFault ? "F:  Ok!!! Обработано  ([0-9]+)"
                                            : "F:  Error !!! Обработано  ([0-9]+)");
     const bool counted = std::regex_search(output, count, countCaption);
-    if (c.commitEvery > 0) {
-        EXPECT_FALSE(counted) << output;
-    } else {
-        ASSERT_TRUE(counted) << output << log;
-    }
+    ASSERT_TRUE(counted) << output << log;
     const int n = counted ? std::stoi(count[1].str()) : 0;
     const std::string nText = std::to_string(n);
     if (logFault) {
@@ -433,6 +429,11 @@ TEST_P(FaultTest, TheFaultedSectionFailsTheOthersFinishAndNoCommittedRowIsLost) 
         });
         ASSERT_NE(line, lines.end()) << expected << " missing in\n" << log;
     }
+    // A fault ends F at once: one line tells its error, however many rows were left.
+    EXPECT_LE(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.starts_with("[F] Exception"); }),
+              1)
+        << log;
     if (logFault) {
         EXPECT_EQ(log.find("[B]"), std::string::npos) << log;
         EXPECT_EQ(log.find("run ends"), std::string::npos) << log;
@@ -459,10 +460,9 @@ TEST_P(FaultTest, TheFaultedSectionFailsTheOthersFinishAndNoCommittedRowIsLost) 
         EXPECT_EQ(kept % c.commitEvery, 0) << kept << " rows are not whole commit steps";
         EXPECT_GT(kept, 0) << "the fault came before the first commit";
         EXPECT_LT(kept, kRows) << "the fault came after the last row";
-    } else {
-        EXPECT_GE(kept, n - c.keptBelow);
-        EXPECT_LE(kept, n + c.keptAbove);
     }
+    EXPECT_GE(kept, n - c.keptBelow);
+    EXPECT_LE(kept, n + c.keptAbove);
     for (std::size_t i = 0; i < ids.size(); ++i) {
         ASSERT_EQ(ids[i], static_cast<long>(i + 1)) << "rows are copied in ID order";
     }
@@ -482,13 +482,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FaultCase{"FirebirdTargetKilled", Fault::KillTarget, Store::Text, Store::Firebird,
                   kFirebirdTargetLines, 1, 0},
+        // One line for the error: the section ends at once, the rows before it committed.
         FaultCase{"FirebirdToFirebirdServerKilled",
                   Fault::KillTarget,
                   Store::Firebird,
                   Store::Firebird,
-                  {"[F] START TargetSQL", "[F] unexpected error: \""},
+                  {"[F] START TargetSQL", "[F] Exception: IB_Target Execute SQL->",
+                   "[F]IB_Target SQL: INSERT INTO COPIED (ID, NAME)", "[F]Обработано {N}$",
+                   "[F] failed, {N} rows"},
                   0,
-                  0,
+                  10,
                   10},
         FaultCase{"PostgreSqlTargetKilled", Fault::KillTarget, Store::Text, Store::PostgreSql,
                   kAdoTargetLines, 0, 1},
