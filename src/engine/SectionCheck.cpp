@@ -15,6 +15,7 @@
 #include "engine/EngineLog.h"
 #include "engine/FieldMacros.h"
 #include "engine/Section.h"
+#include "engine/Watermark.h"
 #include "platform/AsciiText.h"
 
 namespace quorvane {
@@ -131,8 +132,20 @@ class Checker {
 
   private:
     std::optional<std::string> CheckStatements() {
+        std::optional<Variant> watermark;
+        if (!s_.WatermarkSql.empty()) {
+            try {
+                watermark = ReadWatermark(s_);
+            } catch (const std::exception& error) {
+                return "watermark statement: " + std::string(error.what());
+            }
+            result_.Watermark = WatermarkText(*watermark);
+        }
         std::vector<SourceField> fields;
         try {
+            if (watermark && !BindWatermark(SourceDataset(), *watermark)) {
+                return "the source statement has no parameter :WATERMARK for the watermark";
+            }
             fields = OpenSource();
         } catch (const std::exception& error) {
             return "source statement: " + std::string(error.what());
@@ -161,6 +174,13 @@ class Checker {
             WarnForConversions(fields);
         }
         return std::nullopt;
+    }
+
+    Dataset& SourceDataset() {
+        if (s_.Source.Kind == kInterBase) {
+            return *s_.SourceIBQuery;
+        }
+        return *s_.SourceADOQuery;
     }
 
     std::vector<SourceField> OpenSource() {
@@ -291,6 +311,9 @@ SectionCheckResult CheckSection(TSection& section) {
 std::vector<std::string> CheckReportLines(const SectionCheckResult& result) {
     std::vector<std::string> lines{result.Ok ? result.Name + ": ok"
                                              : result.Name + ": FAILED: " + result.Reason};
+    if (!result.Watermark.empty()) {
+        lines.push_back("  watermark: " + result.Watermark);
+    }
     for (const std::string& warning : result.Warnings) {
         lines.push_back("  warning: " + warning);
     }

@@ -221,6 +221,10 @@ TEST_P(IncrementalTest, EachHourlyRunCopiesExactlyTheRowsAddedSinceTheLast) {
         EXPECT_EQ(load.TargetTally(), test::ExpectedTally(rows)) << "after the run at " << rows;
         EXPECT_EQ(load.DistinctIds(), rows);
     }
+    const auto check = test::RunProgram(QUORVANE_EXECUTABLE, home.Path(), "--check", 300);
+    EXPECT_EQ(check.status, 0) << check.output;
+    EXPECT_NE(check.output.find("Load: ok\n  watermark: 4200\n"), std::string::npos)
+        << check.output;
     const std::string json = test::ReadFile(home.Path() / "run.json");
     EXPECT_NE(json.find("\"rows\": 2700, \"seconds\""), std::string::npos) << json;
     EXPECT_NE(json.find("\"watermark\": \"1500\""), std::string::npos) << json;
