@@ -13,7 +13,7 @@ namespace quorvane::config {
 namespace {
 
 // Lines 2 to 50; the passwords of lines 17 and 35 are appended by IniTemplateBytes.
-constexpr std::array<std::string_view, 49> kTemplateLines = {
+constexpr std::array<std::string_view, 54> kTemplateLines = {
     ";Источник:",
     "; Путь и имя    базы",
     ";    для dBase,Paradox и Text  - только путь",
@@ -59,6 +59,11 @@ constexpr std::array<std::string_view, 49> kTemplateLines = {
     ";  в одной транзакции, Commit через каждые Target_AutoCommitRecs строк и в конце; ошибка",
     ";  строки оставляет все до нее. Без ключа - Commit каждой строки (InterBase-InterBase: в "
     "конце)",
+    ";Загрузка только новых строк (ключи необязательны):",
+    ";  Target_WatermarkSQL?=<запрос к приемнику, одно значение, например SELECT MAX(ID) FROM T>",
+    ";    значение передается в параметр :WATERMARK запроса источника",
+    ";  Target_RejectFile=<файл CSV для отвергнутых приемником строк; %SECTION%, %DATE%>",
+    ";  Target_MaxErrors=<сколько строк можно отвергнуть; без ключа с файлом - без предела>",
     ";Запросы:;Source SQL-запрос",
     ";  SELECT * from <Table> …",
     ";SourceSQL?=<Строка SQL-ЗАПРОСА>",

@@ -21,14 +21,14 @@ std::vector<std::string> LinesOf(const std::string& bytes) {
     return lines;
 }
 
-TEST(IniTemplateTest, IsTheFiftyLinesInWindows1251AndOneMoreLineEnd) {
+TEST(IniTemplateTest, IsFiftyFiveLinesInWindows1251AndOneMoreLineEnd) {
     const std::string bytes = IniTemplateBytes();
     EXPECT_EQ(bytes.find('\n'), bytes.find("\r\n") + 1);
     const auto lines = LinesOf(bytes);
-    ASSERT_EQ(lines.size(), 51u);
-    EXPECT_EQ(lines[50], "");
+    ASSERT_EQ(lines.size(), 56u);
+    EXPECT_EQ(lines[55], "");
     EXPECT_EQ(lines[0], "<[\xCD\xE0\xE7\xE2\xE0\xED\xE8\xE5 \xF1\xE5\xEA\xF6\xE8\xE8]>");
-    for (std::size_t i = 0; i < 50; ++i) {
+    for (std::size_t i = 0; i < 55; ++i) {
         const bool trailingBlank = i + 1 == 8 || i + 1 == 14 || i + 1 == 27;
         EXPECT_EQ(lines[i].ends_with(' '), trailingBlank) << "line " << i + 1;
         EXPECT_EQ(lines[i].ends_with("  "), false) << "line " << i + 1;
@@ -37,9 +37,12 @@ TEST(IniTemplateTest, IsTheFiftyLinesInWindows1251AndOneMoreLineEnd) {
     EXPECT_EQ(lines[16], "   PasswordSource=1");
     EXPECT_EQ(lines[34], "   PasswordTarget=1");
     EXPECT_EQ(lines[1], platform::ConvertFromUtf8(";Источник:", "CP1251"));
-    EXPECT_EQ(lines[47], platform::ConvertFromUtf8(";  INSERT INTO …", "CP1251"));
-    EXPECT_EQ(lines[49], platform::ConvertFromUtf8(";  ? - цифра от 1 до … по порядку", "CP1251"));
+    EXPECT_EQ(lines[52], platform::ConvertFromUtf8(";  INSERT INTO …", "CP1251"));
+    EXPECT_EQ(lines[54], platform::ConvertFromUtf8(";  ? - цифра от 1 до … по порядку", "CP1251"));
     EXPECT_TRUE(lines[38].starts_with(";Target_AutoCommit=1 "));
+    EXPECT_TRUE(lines[42].starts_with(";  Target_WatermarkSQL?="));
+    EXPECT_TRUE(lines[44].starts_with(";  Target_RejectFile="));
+    EXPECT_TRUE(lines[45].starts_with(";  Target_MaxErrors="));
 }
 
 TEST(IniTemplateTest, ReplacesAnyFileAndYieldsNoSections) {
