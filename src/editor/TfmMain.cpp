@@ -185,7 +185,7 @@ TfmMain::~TfmMain() {
 void TfmMain::SetUpControls() {
     setFont(DialogFont());
     const QFont fixed = MonospaceFont(kMemoPixelSize);
-    for (QPlainTextEdit* memo : {ui_->MemoSource, ui_->MemoTarget}) {
+    for (QPlainTextEdit* memo : {ui_->MemoSource, ui_->MemoTarget, ui_->MemoWatermark}) {
         memo->setFont(fixed);
         new SqlHighlighter(memo->document());
     }
@@ -370,13 +370,15 @@ void TfmMain::ConnectSignals() {
     }
     connect(ui_->cbAutoCommit, &QAbstractButton::toggled, this, &TfmMain::ShowUnsavedMark);
     connect(ui_->edAutoCommitRecs, &QLineEdit::textChanged, this, &TfmMain::ShowUnsavedMark);
+    connect(ui_->edRejectFile, &QLineEdit::textChanged, this, &TfmMain::ShowUnsavedMark);
+    connect(ui_->edMaxErrors, &QLineEdit::textChanged, this, &TfmMain::ShowUnsavedMark);
     connect(ui_->BtBrowse1, &QToolButton::clicked, this,
             [this] { Browse(source_, QStringLiteral("OpenDialogInternal")); });
     connect(ui_->BtBrowse2, &QToolButton::clicked, this,
             [this] { Browse(target_, QStringLiteral("OpenDialogExt")); });
     connect(ui_->btIBOk, &QPushButton::clicked, this, &TfmMain::BtIBOkClick);
     connect(ui_->btOkADO, &QPushButton::clicked, this, &TfmMain::BtOkADOClick);
-    for (QPlainTextEdit* memo : {ui_->MemoSource, ui_->MemoTarget}) {
+    for (QPlainTextEdit* memo : {ui_->MemoSource, ui_->MemoTarget, ui_->MemoWatermark}) {
         connect(memo, &QPlainTextEdit::textChanged, this, [this] {
             ui_->btnSave->setEnabled(true);
             ShowUnsavedMark();
@@ -710,6 +712,10 @@ void TfmMain::ShowSettings(const SectionSettings& settings) {
     draft_ = settings;
     ui_->cbAutoCommit->setChecked(settings.AutoCommit);
     ui_->edAutoCommitRecs->setText(QString::number(settings.AutoCommitRecs));
+    SetMemoLines(ui_->MemoWatermark, settings.WatermarkSql);
+    ui_->edRejectFile->setText(Q(settings.RejectFile));
+    ui_->edMaxErrors->setText(settings.MaxErrors < 0 ? QString()
+                                                     : QString::number(settings.MaxErrors));
     ShowSideOf(source_, settings);
     ShowSideOf(target_, settings);
     ShowUnsavedMark();
@@ -1445,6 +1451,17 @@ SectionSettings TfmMain::ReadForm() const {
         const int recs = ui_->edAutoCommitRecs->text().trimmed().toInt(&number);
         settings.AutoCommitRecs = number ? recs : 1000;
     }
+    settings.WatermarkSql = ReadLines(ui_->MemoWatermark, draft_.WatermarkSql);
+    if (settings.WatermarkSql == std::vector<std::string>{""}) {
+        settings.WatermarkSql.clear();
+    }
+    settings.RejectFile = S(ui_->edRejectFile->text().trimmed());
+    const QString maxErrors = ui_->edMaxErrors->text().trimmed();
+    if (maxErrors != (draft_.MaxErrors < 0 ? QString() : QString::number(draft_.MaxErrors))) {
+        bool number = false;
+        const int limit = maxErrors.toInt(&number);
+        settings.MaxErrors = number && limit >= 0 ? limit : -1;
+    }
     return settings;
 }
 
@@ -1514,6 +1531,9 @@ void TfmMain::ClearForm() {
     ui_->edAutoCommitRecs->setText(QStringLiteral("1000"));
     ui_->MemoSource->clear();
     ui_->MemoTarget->clear();
+    ui_->MemoWatermark->clear();
+    ui_->edRejectFile->clear();
+    ui_->edMaxErrors->clear();
     for (Side* side : {&source_, &target_}) {
         side->kind.clear();
         side->type->setEditText(QString());

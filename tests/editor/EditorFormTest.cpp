@@ -251,6 +251,28 @@ INSTANTIATE_TEST_SUITE_P(
         CharSetCase{"Missing", "", ""}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
+// ---- The incremental load's keys ----
+
+TEST_F(EditorFormTest, TheIncrementalTabShowsItsKeysAndSaveWritesOnlyWhatChanged) {
+    const std::string head =
+        "[Inc]\r\nSourceType=Text\r\nSource Data Path=/data\r\nTargetType=InterBase\r\n"
+        "Target Data Path=/db/b.fdb\r\nTarget_WatermarkSQL1=SELECT MAX(ID)\r\n"
+        "Target_WatermarkSQL2=FROM T\r\n";
+    WriteIni(head + "Target_RejectFile=rejects.csv\r\nTarget_MaxErrors=5\r\n");
+    Open();
+    EXPECT_EQ(Find<QPlainTextEdit>("MemoWatermark")->toPlainText(), "SELECT MAX(ID)\nFROM T");
+    EXPECT_EQ(Find<QLineEdit>("edRejectFile")->text(), "rejects.csv");
+    EXPECT_EQ(Find<QLineEdit>("edMaxErrors")->text(), "5");
+    Find<QLineEdit>("edRejectFile")->clear();
+    Find<QLineEdit>("edMaxErrors")->setText("12");
+    EXPECT_TRUE(window_->HasUnsavedChanges());
+    Click("btnSave");
+    EXPECT_EQ(Ini(), head + "Target_MaxErrors=12\r\n");
+    EXPECT_EQ(session_.SectionList[0]->MaxErrors, 12);
+    EXPECT_EQ(session_.SectionList[0]->WatermarkSql,
+              (std::vector<std::string>{"SELECT MAX(ID)", "FROM T"}));
+}
+
 // ---- A new section starts from an empty form ----
 
 TEST_F(EditorFormTest, PlusClearsEveryFieldBeforeTheNameIsTyped) {

@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QThread>
@@ -162,6 +163,14 @@ int main(int argc, char** argv) {
         memo->appendPlainText(QStringLiteral("AND name <> ''"));
         Save(editor, out, "editor-unsaved.png");
         memo->setPlainText(sql);
+        // The tab of an incremental load: watermark statement, reject file, budget.
+        auto* tabs = editor.findChild<QTabWidget*>(QStringLiteral("tsSQL"));
+        tabs->setCurrentIndex(2);
+        editor.findChild<QPlainTextEdit*>(QStringLiteral("MemoWatermark"))
+            ->setPlainText(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM PEOPLE"));
+        Save(editor, out, "editor-incremental.png");
+        editor.findChild<QPlainTextEdit*>(QStringLiteral("MemoWatermark"))->clear();
+        tabs->setCurrentIndex(0);
 
         // The Firebird box of the source: user, password and character set.
         editor.resize(714, 589);
