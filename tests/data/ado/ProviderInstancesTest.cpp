@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "ProviderConformance.h"
+#include "data/Errors.h"
 #include "data/ado/AdoConnection.h"
 #include "data/ado/AdoQuery.h"
 #include "support/PostgresqlServer.h"
@@ -155,6 +156,29 @@ TEST(OdbcSqliteText, KeepsEveryByteOfATextWithANul) {
                   "t\").fetchone())' '" +
                   path + "'"),
               "(\'text\', \'6162006364\')\n");
+}
+
+// PostgreSQL stores no NUL in text: the native provider refuses such a text rather than send it
+// cut at the NUL, in a batch (COPY) as in a single statement.
+TEST(NativePostgresqlText, RefusesATextWithANulRatherThanCuttingIt) {
+    const auto server = quorvane::test::PostgresqlConnectionString();
+    if (!server) {
+        GTEST_SKIP() << quorvane::test::kNoPostgresqlServer;
+    }
+    AdoConnection connection;
+    connection.SetConnectionString(*server);
+    Recreate(connection, "qv_nul_native", "z TEXT");
+    AdoQuery insert;
+    insert.SetConnection(&connection);
+    insert.SetPrepared(true);
+    insert.SetSQL({"INSERT INTO qv_nul_native (z) VALUES (:Z)"});
+    insert.Params(0).SetValue(kTextWithNul);
+    EXPECT_THROW(insert.ExecSQL(), EOleException);
+    connection.BeginTrans(TransactionSpan::Batch);
+    EXPECT_THROW(insert.ExecSQL(), EOleException);
+    connection.RollbackTrans();
+    EXPECT_EQ(Scalar(connection, "SELECT COUNT(*) FROM qv_nul_native"), "0");
+    Execute(connection, "DROP TABLE qv_nul_native");
 }
 
 INSTANTIATE_TEST_SUITE_P(Providers, ProviderConformance,

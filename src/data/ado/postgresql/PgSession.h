@@ -78,7 +78,14 @@ class PgSession {
         if (!copy_ || copy_->statement != copyStatement) {
             BeginCopy(copyStatement, written);
         }
-        add(copy_->data);
+        // A line whose value fails leaves no part of itself behind.
+        const std::size_t before = copy_->data.size();
+        try {
+            add(copy_->data);
+        } catch (...) {
+            copy_->data.resize(before);
+            throw;
+        }
         ++copy_->lines;
         if (copy_->data.size() >= kCopyPiece) {
             SendCopyData();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 
+#include "data/Errors.h"
 #include "data/ZeroPadded.h"
 #include "platform/AsciiText.h"
 
@@ -134,6 +135,10 @@ void AppendValueText(std::string& out, const Variant& value) {
             out += value.Get<bool>() ? 't' : 'f';
             return;
         case VariantKind::Text:
+            // Sent as it is, a text would end at its NUL, silently shorter.
+            if (value.Get<std::string>().find('\0') != std::string::npos) {
+                throw EOleException("PostgreSQL: a text cannot hold a NUL character");
+            }
             out += value.Get<std::string>();
             return;
         case VariantKind::Date:

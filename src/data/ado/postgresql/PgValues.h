@@ -12,7 +12,8 @@ namespace quorvane::ado::postgresql {
 
 // Appends the text PostgreSQL reads as value, which is not null: numbers in their exact text,
 // doubles in their shortest exact form (NaN, Infinity), booleans t and f, dates, times and
-// timestamps in ISO form with every microsecond, binary values as bytea's hex form.
+// timestamps in ISO form with every microsecond, binary values as bytea's hex form. A text with a
+// NUL character, which PostgreSQL cannot store, raises EOleException.
 void AppendValueText(std::string& out, const Variant& value);
 
 // The value of a result's text for a column of type oid: integers, exact decimals (text beyond
