@@ -16,15 +16,20 @@ struct NamedCodePage {
 };
 
 // The names and numbers that are not simply "CP" and the number.
-constexpr std::array<NamedCodePage, 22> kNamed{{
-    {"ansi", "CP1251"},       {"oem", "CP866"},        {"unicode", "UTF-16LE"},
-    {"utf-8", "UTF-8"},       {"utf8", "UTF-8"},       {"65001", "UTF-8"},
-    {"utf-16", "UTF-16LE"},   {"1200", "UTF-16LE"},    {"1201", "UTF-16BE"},
-    {"20127", "ASCII"},       {"20866", "KOI8-R"},     {"21866", "KOI8-U"},
-    {"28591", "ISO-8859-1"},  {"28592", "ISO-8859-2"}, {"28593", "ISO-8859-3"},
-    {"28594", "ISO-8859-4"},  {"28595", "ISO-8859-5"}, {"28596", "ISO-8859-6"},
-    {"28597", "ISO-8859-7"},  {"28598", "ISO-8859-8"}, {"28599", "ISO-8859-9"},
-    {"28605", "ISO-8859-15"},
+constexpr std::array<NamedCodePage, 26> kNamed{{
+    {"ansi", "CP1251"},        {"oem", "CP866"},
+    {"unicode", "UTF-16LE"},   {"utf-8", "UTF-8"},
+    {"utf8", "UTF-8"},         {"65001", "UTF-8"},
+    {"utf-16", "UTF-16LE"},    {"1200", "UTF-16LE"},
+    {"1201", "UTF-16BE"},      {"20127", "ASCII"},
+    {"20866", "KOI8-R"},       {"21866", "KOI8-U"},
+    {"28591", "ISO-8859-1"},   {"28592", "ISO-8859-2"},
+    {"28593", "ISO-8859-3"},   {"28594", "ISO-8859-4"},
+    {"28595", "ISO-8859-5"},   {"28596", "ISO-8859-6"},
+    {"28597", "ISO-8859-7"},   {"28598", "ISO-8859-8"},
+    {"28599", "ISO-8859-9"},   {"28605", "ISO-8859-15"},
+    {"1051", "HP-ROMAN8"},     {"10000", "MACINTOSH"},
+    {"10007", "MAC-CYRILLIC"}, {"10029", "MAC-CENTRALEUROPE"},
 }};
 
 }  // namespace

@@ -5,11 +5,12 @@
 #include <cstring>
 
 #include "data/Errors.h"
+#include "data/ado/filedb/io/CharacterSet.h"
 #include "data/ado/filedb/io/FileFormatError.h"
 #include "data/ado/filedb/io/FileLock.h"
 #include "data/ado/filedb/jet/OleDate.h"
+#include "data/ado/filedb/paradox/ParadoxBcd.h"
 #include "data/ado/filedb/sql/ColumnValue.h"
-#include "platform/CodePage.h"
 
 namespace quorvane::ado::filedb {
 namespace {
@@ -30,6 +31,8 @@ int FixedSize(char type) {
         case pxfCurrency:
         case pxfTimestamp:
             return 8;
+        case pxfBCD:
+            return kParadoxBcdSize;
         default:
             return 0;
     }
@@ -71,6 +74,7 @@ Column ColumnOf(const ParadoxField& field) {
             break;
         case pxfBCD:
             column.Type = ColumnType::Decimal;
+            column.Width = 32;  // digits
             column.Scale = field.Decimals;
             break;
         case pxfDate:
@@ -150,12 +154,14 @@ ParadoxTable::ParadoxTable(std::string path, bool readOnly)
     if (head.px_filetype != pxfFileTypIndexDB && head.px_filetype != pxfFileTypNonIndexDB) {
         throw FileFormatError::CannotOpen(path_, "the file is no Paradox data table");
     }
+    // The code page the header names by its number, as the connection's CharacterSet would
+    // name it (1051 is HP Roman-8).
     if (head.px_doscodepage > 0) {
-        codec_ = TextCodec("CP" + std::to_string(head.px_doscodepage));
         try {
-            platform::ConvertToUtf8("", codec_.Name());
-        } catch (const Exception&) {
-            throw FileFormatError::CannotOpen(path_, "unknown code page " + codec_.Name());
+            codec_ = TextCodec(CodePageOfCharacterSet(std::to_string(head.px_doscodepage)));
+        } catch (const EOleException&) {
+            throw FileFormatError::CannotOpen(
+                path_, "unknown code page " + std::to_string(head.px_doscodepage));
         }
     }
     int offset = 0;
@@ -269,21 +275,15 @@ Variant ParadoxTable::ReadField(const PxDocument& doc, char* record, std::size_t
             return PX_get_data_byte(px, data, field.Length, &value) > 0 ? Variant(value != 0)
                                                                         : Variant();
         }
-        case pxfBCD: {
-            char* text = nullptr;
-            if (PX_get_data_bcd(px, reinterpret_cast<unsigned char*>(data), field.Decimals,
-                                &text) <= 0 ||
-                text == nullptr) {
-                return {};
-            }
-            const std::string digits(text);
-            doc.Free(text);
+        case pxfBCD:
+            // Read here, exactly, at the scale the value has: pxlib's text of a BCD value takes the
+            // locale's decimal point, ends a value without decimals with one, and is none at all
+            // for a value whose scale is not the field's.
             try {
-                return Variant(Variant(digits).AsDecimal(field.Decimals));
+                return Variant(ParseParadoxBcd(reinterpret_cast<const unsigned char*>(data)));
             } catch (const EConvertError& error) {
                 throw bad(error.Message());
             }
-        }
         case pxfBytes:
             return Variant(Binary{std::string(data, static_cast<std::size_t>(field.Length))});
         case pxfMemoBLOb:

@@ -41,6 +41,7 @@ struct FieldSpec {
     const char* Name;
     char Type;
     int Length;
+    int Decimals = 0;
 };
 
 // A new table written by pxlib (which takes over and frees the field array: it is allocated
@@ -54,7 +55,7 @@ void CreateTable(pxdoc_t* doc, const std::string& path, std::span<const FieldSpe
         std::memcpy(fields[i].px_fname, specs[i].Name, size);
         fields[i].px_ftype = specs[i].Type;
         fields[i].px_flen = specs[i].Length;
-        fields[i].px_fdc = 0;
+        fields[i].px_fdc = specs[i].Decimals;
     }
     ASSERT_EQ(PX_create_file(doc, fields, static_cast<int>(specs.size()), path.c_str(),
                              pxfFileTypNonIndexDB),
@@ -173,6 +174,132 @@ TEST(ParadoxCodePage, RefusesCharactersTheFilesCodePageLacks) {
     EXPECT_EQ(ReadFile(dir.File("goods.db")), before);
     ASSERT_EQ(db.Exec("INSERT INTO goods (NAME) VALUES ('Привет')"), "");
     EXPECT_EQ(ReadNameWithPxlib(dir.File("goods.db"), 0, 1), "\x8F\xE0\xA8\xA2\xA5\xE2");
+}
+
+struct ParadoxCodePageCase {
+    const char* Name;
+    int CodePage;        // in the header
+    std::string Result;  // NAME of the first row, or the error
+};
+
+class ParadoxCodePages : public testing::TestWithParam<ParadoxCodePageCase> {};
+
+// The code page a table's header names by its number decodes its text, HP Roman-8 and Mac Roman
+// included; a number no converter knows is an error naming it.
+TEST_P(ParadoxCodePages, DecodeTheTextOfTheTable) {
+    TempDir dir;
+    WriteGoods(dir.File("goods.db"), 1, GetParam().CodePage);
+    SqlConnection db(ParadoxFolder(dir.Path().string(), true));
+    if (GetParam().Result.starts_with("unknown")) {
+        EXPECT_EQ(db.Exec("SELECT * FROM goods"),
+                  dir.File("goods.db") + ": cannot open: " + GetParam().Result);
+    } else {
+        EXPECT_EQ(db.Query("SELECT NAME FROM goods"), (Rows{{GetParam().Result}}));
+    }
+}
+
+// The bytes C8 E2 E0 ED of the row's name, as Python's codecs decode them.
+INSTANTIATE_TEST_SUITE_P(
+    Tables, ParadoxCodePages,
+    testing::Values(ParadoxCodePageCase{"Windows1251", 1251, "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD"},
+                    ParadoxCodePageCase{"Windows1252", 1252, "\xC3\x88\xC3\xA2\xC3\xA0\xC3\xAD"},
+                    ParadoxCodePageCase{"Roman8", 1051, "\xC3\xA0\xC3\xA3\xC3\x81\xC3\x9A"},
+                    ParadoxCodePageCase{"MacRoman", 10000,
+                                        "\xC2\xBB\xE2\x80\x9A\xE2\x80\xA1\xC3\x8C"},
+                    ParadoxCodePageCase{"Unknown", 777, "unknown code page 777"}),
+    [](const auto& param) { return std::string(param.param.Name); });
+
+// The 17 bytes Paradox stores a BCD value of the given scale in: the sign and scale, then 32
+// digits, the last scale of them after the point; a negative value's digits inverted.
+std::string ParadoxBcdBytes(const std::string& text, int scale) {
+    const bool negative = text.front() == '-';
+    std::string digits = text.substr(negative ? 1 : 0);
+    const std::size_t point = digits.find('.');
+    std::string fraction = point == std::string::npos ? "" : digits.substr(point + 1);
+    digits = digits.substr(0, point);
+    fraction.resize(static_cast<std::size_t>(scale), '0');
+    const std::string all =
+        std::string(32 - digits.size() - fraction.size(), '0') + digits + fraction;
+    std::string bytes(17, '\0');
+    bytes[0] = static_cast<char>((negative ? 0x40 : 0xC0) | scale);
+    for (std::size_t i = 0; i < 32; ++i) {
+        const int nibble = (all[i] - '0') ^ (negative ? 0x0F : 0);
+        bytes[1 + i / 2] =
+            static_cast<char>(bytes[1 + i / 2] | (i % 2 == 0 ? nibble << 4 : nibble));
+    }
+    return bytes;
+}
+
+// A BCD field as pxlib reads it (in this process's C locale).
+std::string ReadBcdWithPxlib(const std::string& path, int record, int field) {
+    pxdoc_t* doc = PX_new();
+    EXPECT_EQ(PX_open_file(doc, path.c_str()), 0);
+    std::vector<char> bytes(static_cast<std::size_t>(PX_get_recordsize(doc)));
+    std::string text = "NULL";
+    char* value = nullptr;
+    if (PX_get_record(doc, record, bytes.data()) != nullptr &&
+        PX_get_data_bcd(doc, reinterpret_cast<unsigned char*>(bytes.data()) + 17 * field,
+                        PX_get_fields(doc)[field].px_fdc, &value) > 0) {
+        text = value;
+        doc->free(doc, value);
+    }
+    PX_close(doc);
+    PX_delete(doc);
+    return text;
+}
+
+struct BcdCase {
+    std::string Amount;  // AMOUNT, 2 decimals
+    std::string Count;   // COUNT, none
+};
+
+// BCD fields read exactly as decimals at their scale, whatever their digits and sign: as pxlib
+// reads them where it can (a value without decimals it ends with a point; its text takes the
+// locale's decimal point).
+TEST(ParadoxBcd, ReadsExactDecimals) {
+    TempDir dir;
+    const std::string path = dir.File("bcd.db");
+    const std::vector<BcdCase> rows = {
+        {"12345.67", "42"},
+        {"-0.05", "-7"},
+        {"123456789012345678901234567890.12", "99999999999999999999999999999999"},
+        {"0.00", "0"}};
+    pxdoc_t* doc = PX_new();
+    const FieldSpec fields[2] = {{"AMOUNT", pxfBCD, 17, 2}, {"COUNT", pxfBCD, 17, 0}};
+    CreateTable(doc, path, fields);
+    PX_set_value(doc, "codepage", 1252);
+    for (std::size_t r = 0; r <= rows.size(); ++r) {
+        pxval_t values[2] = {};
+        pxval_t* pointers[2] = {&values[0], &values[1]};
+        for (auto& value : values) {
+            value.type = pxfBCD;
+            value.isnull = 1;
+        }
+        ASSERT_GE(PX_insert_record(doc, pointers), 0);
+    }
+    const auto headerSize = static_cast<std::size_t>(doc->px_head->px_headersize);
+    PX_close(doc);
+    PX_delete(doc);
+    // The records pxlib wrote as nulls get the values Paradox writes; the last stays null.
+    std::string bytes = ReadFile(path);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const std::size_t record = headerSize + 6 + r * 34;
+        bytes.replace(record, 17, ParadoxBcdBytes(rows[r].Amount, 2));
+        bytes.replace(record + 17, 17, ParadoxBcdBytes(rows[r].Count, 0));
+    }
+    WriteFile(path, bytes);
+    EXPECT_EQ(ReadBcdWithPxlib(path, 1, 0), "-0.05");
+    EXPECT_EQ(ReadBcdWithPxlib(path, 1, 1), "-7.");
+    SqlConnection db(ParadoxFolder(dir.Path().string(), true));
+    EXPECT_EQ(db.Query("SELECT name, type FROM pragma_table_info('bcd')"),
+              (Rows{{"AMOUNT", "DECIMAL(32,2)"}, {"COUNT", "DECIMAL(32,0)"}}));
+    // Decimals a double holds exactly reach SQLite as doubles.
+    EXPECT_EQ(db.Query("SELECT AMOUNT, COUNT FROM bcd"),
+              (Rows{{"12345.67", "42.0"},
+                    {"-0.05", "-7.0"},
+                    {"123456789012345678901234567890.12", "99999999999999999999999999999999"},
+                    {"0.0", "0.0"},
+                    {"NULL", "NULL"}}));
 }
 
 // notes.db (code page 1251) with its .mb file, both written by pxlib: ID long, NOTE memo with a
