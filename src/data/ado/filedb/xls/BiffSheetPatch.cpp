@@ -194,8 +194,10 @@ SheetLayout ReadLayout(std::string_view stream, std::size_t position) {
                     const std::size_t last = IsMultipleCells(record.Type)
                                                  ? U16At(record.Data, record.Data.size() - 2)
                                                  : first;
-                    if (last < first) {
-                        Damaged("a run of cells ends before it starts");
+                    const std::size_t width = record.Type == kBiffMulRk ? 6 : 2;
+                    if (last < first || (IsMultipleCells(record.Type) &&
+                                         record.Data.size() != 6 + (last - first + 1) * width)) {
+                        Damaged("a run of cells does not fit its record");
                     }
                     layout.Cells.push_back({record.At, end, record.Type, row, first, last});
                 }

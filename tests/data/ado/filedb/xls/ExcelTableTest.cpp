@@ -240,6 +240,34 @@ for sheet in openpyxl.load_workbook(sys.argv[1]).worksheets:
                                                        {"4", "NULL", "a", "NULL"}}));
 }
 
+// Each commit is made to the workbook as it is at that moment: what another program saved
+// between two commits (a row, a sheet) stays.
+TEST_F(ExcelTest, ACommitKeepsWhatAnotherProgramSavedSinceTheLastOne) {
+    SqlConnection db(ExcelFile(book));
+    ASSERT_EQ(db.Exec("BEGIN; INSERT INTO [Notes$] VALUES ('ours 1'); COMMIT"), "");
+    ASSERT_EQ(RunPythonScript(dir, R"(
+import sys, xlrd, xlwt
+old = xlrd.open_workbook(sys.argv[1])
+book = xlwt.Workbook(encoding="utf-8")
+for sheet in old.sheets():
+    copy = book.add_sheet(sheet.name)
+    for r in range(sheet.nrows):
+        for c in range(sheet.ncols):
+            if sheet.cell_type(r, c) != xlrd.XL_CELL_EMPTY:
+                copy.write(r, c, sheet.cell_value(r, c))
+    if sheet.name == "Notes":
+        copy.write(sheet.nrows, 0, "theirs")
+book.add_sheet("Added").write(0, 0, "new sheet")
+book.save(sys.argv[1])
+)",
+                              book),
+              "");
+    ASSERT_EQ(db.Exec("BEGIN; INSERT INTO [Notes$] VALUES ('ours 2'); COMMIT"), "");
+    const std::string dump = RunPythonScript(dir, kXlrdDump, book);
+    EXPECT_NE(dump.find("Notes: note|ours 1|theirs|ours 2\nAdded: new sheet\n"), std::string::npos)
+        << dump;
+}
+
 TEST(ExcelMerged, AMergedRangeHoldsItsValueInItsFirstCell) {
     TempDir dir;
     ASSERT_EQ(RunPythonScript(dir, R"(
