@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "dialogs/FallbackFont.h"
+#include "editor/CloseButtons.h"
 #include "editor/EditorText.h"
 
 namespace quorvane {
@@ -34,17 +35,12 @@ FailureDetails::FailureDetails(const RunFailure& failure, UrlOpener opener, QWid
     logLabel_->setText(logFile_.isEmpty() ? EditorText("NoLogFile", "Журнал не ведётся")
                                           : EditorText("LogFile", "Журнал: %1").arg(logFile_));
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    // Without a text of its own the button keeps the toolkit's caption.
-    if (const QString close = EditorText("Close", ""); !close.isEmpty()) {
-        buttons->button(QDialogButtonBox::Close)->setText(close);
-    }
+    QDialogButtonBox* buttons = CloseButtons(this);
     QPushButton* openLog =
         buttons->addButton(EditorText("OpenLog", "Открыть журнал"), QDialogButtonBox::ActionRole);
     openLog->setObjectName(QStringLiteral("btnOpenLog"));
     openLog->setEnabled(!logFile_.isEmpty());
     connect(openLog, &QPushButton::clicked, this, &FailureDetails::OpenLog);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lines, 1);

@@ -6,7 +6,9 @@
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -15,8 +17,10 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <initializer_list>
 #include <iterator>
+#include <tuple>
 #include <utility>
 
 #include "batch/BatchSummary.h"
@@ -27,11 +31,15 @@
 #include "dialogs/QtText.h"
 #include "dialogs/TFormUdl.h"
 #include "editor/EditorText.h"
+#include "editor/LinesDialog.h"
+#include "editor/PreviewDialog.h"
 #include "editor/SqlHighlighter.h"
 #include "engine/DatabaseKind.h"
 #include "engine/ElapsedText.h"
 #include "engine/EngineLog.h"
 #include "engine/Section.h"
+#include "engine/SectionCheck.h"
+#include "engine/TargetStatements.h"
 #include "i18n/MessageTable.h"
 #include "i18n/TranslateForm.h"
 #include "i18n/TranslateProperty.h"
@@ -147,6 +155,13 @@ QSettings LayoutSettings() {
                      QString::fromLatin1(kSettingsName));
 }
 
+std::optional<QString> AskText(QWidget* parent, const QString& label, const QString& initial) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, QApplication::applicationName(), label,
+                                               QLineEdit::Normal, initial, &ok);
+    return ok ? std::optional<QString>(text) : std::nullopt;
+}
+
 QString RunFileDialog(QFileDialog& dialog) {
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
@@ -161,7 +176,8 @@ TfmMain::TfmMain(Session& session, QWidget* parent)
       fileChooser_(RunFileDialog),
       dialogRunner_([](QDialog& dialog) { return dialog.exec(); }),
       unsavedQuestion_(AskSaveDiscardCancel),
-      urlOpener_([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
+      urlOpener_([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
+      textQuestion_(AskText) {
     InitResources();
     ui_->setupUi(this);
     SetUpControls();
@@ -257,6 +273,34 @@ void TfmMain::SetUpControls() {
     // The section-name box lies beneath the section panel, which covers it.
     ui_->GroupBox1->lower();
     ui_->tsSQL->setCornerWidget(ui_->pnlFontChange, Qt::TopRightCorner);
+    // Above the SQL: the tools that work on it.
+    auto* sqlPanel = new QWidget(this);
+    sqlPanel->setObjectName(QStringLiteral("pnlSql"));
+    auto* sqlLayout = new QVBoxLayout(sqlPanel);
+    sqlLayout->setContentsMargins(0, 0, 0, 0);
+    sqlLayout->setSpacing(0);
+    auto* tools = new QWidget(sqlPanel);
+    tools->setObjectName(QStringLiteral("pnlSqlTools"));
+    auto* toolsLayout = new QHBoxLayout(tools);
+    toolsLayout->setContentsMargins(0, 0, 0, 0);
+    toolsLayout->setSpacing(2);
+    for (const auto& [name, caption, hint] :
+         {std::tuple{"btnPreview", "Preview", "Show the first 100 rows of the source statement"},
+          std::tuple{"btnCheck", "Check", "Check the section without moving a row"},
+          std::tuple{"btnGenerateInsert", "Generate INSERT",
+                     "Write the target's INSERT from the source's fields"}}) {
+        auto* button = new QToolButton(tools);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setText(QString::fromLatin1(caption));
+        button->setToolTip(QString::fromLatin1(hint));
+        button->setAutoRaise(true);
+        toolsLayout->addWidget(button);
+    }
+    toolsLayout->addStretch(1);
+    const int sqlIndex = ui_->Splitter1->indexOf(ui_->tsSQL);
+    sqlLayout->addWidget(tools);
+    sqlLayout->addWidget(ui_->tsSQL, 1);
+    ui_->Splitter1->insertWidget(sqlIndex, sqlPanel);
     ui_->Splitter1->setSizes({133, width() - 133});
     ui_->Splitter1->setStretchFactor(0, 0);
     ui_->Splitter1->setStretchFactor(1, 1);
@@ -388,6 +432,12 @@ void TfmMain::ConnectSignals() {
     connect(elapsedDisplay_, &QTimer::timeout, this, &TfmMain::ElapsedTick);
     connect(progressDisplay_, &QTimer::timeout, this, &TfmMain::ProgressTick);
     connect(detailsButton_, &QToolButton::clicked, this, &TfmMain::ShowFailureDetails);
+    connect(findChild<QToolButton*>(QStringLiteral("btnPreview")), &QToolButton::clicked, this,
+            &TfmMain::PreviewClick);
+    connect(findChild<QToolButton*>(QStringLiteral("btnCheck")), &QToolButton::clicked, this,
+            &TfmMain::CheckClick);
+    connect(findChild<QToolButton*>(QStringLiteral("btnGenerateInsert")), &QToolButton::clicked,
+            this, &TfmMain::GenerateInsertClick);
 }
 
 void TfmMain::FormCreate() {
@@ -1406,13 +1456,135 @@ void TfmMain::closeEvent(QCloseEvent* event) {
 }
 
 void TfmMain::keyPressEvent(QKeyEvent* event) {
-    // Esc stops the current section while it runs; otherwise it is left to the window.
+    // Esc cancels a tool that works, else stops the current section while it runs; otherwise it
+    // is left to the window.
+    if (event->key() == Qt::Key_Escape && tool_.Busy()) {
+        CancelTool();
+        return;
+    }
     if (const auto section = CurrentRunSection();
         event->key() == Qt::Key_Escape && section && session_.Runs.IsRunning(*section)) {
         BtStopClick();
         return;
     }
     QMainWindow::keyPressEvent(event);
+}
+
+// ---- The tools beside the SQL ----
+
+namespace {
+
+// Rows a preview shows, and reads for the fields of an INSERT.
+constexpr std::size_t kPreviewRows = 100;
+
+}  // namespace
+
+void TfmMain::StartTool(const QString& busyText) {
+    for (const char* name : {"btnPreview", "btnCheck", "btnGenerateInsert"}) {
+        findChild<QToolButton*>(QString::fromLatin1(name))->setEnabled(false);
+    }
+    SetStatusPanel(busyText + u' ' + EditorText("EscCancels", "(Esc cancels)"));
+}
+
+void TfmMain::EnableTools() {
+    for (const char* name : {"btnPreview", "btnCheck", "btnGenerateInsert"}) {
+        findChild<QToolButton*>(QString::fromLatin1(name))->setEnabled(true);
+    }
+}
+
+void TfmMain::CancelTool() {
+    tool_.Cancel();
+    SetStatusPanel(EditorText("ToolCancelled", "Cancelled"));
+    EnableTools();
+}
+
+void TfmMain::ReadSource(std::function<void(const SourcePreview&)> use) {
+    if (tool_.Busy()) {
+        return;
+    }
+    const SectionSettings settings = ReadForm();
+    StartTool(EditorText("PreviewBusy", "Reading the source..."));
+    tool_.Start(
+        this,
+        [settings](const std::atomic<bool>& cancel) {
+            return PreviewSource(settings, kPreviewRows, cancel);
+        },
+        [this, use = std::move(use)](const SourcePreview& preview) {
+            EnableTools();
+            if (!preview.Error.empty()) {
+                SetStatusPanel(Q(preview.Error));
+                return;
+            }
+            SetStatusPanel(QString());
+            use(preview);
+        });
+}
+
+void TfmMain::PreviewClick() {
+    ReadSource([this, name = Q(ReadForm().Name)](const SourcePreview& preview) {
+        PreviewDialog dialog(name, preview, this);
+        dialogRunner_(dialog);
+    });
+}
+
+void TfmMain::CheckClick() {
+    if (tool_.Busy()) {
+        return;
+    }
+    const SectionSettings settings = ReadForm();
+    StartTool(EditorText("CheckBusy", "Checking the section..."));
+    tool_.Start(
+        this,
+        [settings](const std::atomic<bool>&) {
+            TSection section(settings);
+            return CheckReportLines(CheckSection(section));
+        },
+        [this, name = Q(settings.Name)](const std::vector<std::string>& lines) {
+            EnableTools();
+            QStringList text;
+            for (const std::string& line : lines) {
+                text << Q(line);
+            }
+            SetStatusPanel(text.value(0));
+            LinesDialog dialog(QStringLiteral("CheckDialog"),
+                               EditorText("CheckTitle", "Check of %1").arg(name), text, this);
+            dialogRunner_(dialog);
+        });
+}
+
+void TfmMain::GenerateInsertClick() {
+    ReadSource([this](const SourcePreview& preview) { InsertGenerated(preview); });
+}
+
+void TfmMain::InsertGenerated(const SourcePreview& preview) {
+    const auto table =
+        textQuestion_(this, EditorText("TableQuestion", "The target table:"), QString());
+    if (!table || table->trimmed().isEmpty()) {
+        return;
+    }
+    const std::string name = S(table->trimmed());
+    ui_->MemoTarget->setPlainText(Q(InsertStatement(name, preview.Columns)));
+    ui_->tsSQL->setCurrentWidget(ui_->MemoTarget->parentWidget());
+    const SectionSettings settings = ReadForm();
+    const auto dialect = CreateTableDialect(settings.Target);
+    if (!dialect) {
+        return;
+    }
+    const std::string create = CreateTableStatement(name, preview.Columns, *dialect);
+    if (!question_(this, EditorText("CreateTableQuestion", "Create the table on the target? %1")
+                             .arg(Q(create)))) {
+        return;
+    }
+    StartTool(EditorText("CreateTableBusy", "Creating the table..."));
+    tool_.Start(
+        this,
+        [settings, create](const std::atomic<bool>&) { return ExecuteOnTarget(settings, create); },
+        [this, table = Q(name)](const std::string& error) {
+            EnableTools();
+            SetStatusPanel(error.empty()
+                               ? EditorText("TableCreated", "The table %1 was created").arg(table)
+                               : Q(error));
+        });
 }
 
 // ---- Unsaved changes ----

@@ -23,6 +23,8 @@
 #include "config/SectionSettings.h"
 #include "editor/EditorObserver.h"
 #include "editor/FailureDetails.h"
+#include "editor/ToolWorker.h"
+#include "engine/SourcePreview.h"
 #include "session/SectionEdits.h"
 
 class QComboBox;
@@ -56,6 +58,9 @@ class TfmMain : public QMainWindow {
     using Question = std::function<bool(QWidget* parent, const QString& text)>;
     using FileChooser = std::function<QString(QFileDialog& dialog)>;
     using DialogRunner = std::function<int(QDialog& dialog)>;
+    // How the window asks for a line of text (the text, or none when cancelled).
+    using TextQuestion = std::function<std::optional<QString>(QWidget* parent, const QString& label,
+                                                              const QString& initial)>;
     // How the window asks what becomes of unsaved changes before they would be lost.
     enum class UnsavedAnswer { Save, Discard, Cancel };
     using UnsavedQuestion = std::function<UnsavedAnswer(QWidget* parent, const QString& text)>;
@@ -68,6 +73,10 @@ class TfmMain : public QMainWindow {
     void SetDialogRunner(DialogRunner runner) { dialogRunner_ = std::move(runner); }
     void SetUnsavedQuestion(UnsavedQuestion question) { unsavedQuestion_ = std::move(question); }
     void SetUrlOpener(UrlOpener opener) { urlOpener_ = std::move(opener); }
+    void SetTextQuestion(TextQuestion question) { textQuestion_ = std::move(question); }
+
+    // True while a tool beside the SQL (Preview, Check, Generate INSERT) works.
+    bool ToolBusy() const { return tool_.Busy(); }
 
     // True while the sections differ from the INI file: a list command not saved yet, or fields
     // on screen that differ from their section; the window title then ends in "*".
@@ -222,6 +231,20 @@ class TfmMain : public QMainWindow {
     QString BoxName() const;
     void ShowActionPicture(QToolButton* button, bool on, int onIndex);
 
+    // The tools beside the SQL, each on the field area's settings and on a thread of its own;
+    // Esc cancels the one that works.
+    // Reads the source's first rows on the tool's thread, then hands them to `use`.
+    void ReadSource(std::function<void(const SourcePreview&)> use);
+    void PreviewClick();
+    void CheckClick();
+    void GenerateInsertClick();
+    // The fields read, shown by InsertStatement and, when the target takes one, a CREATE TABLE
+    // offered.
+    void InsertGenerated(const SourcePreview& preview);
+    void StartTool(const QString& busyText);
+    void EnableTools();
+    void CancelTool();
+
     void BtStartClick();
     void BtStopClick();
     // Runs the event loop until done() holds; RunEnded makes it look again.
@@ -281,6 +304,9 @@ class TfmMain : public QMainWindow {
     DialogRunner dialogRunner_;
     UnsavedQuestion unsavedQuestion_;
     UrlOpener urlOpener_;
+    TextQuestion textQuestion_;
+    // Declared last: its thread is joined before the window's members go.
+    ToolWorker tool_;
 };
 
 }  // namespace quorvane

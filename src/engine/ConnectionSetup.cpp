@@ -1,5 +1,6 @@
-// Connection setup of a section: the database objects of both sides are created and
-// configured from the section's settings, then both connections are opened, source first.
+// Connection setup of a section: the database objects of both sides (or of the chosen ones) are
+// created and configured from the section's settings, then the connections are opened, source
+// first.
 #include <exception>
 
 #include "data/ado/AdoConnection.h"
@@ -95,21 +96,33 @@ std::string AdoConnectionStringFor(ConnectionSide side, const std::string& kind,
 }  // namespace
 
 bool TSection::PrepareConnections() {
+    return PrepareSides(true, true);
+}
+
+bool TSection::PrepareSides(bool source, bool target) {
     try {
-        CheckDatabaseKind("SourceType", Source.Kind);
-        CheckDatabaseKind("TargetType", Target.Kind);
-        if (Source.Kind == kInterBase) {
+        if (source) {
+            CheckDatabaseKind("SourceType", Source.Kind);
+        }
+        if (target) {
+            CheckDatabaseKind("TargetType", Target.Kind);
+        }
+        if (source && Source.Kind == kInterBase) {
             if (!PrepareIbSide(*this, {SourceIBDatabase, SourceIBTransaction, SourceIBQuery,
                                        Source.Path, Source.User, Source.Password, Source.LcCtype,
                                        Source.Sql, 110, "Source"})) {
                 return false;
             }
-        } else if (!PrepareAdoSide(
+        } else if (source &&
+                   !PrepareAdoSide(
                        *this, {SourceADOConnection, SourceADOQuery,
                                AdoConnectionStringFor(ConnectionSide::Source, Source.Kind,
                                                       Source.Udl, Source.Password, Source.Path),
                                Source.Sql, "ADO DB Source ConnectionString= ", "Source"})) {
             return false;
+        }
+        if (!target) {
+            return true;
         }
         if (Target.Kind == kInterBase) {
             return PrepareIbSide(
@@ -130,8 +143,12 @@ bool TSection::PrepareConnections() {
 }
 
 bool TSection::OpenConnections() {
+    return OpenSides(true, true);
+}
+
+bool TSection::OpenSides(bool source, bool target) {
     try {
-        if (Source.Kind != kInterBase) {
+        if (source && Source.Kind != kInterBase) {
             try {
                 if (!SourceADOConnection->Connected()) {
                     SourceADOConnection->Open();
@@ -141,7 +158,7 @@ bool TSection::OpenConnections() {
                 ErrorState = kExceptionCaught;
                 return false;
             }
-        } else {
+        } else if (source) {
             try {
                 if (!SourceIBDatabase->Connected()) {
                     SourceIBDatabase->Open();
@@ -152,7 +169,7 @@ bool TSection::OpenConnections() {
                 return false;
             }
         }
-        if (Target.Kind != kInterBase) {
+        if (target && Target.Kind != kInterBase) {
             try {
                 if (!TargetADOConnection->Connected()) {
                     TargetADOConnection->Open();
@@ -163,7 +180,7 @@ bool TSection::OpenConnections() {
                 ErrorState = kExceptionCaught;
                 return false;
             }
-        } else {
+        } else if (target) {
             try {
                 if (!TargetIBDatabase->Connected()) {
                     TargetIBDatabase->Open();

@@ -54,6 +54,9 @@ class TSection : public SectionSettings {
     // opened; false when a step failed (already logged under the section's name).
     bool PrepareConnections();
     bool OpenConnections();
+    // The same for the chosen sides only (a preview reads the source without the target).
+    bool PrepareSides(bool source, bool target);
+    bool OpenSides(bool source, bool target);
     // Releases the database objects of both sides; an active Firebird transaction commits,
     // an open ADO transaction rolls back.
     void FreeConnections();

@@ -77,10 +77,11 @@ std::vector<QString> WindowTexts(QWidget* window) {
 // Names and keys that stay as they are in every language, with the editor's fixed status prefix
 // ("!!! Error: ") and Qt's "OK".
 const char* const kProperNames[] = {
-    "Quorvane", "InterBase", "SQLite",    "SQL", "UDL",       "ODBC",        "DSN",     "Ini",
-    "Commit",   "Ctrl",      "Ins",       "Del", "Enter",     "Synchronous", "Esc",     "F5",
-    "Journal",  "mode",      "Microsoft", "Jet", "OLEDB",     "Excel",       "Paradox", "dBase",
-    "Text",     "Access",    "Error",     "OK",  "WATERMARK", "CSV",         "SECTION", "DATE"};
+    "Quorvane",  "InterBase", "SQLite",  "SQL",  "UDL",       "ODBC",  "DSN",
+    "Ini",       "Commit",    "Ctrl",    "Ins",  "Del",       "Enter", "Synchronous",
+    "Esc",       "F5",        "Journal", "mode", "Microsoft", "Jet",   "OLEDB",
+    "Excel",     "Paradox",   "dBase",   "Text", "Access",    "Error", "OK",
+    "WATERMARK", "CSV",       "SECTION", "DATE", "INSERT"};
 
 struct LanguageCase {
     const char* name;

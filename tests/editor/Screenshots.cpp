@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "batch/TfmExe.h"
 #include "dialogs/ConnectionBuilder.h"
@@ -180,6 +181,19 @@ int main(int argc, char** argv) {
         Click(editor, "btIBOk");
         editor.findChild<QComboBox*>(QStringLiteral("CBInternalType"))
             ->setEditText(QStringLiteral("Text"));
+
+        // The tools beside the SQL: the preview of the source and the check of the section.
+        for (const auto& [button, picture] : {std::pair{"btnPreview", "editor-preview.png"},
+                                              std::pair{"btnCheck", "editor-check.png"}}) {
+            editor.SetDialogRunner([&, name = picture](QDialog& dialog) {
+                SaveOver(editor, dialog, out, name);
+                return 0;
+            });
+            Click(editor, button);
+            while (editor.ToolBusy()) {
+                Settle(50);
+            }
+        }
 
         // A run in progress: its rows, rows per second and elapsed time, and Stop.
         editor.resize(714, 589);
