@@ -82,6 +82,18 @@ void RemoveStaleTemporaries(const std::string& path) {
     }
 }
 
+// The rule of the kernel's protected_symlinks, kept whatever the system's setting: a link in a
+// folder every user may write and only owners may delete from (sticky, as /tmp) is followed only
+// when it is the process's own or the folder owner's; another user's could lead anywhere.
+bool PlantedByAnother(const std::string& link, const struct stat& linkInfo) {
+    struct stat folder {};
+    if (::stat(FolderOf(link).c_str(), &folder) != 0) {
+        return false;
+    }
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return shared && linkInfo.st_uid != ::geteuid() && linkInfo.st_uid != folder.st_uid;
+}
+
 }  // namespace
 
 std::string FollowLinks(const std::string& path) {
@@ -94,6 +106,10 @@ std::string FollowLinks(const std::string& path) {
         if (links == kMaxLinks) {
             errno = ELOOP;
             ThrowErrno("follow " + path);
+        }
+        if (PlantedByAnother(current, info)) {
+            errno = EACCES;
+            ThrowErrno("follow " + current + ", a link another user made in a shared folder");
         }
         std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1,
                            '\0');

@@ -5,7 +5,9 @@
 // The temporary file is created in the folder of the file that is replaced, under a name with
 // random bytes in it, with O_CREAT|O_EXCL|O_NOFOLLOW: a file or link that another user planted
 // beside the target is never opened, let alone written through. A target that is a symbolic
-// link is replaced where the link leads, and the link stays a link. The new version takes the
+// link is replaced where the link leads, and the link stays a link; but a link another user
+// made in a shared sticky folder (such as /tmp) is refused, as the kernel's protected_symlinks
+// does, since it could lead to any file the process may write. The new version takes the
 // old file's mode (and its owner and group, where the process may set them); a new file gets
 // the mode the caller asks, less the umask, as open(2) gives it. The temporary files of writers
 // that were killed are removed by the next replacement of that file.
@@ -27,7 +29,8 @@ inline constexpr mode_t kNewFileMode = 0666;
 inline constexpr mode_t kPrivateFileMode = 0600;
 
 // Where path leads once every symbolic link on its last component is followed (relative links
-// taken from the link's folder); path itself when it is no link or does not exist.
+// taken from the link's folder); path itself when it is no link or does not exist. Raises
+// std::system_error (EACCES) for a link another user made in a shared sticky folder.
 std::string FollowLinks(const std::string& path);
 
 class FileReplacement {

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -127,6 +128,35 @@ INSTANTIATE_TEST_SUITE_P(
                             fs::exists(dir.File(".data.ini.tmp.4194304.0123456789abcdef")));
                     }}),
     [](const testing::TestParamInfo<ReplaceCase>& param) { return param.param.Name; });
+
+// A shared sticky folder, as /tmp: a link its writer made there is followed, one another user
+// made is refused, whatever the system's protected_symlinks says.
+TEST(Replace, InASharedFolderOnlyALinkOfTheProcessOrTheFolderOwnerIsFollowed) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "making a link of another user takes a privileged process";
+    }
+    TempDir dir;
+    WriteFile(dir.File("victim"), "victim");
+    fs::create_directory(dir.File("shared"));
+    fs::permissions(dir.File("shared"), fs::perms(01777));
+    const std::string planted = dir.File("shared/summary.json");
+    fs::create_symlink(dir.File("victim"), planted);
+    ASSERT_EQ(::lchown(planted.c_str(), 4321, 4321), 0);
+    try {
+        WriteFileAtomically(planted, "new");
+        ADD_FAILURE() << "the planted link was followed";
+    } catch (const std::system_error& error) {
+        EXPECT_EQ(error.code().value(), EACCES);
+    }
+    EXPECT_EQ(ReadFile(dir.File("victim")), "victim");
+    EXPECT_TRUE(fs::is_symlink(planted));
+
+    const std::string own = dir.File("shared/own.json");
+    fs::create_symlink(dir.File("victim"), own);
+    WriteFileAtomically(own, "new");
+    EXPECT_EQ(ReadFile(dir.File("victim")), "new");
+    EXPECT_TRUE(fs::is_symlink(own));
+}
 
 TEST(Replace, AFailedReplacementLeavesTheOldFileAndNoTemporary) {
     TempDir dir;
