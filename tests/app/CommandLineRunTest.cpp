@@ -3,6 +3,8 @@
 // file, the summary as a table and as JSON (read back with python3), on a terminal and off it.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -161,6 +163,69 @@ TEST(CheckWarningTest, WarnsForColumnsSqlitesOdbcDriverCannotKeep) {
               "  warning: source column AT: SQLite's ODBC driver keeps its fractions of a second "
               "only to milliseconds\n");
     EXPECT_EQ(test::ReadFile(folder / "out.csv"), "ID,AMOUNT,AT\r\n");
+}
+
+// A dBase table of one C(10) field NAME holding names, with the header counting `counted` of
+// them and no end mark: a tail a torn write leaves.
+std::string TornDbf(const std::vector<std::string>& names, std::uint32_t counted) {
+    std::string bytes(32, '\0');
+    bytes[0] = 0x03;
+    for (int i = 0; i < 4; ++i) {
+        bytes[4 + i] = static_cast<char>(counted >> (8 * i));
+    }
+    bytes[8] = 65;   // the header: 32 bytes, one field descriptor, the terminator
+    bytes[10] = 11;  // the record: the deleted flag and the field
+    std::string field(32, '\0');
+    field.replace(0, 4, "NAME");
+    field[11] = 'C';
+    field[16] = 10;
+    bytes += field + "\r";
+    for (const std::string& name : names) {
+        bytes += " " + name + std::string(10 - name.size(), ' ');
+    }
+    return bytes;
+}
+
+// Sources a torn write left (a dBase table with a record its header does not count and no end
+// mark, a CSV file whose last record is cut short) are read as far as they are whole, and
+// neither --check nor a run changes their bytes or modification time.
+TEST(SourceFilesTest, CheckAndARunLeaveTornSourcesAsTheyWere) {
+    test::TempDir home;
+    const fs::path data = home.Path() / "data";
+    const fs::path out = home.Path() / "out";
+    fs::create_directories(data);
+    fs::create_directories(out);
+    test::WriteFile(data / "people.dbf", TornDbf({"a", "b", "torn"}, 2));
+    test::WriteFile(data / "people.csv", "ID,NAME\r\n1,a\r\n2");
+    test::WriteFile(out / "dbf.csv", "NAME\r\n");
+    test::WriteFile(out / "csv.csv", kEmptyOut);
+    test::WriteFile(
+        home.Path() / "Quorvane.ini",
+        "[Dbf]\r\nSourceType=dBase 5.0\r\nSource Data Path=" + data.string() +
+            "\r\nSourceSQL1=SELECT NAME FROM people\r\n" +
+            TextTarget(out, "INSERT INTO [dbf.csv] VALUES (:NAME)") +
+            TextSourceSection("Csv", data,
+                              TextTarget(out, "INSERT INTO [csv.csv] VALUES (:ID, :NAME)")));
+    for (const char* name : {"people.dbf", "people.csv"}) {
+        const fs::path path = data / name;
+        fs::last_write_time(path, fs::last_write_time(path) - std::chrono::hours(24));
+    }
+    const auto state = [&] {
+        std::vector<std::pair<std::string, fs::file_time_type>> files;
+        for (const char* name : {"people.dbf", "people.csv"}) {
+            files.emplace_back(test::ReadFile(data / name), fs::last_write_time(data / name));
+        }
+        return files;
+    };
+    const auto original = state();
+    const test::ProgramOutcome check = RunQuorvane(home.Path(), "--check");
+    EXPECT_EQ(check.status, 0) << check.output;
+    EXPECT_EQ(state(), original);
+    const test::ProgramOutcome run = RunQuorvane(home.Path(), "--section Dbf --section Csv");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(state(), original);
+    EXPECT_EQ(test::ReadFile(out / "dbf.csv"), "NAME\r\na\r\nb\r\n");
+    EXPECT_EQ(test::ReadFile(out / "csv.csv"), "ID,NAME\r\n1,a\r\n");
 }
 
 // Three Text sections, S1 to S3, each copying people.csv into out.csv of its own folder.

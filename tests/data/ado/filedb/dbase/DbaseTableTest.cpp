@@ -2,6 +2,9 @@
 // read back by shapelib itself, and damaged files.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <tuple>
+
 #include "DbfBuilder.h"
 #include "SqlFixture.h"
 #include "data/Errors.h"
@@ -210,6 +213,66 @@ INSTANTIATE_TEST_SUITE_P(
                     BlankCase{"LowerCaseTrue", "20240229", "t", {{"2024-02-29", "1"}}},
                     BlankCase{"YesAndNo", "19991231", "N", {{"1999-12-31", "0"}}}),
     [](const auto& param) { return std::string(param.param.Name); });
+
+// A Visual FoxPro table: ID I, N I that may be null, V V(10) that may be null, and the null
+// flags (N's null bit, then V's length bit and null bit). Each row: the ID, N, V's stored bytes
+// and the flags byte.
+std::string VisualFoxProTable(const std::vector<std::tuple<int, int, std::string, char>>& rows) {
+    struct Field {
+        const char* Name;
+        char Type;
+        unsigned char Width;
+        unsigned char Flags;
+    };
+    const Field fields[4] = {
+        {"ID", 'I', 4, 0}, {"N", 'I', 4, 0x02}, {"V", 'V', 10, 0x02}, {"_NullFlags", '0', 1, 0x05}};
+    const int headerLength = 32 + 4 * 32 + 1 + 263;
+    std::string bytes(32, '\0');
+    bytes[0] = 0x30;
+    bytes[4] = static_cast<char>(rows.size());
+    bytes[8] = static_cast<char>(headerLength & 0xFF);
+    bytes[9] = static_cast<char>(headerLength >> 8);
+    bytes[10] = 20;  // the deleted flag and 4 + 4 + 10 + 1
+    bytes[29] = 0x03;
+    int offset = 1;
+    for (const Field& field : fields) {
+        std::string descriptor(32, '\0');
+        descriptor.replace(0, std::strlen(field.Name), field.Name);
+        descriptor[11] = field.Type;
+        descriptor[12] = static_cast<char>(offset);
+        descriptor[16] = static_cast<char>(field.Width);
+        descriptor[18] = static_cast<char>(field.Flags);
+        bytes += descriptor;
+        offset += field.Width;
+    }
+    bytes += '\r' + std::string(263, '\0');
+    const auto int32 = [](int value) {
+        std::string out(4, '\0');
+        for (int i = 0; i < 4; ++i) {
+            out[static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
+        }
+        return out;
+    };
+    for (const auto& [id, n, v, flags] : rows) {
+        bytes += " " + int32(id) + int32(n) + v + std::string(1, flags);
+    }
+    return bytes + "\x1A";
+}
+
+// The null flags give a field's null and a varchar's length; the flags field is no column.
+TEST(DbaseVisualFoxPro, NullFlagsGiveNullsAndVarcharLengths) {
+    TempDir dir;
+    WriteFile(dir.File("vfp.dbf"),
+              VisualFoxProTable({{1, 5, std::string("abc\0\0\0\0\0\0\x03", 10), '\x02'},
+                                 {2, 0, std::string(10, ' '), '\x05'},
+                                 {3, 0, "0123456789", '\x00'},
+                                 {4, -7, std::string("\0\0\0\0\0\0\0\0\0\0", 10), '\x02'}}));
+    SqlConnection db(DbaseFolder(dir.Path().string(), true));
+    EXPECT_EQ(db.Query("SELECT * FROM vfp"), (Rows{{"1", "5", "abc"},
+                                                   {"2", "NULL", "NULL"},
+                                                   {"3", "0", "0123456789"},
+                                                   {"4", "-7", "NULL"}}));
+}
 
 struct CodePageCase {
     const char* Table;                      // as DBFGetCodePage gives it
