@@ -401,6 +401,23 @@ INSTANTIATE_TEST_SUITE_P(Signals, StopSignalTest,
                              return std::string(param.param.name);
                          });
 
+// The editor takes SIGTERM as its window's close: it ends by itself with 143. The signal goes
+// once the editor has written its template, so that it reaches a started program.
+TEST_F(ExecutableTest, TheEditorClosesOnASignalAndEndsWith128PlusIt) {
+    const std::string arguments = "/I " + home_.Path().filename().string();
+    const std::string command = "sh -c 'for i in $(seq 600); do [ -f \"" +
+                                (home_.Path() / "Quorvane.ini").string() +
+                                "\" ] && break; sleep 0.1; done; pkill -TERM -f \"^" +
+                                QUORVANE_EXECUTABLE + " " + arguments + "\"' &";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const test::ProgramOutcome outcome = test::RunProgramWith(
+        QUORVANE_EXECUTABLE, home_.Path(),
+        "QUORVANE_HOME='" + home_.Path().string() + "' QUORVANE_REGISTRY='" +
+            (home_.Path() / "registry.reg").string() + "' QT_QPA_PLATFORM=offscreen",
+        arguments);
+    EXPECT_EQ(outcome.status, 128 + SIGTERM) << outcome.output;
+}
+
 // A copy of the program in an installed layout: <root>/usr/bin/quorvane beside
 // <root>/usr/share/quorvane/, run in a working directory of its own with HOME set and no
 // QUORVANE_HOME, in a locale. `work` and `data` hold the Russian language file each has, `english`

@@ -9,9 +9,13 @@
 namespace quorvane {
 namespace {
 
-// Each case runs in a child process of its own (fork), where the test's thread is the only one
-// and blocks the signals before StopSignals starts its thread, as main does.
-class StopSignalsTest : public ::testing::TestWithParam<int> {};
+// Each case runs in a child process of its own, started afresh (the "threadsafe" style: other
+// tests of the program may have left threads running), where the test's thread blocks the
+// signals before StopSignals starts its thread, as main does.
+class StopSignalsTest : public ::testing::TestWithParam<int> {
+  protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
 
 TEST_P(StopSignalsTest, FirstSignalReachesTheHandlerOnItsThreadWithItsNumber) {
     const int signalNumber = GetParam();
@@ -43,6 +47,7 @@ TEST_P(StopSignalsTest, SecondSignalEndsTheProcessAtOnce) {
 }
 
 TEST(StopSignalsEndTest, EndsItsThreadWhenDestroyedWithoutASignal) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             BlockStopSignals();
