@@ -562,7 +562,7 @@ void TfmMain::SetRunStatus(const QString& section, const QString& text) {
 void TfmMain::ShowRowCount(const QString& section, long long rows, bool failed, bool stopped) {
     // A run asked to stop says so, with the rows it wrote.
     SetRunStatus(section, stopped && !failed
-                              ? EditorText("StoppedRows", "stopped: %1 rows written").arg(rows)
+                              ? EditorText("StoppedRows", "stopped: %1 rows committed").arg(rows)
                               : Q(Msg(failed ? 112 : 113) + std::to_string(rows)));
 }
 

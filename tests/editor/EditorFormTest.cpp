@@ -139,6 +139,96 @@ INSTANTIATE_TEST_SUITE_P(
                                                                   : "Cancel");
     });
 
+// A list command not saved yet is an unsaved change too: closing asks, Discard leaves the file
+// as it was, Save writes the list as the grid shows it.
+enum class ListEdit { Delete, BoxDelete, Move, Rename, Add };
+
+struct ListEditCase {
+    const char* name;
+    ListEdit edit;
+    std::vector<std::string> saved;  // the file's sections after Save
+};
+
+class EditorListEditTest : public EditorFixture,
+                           public ::testing::WithParamInterface<std::tuple<ListEditCase, Answer>> {
+  protected:
+    void Edit(ListEdit edit) {
+        switch (edit) {
+            case ListEdit::Delete:
+                QTest::keyRelease(Grid(), Qt::Key_Delete);
+                break;
+            case ListEdit::BoxDelete:
+                Click("btDelete");
+                break;
+            case ListEdit::Move:
+                QTest::keyClick(Grid(), Qt::Key_Down, Qt::ControlModifier);
+                break;
+            case ListEdit::Rename:
+                QTest::keyClick(Grid(), Qt::Key_Return);
+                TypeName("Sales");
+                break;
+            case ListEdit::Add:
+                Click("btnAddSection");
+                TypeName("Fresh");
+                break;
+        }
+    }
+};
+
+TEST_P(EditorListEditTest, ClosingAsksAndTheAnswerDecidesTheFile) {
+    const auto& [c, answer] = GetParam();
+    WriteIni(kSections);
+    TfmMain& window = Open();
+    Edit(c.edit);
+    EXPECT_TRUE(window.HasUnsavedChanges());
+    EXPECT_TRUE(Title(window).endsWith(u'*'));
+    unsavedAnswer_ = answer;
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(unsavedQuestions_.size(), 1u);
+    if (answer == Answer::Discard) {
+        EXPECT_EQ(Ini(), kSections);
+    } else {
+        EXPECT_EQ(IniSections(Ini()), c.saved);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, EditorListEditTest,
+    ::testing::Combine(
+        ::testing::Values(ListEditCase{"Delete", ListEdit::Delete, {"Clients"}},
+                          ListEditCase{"BoxDelete", ListEdit::BoxDelete, {"Clients"}},
+                          ListEditCase{"Move", ListEdit::Move, {"Clients", "Orders"}},
+                          ListEditCase{"Rename", ListEdit::Rename, {"Sales", "Clients"}},
+                          ListEditCase{"Add", ListEdit::Add, {"Orders", "Clients", "Fresh"}}),
+        ::testing::Values(Answer::Save, Answer::Discard)),
+    [](const auto& tested) {
+        return std::string(std::get<0>(tested.param).name) +
+               (std::get<1>(tested.param) == Answer::Save ? "Save" : "Discard");
+    });
+
+using EditorSaveTest = EditorFixture;
+
+// A hand-written file keeps its bytes: an edit undone saves nothing, and a real one changes only
+// its own line (no character set, user or password key added, comments and LF line ends kept).
+TEST_F(EditorSaveTest, SaveOfAHandWrittenFileChangesOnlyWhatWasEdited) {
+    const std::string text =
+        "; nightly copies\n[Fb]\n; the shop\nSourceType=InterBase\nSource Data Path=/db/a.fdb\n"
+        "SourceSQL1=select name from t\nTargetType=InterBase\nTarget Data Path=/db/b.fdb\n"
+        "TargetSQL1=insert into t (name) values (:name)\n\n[Other]\nSourceType=Text\n";
+    WriteIni(text);
+    TfmMain& window = Open();
+    Find<QLineEdit>("edPathExt")->setText("/db/c.fdb");
+    Find<QLineEdit>("edPathExt")->setText("/db/b.fdb");
+    EXPECT_FALSE(window.HasUnsavedChanges());
+    Click("btnSave");
+    EXPECT_EQ(Ini(), text);
+    Find<QLineEdit>("edPathExt")->setText("/db/c.fdb");
+    Click("btnSave");
+    std::string expected = text;
+    expected.replace(expected.find("/db/b.fdb"), 9, "/db/c.fdb");
+    EXPECT_EQ(Ini(), expected);
+}
+
 using EditorFormTest = EditorFixture;
 
 // The window's own question, answered by pressing one of its buttons: they read in the

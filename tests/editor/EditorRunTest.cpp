@@ -206,8 +206,9 @@ TEST_F(EditorRunTest, ClosingDuringARunWaitsForIt) {
     EXPECT_FALSE(session_.Runs.IsRunning(*section));
     EXPECT_LT(TargetRows(), kManyRows);
     // The run's own last report arrived while the window waited: it says the run was stopped.
-    EXPECT_EQ(window.StatusText(),
-              QString::fromStdString("stopped: " + std::to_string(TargetRows()) + " rows written"));
+    EXPECT_EQ(
+        window.StatusText(),
+        QString::fromStdString("stopped: " + std::to_string(TargetRows()) + " rows committed"));
 }
 
 TEST_F(EditorRunTest, ClosingWithTwoRunsStopsBothAndWaitsForTheirThreads) {
@@ -393,8 +394,9 @@ TEST_F(EditorRunTest, StatusBarShowsTheLiveRowsAndRateOfARun) {
     ClickStop();
     WaitForRunEnd(*section);
     EXPECT_EQ(window.ProgressText(), "");
-    EXPECT_EQ(window.StatusText(),
-              QString::fromStdString("stopped: " + std::to_string(TargetRows()) + " rows written"));
+    EXPECT_EQ(
+        window.StatusText(),
+        QString::fromStdString("stopped: " + std::to_string(TargetRows()) + " rows committed"));
     EXPECT_TRUE(kElapsedForm.match(window.ElapsedText()).hasMatch())
         << window.ElapsedText().toStdString();
 }
