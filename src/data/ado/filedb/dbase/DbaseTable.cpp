@@ -144,6 +144,25 @@ DbaseTable::DbaseTable(std::string path, bool readOnly, const std::optional<std:
     if (file_->Writable()) {
         file_->MapHead(kHeaderPrefix);
     }
+    std::filesystem::path memo(path_);
+    const bool fpt = header_.HasFptMemos();
+    const std::string lower = fpt ? ".fpt" : ".dbt";
+    for (const std::string& extension : {lower, platform::AsciiUpper(lower)}) {
+        memo.replace_extension(extension);
+        if (std::filesystem::exists(memo)) {
+            memoPath_ = memo.string();
+            break;
+        }
+    }
+    if (memoPath_.empty()) {
+        memo.replace_extension(lower);
+        memoPath_ = memo.string();
+    } else if (fpt) {
+        memo_ = std::make_unique<FptMemoFile>(memoPath_);
+    } else {
+        memo_ = std::make_unique<DbtMemoFile>(memoPath_);
+    }
+    // After all else that may fail: the destructor does not run for a constructor that throws.
     OpenShapelib();
     try {
         codec_ = std::make_unique<TextCodec>(DbaseCodePage(DBFGetCodePage(dbf_), codePage));
@@ -153,7 +172,6 @@ DbaseTable::DbaseTable(std::string path, bool readOnly, const std::optional<std:
             throw EOleException("unknown code page '" + codec_->Name() + "'");
         }
     } catch (const EOleException& error) {
-        // The destructor does not run for a constructor that throws.
         DBFClose(dbf_);
         throw FileFormatError::CannotOpen(path_, error.Message());
     }
@@ -173,24 +191,6 @@ DbaseTable::DbaseTable(std::string path, bool readOnly, const std::optional<std:
     }
     if (writeRefusal_.empty() && header_.IsVisualFoxPro()) {
         writeRefusal_ = "Visual FoxPro tables are read but not written by this program";
-    }
-    std::filesystem::path memo(path_);
-    const bool fpt = header_.HasFptMemos();
-    const std::string lower = fpt ? ".fpt" : ".dbt";
-    for (const std::string& extension : {lower, platform::AsciiUpper(lower)}) {
-        memo.replace_extension(extension);
-        if (std::filesystem::exists(memo)) {
-            memoPath_ = memo.string();
-            break;
-        }
-    }
-    if (memoPath_.empty()) {
-        memo.replace_extension(lower);
-        memoPath_ = memo.string();
-    } else if (fpt) {
-        memo_ = std::make_unique<FptMemoFile>(memoPath_);
-    } else {
-        memo_ = std::make_unique<DbtMemoFile>(memoPath_);
     }
 }
 

@@ -16,13 +16,13 @@ std::uint32_t BigEndian32(const unsigned char* p) {
 }  // namespace
 
 FptMemoFile::FptMemoFile(const std::string& path) : file_(path, FileHandle::Access::Read) {
+    // A file too short for its header holds no memo: reading one fails then, naming the block.
     unsigned char head[8] = {};
-    if (file_.ReadAt(0, reinterpret_cast<char*>(head), sizeof head) != sizeof head) {
-        throw FileFormatError::Corrupt(path, "the file is shorter than a memo file header");
-    }
-    const std::uint32_t size = (std::uint32_t{head[6]} << 8) | head[7];
-    if (size != 0) {
-        blockSize_ = size;
+    if (file_.ReadAt(0, reinterpret_cast<char*>(head), sizeof head) == sizeof head) {
+        const std::uint32_t size = (std::uint32_t{head[6]} << 8) | head[7];
+        if (size != 0) {
+            blockSize_ = size;
+        }
     }
 }
 
