@@ -268,6 +268,29 @@ book.save(sys.argv[1])
         << dump;
 }
 
+// A workbook in the 1904 date system gets dates counted in that system, in its own format.
+TEST(ExcelWrites, DatesAppendedToA1904WorkbookCountInItsDateSystem) {
+    TempDir dir;
+    const std::string book = dir.File("1904.xls");
+    ASSERT_EQ(RunPythonScript(dir, R"(
+import sys, datetime, xlwt
+book = xlwt.Workbook()
+book.dates_1904 = True
+sheet = book.add_sheet("Days")
+sheet.write(0, 0, "Day")
+sheet.write(1, 0, datetime.datetime(2024, 1, 2, 3, 4, 5), xlwt.easyxf(num_format_str="YYYY-MM-DD HH:MM:SS"))
+book.save(sys.argv[1])
+)",
+                              book),
+              "");
+    {
+        SqlConnection db(ExcelFile(book));
+        ASSERT_EQ(db.Exec("INSERT INTO [Days$] VALUES ('2024-02-29 10:11:12')"), "");
+    }
+    EXPECT_EQ(RunPythonScript(dir, kXlrdDump, book),
+              "Days: Day|2024-01-02 03:04:05|2024-02-29 10:11:12\n");
+}
+
 TEST(ExcelMerged, AMergedRangeHoldsItsValueInItsFirstCell) {
     TempDir dir;
     ASSERT_EQ(RunPythonScript(dir, R"(
