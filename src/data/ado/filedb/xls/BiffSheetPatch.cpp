@@ -120,6 +120,8 @@ struct CellRecord {
     std::size_t Row = 0;
     std::size_t First = 0;
     std::size_t Last = 0;
+    // A formula whose SHRFMLA, ARRAY or TABLE record follows it: other cells refer to it.
+    bool SharedFormula = false;
 };
 
 // What the patch needs of the sheet's substream (its own records, not those of an embedded
@@ -164,10 +166,15 @@ SheetLayout ReadLayout(std::string_view stream, std::size_t position) {
                 layout.RowIndexes.emplace_back(record.At, end - record.At);
                 inCellTable = record.Type == kBiffDbCell;
                 break;
-            case kBiffRow:
             case kBiffArray:
             case kBiffShrFmla:
             case kBiffTable:
+                if (!layout.Cells.empty() && layout.Cells.back().Type == kBiffFormula &&
+                    layout.Cells.back().End == record.At) {
+                    layout.Cells.back().SharedFormula = true;
+                }
+                break;
+            case kBiffRow:
                 break;
             case kBiffString:
             case kBiffContinue:
@@ -314,6 +321,13 @@ class SheetPatch {
             if (after != starts.begin()) {
                 const CellRecord& record = layout.Cells[std::prev(after)->second];
                 if (record.Row == cell.first && cell.second <= record.Last) {
+                    if (record.SharedFormula) {
+                        throw FileFormatError::Refused(
+                            where_, "row " + std::to_string(cell.first + 1) + ", column " +
+                                        ColumnLetters(cell.second) +
+                                        ": the cell holds a formula other cells share, which "
+                                        "cannot be changed without changing theirs");
+                    }
                     byRecord[std::prev(after)->second].push_back(cell.second);
                     continue;
                 }

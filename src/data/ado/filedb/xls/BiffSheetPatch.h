@@ -8,6 +8,8 @@
 // DIMENSIONS widened to the cells it holds. New texts are added to the end of the shared string
 // table (an SST is made when there is none); dates, timestamps and times take the workbook's
 // first cell format of their kind, or a number format and cell format added after its own.
+// A cell that holds the formula a shared formula, array or data table of other cells is kept in
+// is refused: changing it would change theirs.
 #pragma once
 
 #include <cstddef>
@@ -26,8 +28,8 @@ struct BiffCellChange {
 };
 
 // The stream with the cells of the first sheet named sheet set. Raises FileFormatError naming
-// path (and sheet, row and column for a value a cell cannot hold) when the stream is damaged,
-// has no such sheet or a value does not fit.
+// path (and sheet, row and column for a value a cell cannot hold or a shared formula's cell)
+// when the stream is damaged, has no such sheet or a cell cannot be changed.
 std::string PatchBiffSheet(std::string_view stream, const std::string& path,
                            const std::string& sheet, const std::vector<BiffCellChange>& changes);
 

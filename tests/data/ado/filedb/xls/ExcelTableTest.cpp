@@ -189,7 +189,7 @@ if before:
 // Rows appended to a workbook LibreOffice saved keep everything else it holds: the formulas
 // (=A2*2 as a shared formula), the other sheet, every record and every other stream (CompObj,
 // Ole, both SummaryInformation streams), so that xlrd and LibreOffice read all of it with the
-// new rows.
+// new rows and the changed cell.
 TEST(ExcelWrites, AppendedRowsKeepEveryRecordAndStreamOfAWorkbookLibreOfficeSaved) {
     TempDir dir;
     ASSERT_EQ(RunPythonScript(dir, R"(
@@ -217,11 +217,18 @@ book.save(sys.argv[1])
                           "(3, 'new text', '2024-02-29'); COMMIT"),
                   "");
         ASSERT_EQ(db.Exec("INSERT INTO [Data$] (Id, Name) VALUES (4, 'a')"), "");
+        // An update changes only its own cells; the cell whose formula B3 shares is refused.
+        ASSERT_EQ(db.Exec("UPDATE [Data$] SET Name = 'b2' WHERE Id = 2"), "");
+        EXPECT_NE(db.Exec("UPDATE [Data$] SET Twice = 5 WHERE Id = 1")
+                      .find("sheet Data: row 2, column B: the cell holds a formula other cells "
+                            "share"),
+                  std::string::npos);
     }
+    // The one record lost is the text cell the update changed.
     EXPECT_EQ(RunPythonScript(dir, kCompoundDump, book + "#" + copy),
-              streams + "lost records: 0\n");
+              streams + "lost records: 1\n");
     EXPECT_EQ(RunPythonScript(dir, kXlrdDump, book),
-              "Data: Id,Twice,Name,Day|1.0,2.0,a,|2.0,4.0,b,|3.0,,new text,2024-02-29 00:00:00|"
+              "Data: Id,Twice,Name,Day|1.0,2.0,a,|2.0,4.0,b2,|3.0,,new text,2024-02-29 00:00:00|"
               "4.0,,a,\nOther: kept,42.0\n");
     const std::string saved = ConvertWithLibreOffice(dir, "xlsx", dir.File("out"), book).string();
     EXPECT_EQ(RunPythonScript(dir, R"(
@@ -230,12 +237,12 @@ for sheet in openpyxl.load_workbook(sys.argv[1]).worksheets:
     print(sheet.title, [[c for c in row] for row in sheet.iter_rows(values_only=True)])
 )",
                               saved),
-              "Data [['Id', 'Twice', 'Name', 'Day'], [1, '=A2*2', 'a', None], [2, '=A3*2', 'b', "
+              "Data [['Id', 'Twice', 'Name', 'Day'], [1, '=A2*2', 'a', None], [2, '=A3*2', 'b2', "
               "None], [3, None, 'new text', datetime.datetime(2024, 2, 29, 0, 0)], [4, None, 'a', "
               "None]]\nOther [['kept', 42]]\n");
     SqlConnection db(ExcelFile(book, true));
     EXPECT_EQ(db.Query("SELECT * FROM [Data$]"), (Rows{{"1", "2.0", "a", "NULL"},
-                                                       {"2", "4.0", "b", "NULL"},
+                                                       {"2", "4.0", "b2", "NULL"},
                                                        {"3", "NULL", "new text", "2024-02-29"},
                                                        {"4", "NULL", "a", "NULL"}}));
 }
