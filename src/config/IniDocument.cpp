@@ -166,10 +166,14 @@ void IniDocument::EraseKey(std::string_view section, std::string_view key) {
     }
 }
 
-void IniDocument::RenameSection(std::string_view section, std::string_view newName) {
-    if (const auto* found = index_.Find(section)) {
-        lines_[found->HeaderLine] = "[" + std::string(newName) + "]";
-        Reindex();
+void IniDocument::RenameSection(std::string_view section, std::string_view newName,
+                                std::size_t occurrence) {
+    for (const auto& found : index_.Sections()) {
+        if (SameName(found.Name, section) && occurrence-- == 0) {
+            lines_[found.HeaderLine] = "[" + std::string(newName) + "]";
+            Reindex();
+            return;
+        }
     }
 }
 

@@ -53,8 +53,10 @@ class IniDocument {
     void WriteBool(std::string_view section, std::string_view key, bool value);
     // Removes the first line of the key in the first section of that name.
     void EraseKey(std::string_view section, std::string_view key);
-    // Gives the first section of that name another name; its lines stay as they are.
-    void RenameSection(std::string_view section, std::string_view newName);
+    // Gives the section of that name another name (the first one, or the one after `occurrence`
+    // others of that name); its lines stay as they are.
+    void RenameSection(std::string_view section, std::string_view newName,
+                       std::size_t occurrence = 0);
     // Puts the sections in the order of the names (the n-th name of a letter case-blind
     // spelling taking the n-th section of it); each section moves with all its lines up to the
     // next header, and sections the names leave out follow in their order. The text before the

@@ -1,7 +1,9 @@
 #include "config/SectionWriter.h"
 
 #include <string>
+#include <unordered_map>
 
+#include "config/IniText.h"
 #include "config/SectionKeys.h"
 
 namespace quorvane::config {
@@ -38,22 +40,24 @@ void WriteNewSide(IniDocument& document, const SectionSettings& section, bool so
     }
 }
 
+// The changes of one side, written into the section under the name it has in the file now.
 void WriteChangedSide(IniDocument& document, const SectionSettings& before,
                       const SectionSettings& after, bool source) {
     for (const SectionKey& key : source ? SourceKeys() : TargetKeys()) {
         if (const std::string value = key.Text(after); value != key.Text(before)) {
             if (key.Optional && value.empty()) {
-                document.EraseKey(after.Name, key.Name);
+                document.EraseKey(before.Name, key.Name);
             } else {
-                document.WriteString(after.Name, key.Name, value);
+                document.WriteString(before.Name, key.Name, value);
             }
         }
     }
-    WriteLines(document, after.Name, SqlPrefix(source),
+    WriteLines(document, before.Name, SqlPrefix(source),
                (source ? before.Source : before.Target).Sql,
                (source ? after.Source : after.Target).Sql);
     if (!source) {
-        WriteLines(document, after.Name, kWatermarkPrefix, before.WatermarkSql, after.WatermarkSql);
+        WriteLines(document, before.Name, kWatermarkPrefix, before.WatermarkSql,
+                   after.WatermarkSql);
     }
 }
 
@@ -77,8 +81,36 @@ bool SameSections(const std::vector<SectionSettings>& saved,
     return true;
 }
 
-void WriteChanges(IniDocument& document, const std::vector<SectionSettings>& saved,
+namespace {
+
+// Sections of the same name (letter case aside) are told apart by their place: each gets a name
+// of its own for the save, which the renames below turn into the name it is to have.
+std::vector<SectionSettings> WithUniqueNames(IniDocument& document,
+                                             std::vector<SectionSettings> saved) {
+    std::unordered_map<std::string, std::vector<std::size_t>> byName;
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        byName[FoldCase(saved[i].Name)].push_back(i);
+    }
+    for (const auto& [name, sections] : byName) {
+        if (sections.size() < 2) {
+            continue;
+        }
+        // The last first, so that the places of the others stay as they were.
+        for (std::size_t n = sections.size(); n-- > 0;) {
+            SectionSettings& section = saved[sections[n]];
+            const std::string unique = "\x01 section " + std::to_string(sections[n]);
+            document.RenameSection(section.Name, unique, n);
+            section.Name = unique;
+        }
+    }
+    return saved;
+}
+
+}  // namespace
+
+void WriteChanges(IniDocument& document, const std::vector<SectionSettings>& savedSections,
                   const std::vector<EditedSection>& edited) {
+    const std::vector<SectionSettings> saved = WithUniqueNames(document, savedSections);
     std::vector<bool> kept(saved.size(), false);
     for (const EditedSection& section : edited) {
         if (section.Saved) {
@@ -88,6 +120,12 @@ void WriteChanges(IniDocument& document, const std::vector<SectionSettings>& sav
     for (std::size_t i = 0; i < saved.size(); ++i) {
         if (!kept[i]) {
             document.EraseSection(saved[i].Name);
+        }
+    }
+    for (const EditedSection& section : edited) {
+        if (section.Saved) {
+            WriteChangedSide(document, saved[*section.Saved], section.Settings, true);
+            WriteChangedSide(document, saved[*section.Saved], section.Settings, false);
         }
     }
     // Renamed in two steps, so that two sections may swap their names.
@@ -105,10 +143,7 @@ void WriteChanges(IniDocument& document, const std::vector<SectionSettings>& sav
     }
     std::vector<std::string> order;
     for (const EditedSection& section : edited) {
-        if (section.Saved) {
-            WriteChangedSide(document, saved[*section.Saved], section.Settings, true);
-            WriteChangedSide(document, saved[*section.Saved], section.Settings, false);
-        } else {
+        if (!section.Saved) {
             WriteNewSection(document, section.Settings);
         }
         order.push_back(section.Settings.Name);

@@ -4,6 +4,7 @@
 // statement line where it changed (lines the statement lost are erased), a new section is
 // written whole, and the sections are put in the editor's order when it differs. Everything
 // else (untouched sections, comments, blank lines, other keys, their order) stays as it was.
+// Sections of one name (letter case aside) are told apart by their place in the file.
 // A new section's keys come in this order: "/", the source keys, "SourceSQL1".., "//", the
 // target keys, "TargetSQL1".. (config/SectionKeys.h).
 #pragma once

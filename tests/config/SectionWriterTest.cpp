@@ -147,6 +147,27 @@ TEST_F(SectionWriterTest, ASaveChangesOnlyTheLinesOfWhatWasChanged) {
     }
 }
 
+// Two sections of one name (letter case aside) are each themselves: a change or a delete of the
+// second never reaches the first.
+TEST_F(SectionWriterTest, SectionsOfTheSameNameAreToldApartByTheirPlace) {
+    const std::string text = "[A]\nSource Data Path=/first\n[a]\nSource Data Path=/second\n[B]\n";
+    for (const bool remove : {false, true}) {
+        SCOPED_TRACE(remove ? "delete" : "change");
+        test::WriteFile(Path(), text);
+        IniFile ini(Path());
+        Load(ini);
+        if (remove) {
+            edited_.erase(edited_.begin() + 1);
+        } else {
+            edited_[1].Settings.Source.Path = "/changed";
+        }
+        SaveChanges(ini, saved_, edited_);
+        EXPECT_EQ(test::ReadFile(Path()), remove ? "[A]\nSource Data Path=/first\n[B]\n"
+                                                 : "[A]\nSource Data Path=/first\n[a]\n"
+                                                   "Source Data Path=/changed\n[B]\n");
+    }
+}
+
 TEST_F(SectionWriterTest, ASavedSectionReadsBackAsItWasEdited) {
     test::WriteFile(Path(), "[A]\r\nPasswordSource=1\r\n");
     IniFile ini(Path());
