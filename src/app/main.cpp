@@ -75,6 +75,9 @@ int RunBatchMode(int argc, char** argv, quorvane::Session& session,
     // with --wait, waits here).
     std::optional<quorvane::config::BatchLock> lock;
     try {
+        // A signal while the batch waits for the lock ends it at once: it has written nothing.
+        const quorvane::StopSignals whileWaiting(
+            [](int signalNumber) { _exit(128 + signalNumber); });
         lock.emplace(session.IniPath(), commandLine.Wait);
     } catch (const quorvane::config::EBatchLockBusy& busy) {
         quorvane::WriteLog(busy.what());

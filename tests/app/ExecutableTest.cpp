@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -225,20 +226,37 @@ class BatchLockTest : public ExecutableTest {
     }
     void TearDown() override { ::close(lock_); }
 
-    // The lines of /proc/locks for the INI file: the lock held and any process waiting for it.
-    int LockLines() const {
+    // The process whose request for the INI file's lock waits in /proc/locks beside the lock
+    // this test holds ("1: -> FLOCK  ADVISORY  WRITE 4711 08:01:1234 0 EOF"); 0 while none does.
+    pid_t WaitingProcess() const {
         struct stat info {};
         ::fstat(lock_, &info);
         const std::string inode = ":" + std::to_string(info.st_ino) + " ";
         std::ifstream locks("/proc/locks");
-        int lines = 0;
         for (std::string line; std::getline(locks, line);) {
-            lines +=
-                line.find("FLOCK") != std::string::npos && line.find(inode) != std::string::npos
-                    ? 1
-                    : 0;
+            std::istringstream fields(line);
+            std::string number, arrow, kind, mode, access;
+            long pid = 0;
+            if (line.find(inode) != std::string::npos &&
+                fields >> number >> arrow >> kind >> mode >> access >> pid && arrow == "->" &&
+                kind == "FLOCK") {
+                return static_cast<pid_t>(pid);
+            }
         }
-        return lines;
+        return 0;
+    }
+
+    // Starts a batch with --wait and returns once it waits for the lock this test holds.
+    std::future<test::ProgramOutcome> StartWaitingBatch() {
+        std::future<test::ProgramOutcome> waiting =
+            std::async(std::launch::async, [&] { return RunProgram(home_.Path(), "--wait"); });
+        while (WaitingProcess() == 0) {
+            if (waiting.wait_for(std::chrono::milliseconds(5)) == std::future_status::ready) {
+                ADD_FAILURE() << "the batch ended without waiting: " << waiting.get().output;
+                return {};
+            }
+        }
+        return waiting;
     }
 
     std::filesystem::path folder_;
@@ -257,18 +275,29 @@ TEST_F(BatchLockTest, ABatchOfALockedIniFileEndsAtOnceNamingTheHolder) {
 }
 
 TEST_F(BatchLockTest, WithWaitABatchRunsOnceTheOtherHasEnded) {
-    std::future<test::ProgramOutcome> waiting =
-        std::async(std::launch::async, [&] { return RunProgram(home_.Path(), "--wait"); });
-    // The waiting batch's request stands in /proc/locks beside the lock this test holds.
-    while (LockLines() < 2) {
-        ASSERT_NE(waiting.wait_for(std::chrono::milliseconds(5)), std::future_status::ready)
-            << waiting.get().output;
-    }
+    std::future<test::ProgramOutcome> waiting = StartWaitingBatch();
+    ASSERT_TRUE(waiting.valid());
     EXPECT_EQ(test::ReadFile(folder_ / "out.csv"), "ID,NAME\r\n");
     ::flock(lock_, LOCK_UN);
     const test::ProgramOutcome outcome = waiting.get();
     EXPECT_EQ(outcome.status, 0) << outcome.output;
     EXPECT_EQ(test::ReadFile(folder_ / "out.csv"), "ID,NAME\r\n1,a\r\n2,b\r\n");
+}
+
+// Ctrl-C or a SIGTERM ends a batch that waits for the INI file's lock at once, with 128 + the
+// signal, having copied nothing.
+TEST_F(BatchLockTest, ASignalEndsABatchThatWaits) {
+    for (const int signalNumber : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signalNumber);
+        std::future<test::ProgramOutcome> waiting = StartWaitingBatch();
+        ASSERT_TRUE(waiting.valid());
+        const pid_t batch = WaitingProcess();
+        ASSERT_GT(batch, 0);
+        ASSERT_EQ(::kill(batch, signalNumber), 0);
+        const test::ProgramOutcome outcome = waiting.get();
+        EXPECT_EQ(outcome.status, 128 + signalNumber) << outcome.output;
+        EXPECT_EQ(test::ReadFile(folder_ / "out.csv"), "ID,NAME\r\n");
+    }
 }
 
 // INI files as people come to write them: each must be read as it stands, whatever the length of
