@@ -29,7 +29,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr int kRows = 20000;                 // rows of F's source
+constexpr int kRows = 20000;  // rows of F's source
+// A PostgreSQL source streams its rows faster than the test can kill its server after the
+// transfer began, on any machine: it holds so many that the kill always falls among them.
+constexpr int kPostgreSqlSourceRows = 2000000;
 constexpr long kFullDiskBytes = 128 * 1024;  // room on the "full disk"
 
 enum class Store { Text, Dbase, Firebird, PostgreSql };
@@ -43,9 +46,9 @@ struct FaultCase {
     // Lines of the log, in this order, each the start of a line after its time; {N} stands for
     // the count the progress text reports, and a line ending in $ must match whole.
     std::vector<std::string> logLines;
-    // How many rows F's target may hold below and above that count: a commit whose answer
-    // was lost with the connection may have been made (ADO targets count a row after its
-    // commit) or not (a Firebird target counts a row before its commit).
+    // How many rows F's target may hold below and above that count: the count is of the rows
+    // whose commit was answered, and a commit whose answer was lost with the connection may
+    // have been made.
     int keptBelow = 0;
     int keptAbove = 0;
     // A Firebird-to-Firebird section commits every this many rows ("Target_AutoCommitRecs"):
@@ -178,7 +181,7 @@ class FaultTest : public ::testing::TestWithParam<FaultCase> {
         } else if (server_) {
             Sql("CREATE TABLE people (id integer, name varchar(20));\n"
                 "INSERT INTO people SELECT g, 'n' || g FROM generate_series(1, " +
-                std::to_string(source == Store::PostgreSql ? kRows : 0) +
+                std::to_string(source == Store::PostgreSql ? kPostgreSqlSourceRows : 0) +
                 ") g;\nCREATE TABLE copied (id integer, name varchar(20));\n");
         }
         std::vector<std::string> lines;
@@ -400,7 +403,8 @@ TEST_P(FaultTest, TheFaultedSectionFailsTheOthersFinishAndNoCommittedRowIsLost) 
         EXPECT_EQ(n, kRows);
     } else if (counted) {
         EXPECT_GT(n, 0) << "the fault came before the first row";
-        EXPECT_LT(n, kRows) << "the fault came after the last row";
+        EXPECT_LT(n, c.source == Store::PostgreSql ? kPostgreSqlSourceRows : kRows)
+            << "the fault came after the last row";
     }
     // Every section's end in the progress text, in the order of the run.
     std::vector<std::string> captions = {"A:  Ok!!! Обработано  3", "A:  Stop"};
@@ -481,7 +485,7 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, FaultTest,
     ::testing::Values(
         FaultCase{"FirebirdTargetKilled", Fault::KillTarget, Store::Text, Store::Firebird,
-                  kFirebirdTargetLines, 1, 0},
+                  kFirebirdTargetLines, 0, 1},
         // One line for the error: the section ends at once, the rows before it committed.
         FaultCase{"FirebirdToFirebirdServerKilled",
                   Fault::KillTarget,
@@ -506,7 +510,7 @@ INSTANTIATE_TEST_SUITE_P(
                   Store::Text,
                   {"[F] Exception: ADO Source RecordSet Next->", "[F] Обработано {N}$"}},
         FaultCase{"FirebirdTargetConnectionCut", Fault::CutConnections, Store::Text,
-                  Store::Firebird, kFirebirdTargetLines, 1, 0},
+                  Store::Firebird, kFirebirdTargetLines, 0, 1},
         FaultCase{"PostgreSqlTargetRestarted", Fault::RestartServer, Store::Text, Store::PostgreSql,
                   kAdoTargetLines, 0, 1},
         FaultCase{"TextTargetDiskFull", Fault::FullDisk, Store::Text, Store::Text, kAdoTargetLines},
