@@ -260,7 +260,11 @@ BiffCellFormats ChooseFormats(const BiffGlobals& globals, std::string_view strea
     std::string formats;
     std::string xfs;
     std::uint16_t nextXf = static_cast<std::uint16_t>(globals.XfAt.size());
+    // A new number format takes an index no FORMAT record defines and no XF refers to.
     std::uint32_t nextFormat = std::max<std::uint32_t>(globals.LastFormat, 163);
+    for (const std::uint32_t used : globals.XfFormats) {
+        nextFormat = std::max(nextFormat, used);
+    }
     const auto addXf = [&](std::uint16_t numberFormat) {
         std::string data = templateData;
         data[2] = static_cast<char>(numberFormat & 0xFF);
@@ -278,7 +282,10 @@ BiffCellFormats ChooseFormats(const BiffGlobals& globals, std::string_view strea
     for (const NumberKind kind : dateKinds) {
         auto xf = cellXf([&](std::size_t i) { return globals.CellKinds[i] == kind; });
         if (!xf) {
-            const auto index = static_cast<std::uint16_t>(++nextFormat);
+            if (++nextFormat > 0xFFFF) {
+                Damaged("the workbook's cell formats leave no number format index free");
+            }
+            const auto index = static_cast<std::uint16_t>(nextFormat);
             PutBiffRecord(formats, kBiffFormat, BiffFormat(index, DateFormatCode(kind)));
             xf = addXf(index);
         }
