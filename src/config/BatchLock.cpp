@@ -52,6 +52,29 @@ pid_t FlockHolder(int fd) {
 }
 
 BatchLock::BatchLock(const std::string& path, bool wait) {
+    struct stat ini {};
+    if (::stat(path.c_str(), &ini) != 0) {
+        if (errno == ENOENT) {
+            return;
+        }
+        throw Exception(Reason("cannot open the INI file", path));
+    }
+    // The lock file beside the INI file is never replaced, so a save of the INI file (which
+    // renames a new file over it) cannot let a second batch take a lock of its own. A folder
+    // where it cannot be made (read-only) has the INI file itself locked.
+    const std::string lockPath = path + ".lock";
+    fd_.Reset(::open(lockPath.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (fd_.Get() < 0) {
+        if (errno != EACCES && errno != EROFS && errno != EPERM) {
+            throw Exception(Reason("cannot open the lock file", lockPath));
+        }
+        LockIniFile(path, wait);
+        return;
+    }
+    Lock(path, wait);
+}
+
+void BatchLock::LockIniFile(const std::string& path, bool wait) {
     for (;;) {
         fd_.Reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
         if (fd_.Get() < 0) {
@@ -60,25 +83,30 @@ BatchLock::BatchLock(const std::string& path, bool wait) {
             }
             throw Exception(Reason("cannot open the INI file", path));
         }
-        int locked = 0;
-        do {
-            locked = ::flock(fd_.Get(), LOCK_EX | (wait ? 0 : LOCK_NB));
-        } while (locked != 0 && errno == EINTR);
-        if (locked != 0) {
-            if (errno != EWOULDBLOCK) {
-                throw Exception(Reason("cannot lock the INI file", path));
-            }
-            const pid_t holder = FlockHolder(fd_.Get());
-            throw EBatchLockBusy(
-                "another batch runs the INI file " + path +
-                    (holder > 0 ? " (process " + std::to_string(holder) + ")" : std::string()) +
-                    "; --wait waits for it to end",
-                holder);
-        }
+        Lock(path, wait);
         if (StillNamed(fd_.Get(), path)) {
             return;
         }
     }
+}
+
+void BatchLock::Lock(const std::string& path, bool wait) {
+    int locked = 0;
+    do {
+        locked = ::flock(fd_.Get(), LOCK_EX | (wait ? 0 : LOCK_NB));
+    } while (locked != 0 && errno == EINTR);
+    if (locked == 0) {
+        return;
+    }
+    if (errno != EWOULDBLOCK) {
+        throw Exception(Reason("cannot lock the INI file", path));
+    }
+    const pid_t holder = FlockHolder(fd_.Get());
+    throw EBatchLockBusy(
+        "another batch runs the INI file " + path +
+            (holder > 0 ? " (process " + std::to_string(holder) + ")" : std::string()) +
+            "; --wait waits for it to end",
+        holder);
 }
 
 }  // namespace quorvane::config

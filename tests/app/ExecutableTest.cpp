@@ -211,8 +211,9 @@ TEST_F(ExecutableTest, FilesAndFoldersItMakesAreItsUsersAlone) {
     EXPECT_GE(logFiles, 1);
 }
 
-// One batch at a time per INI file: while another process holds the INI file's lock, a batch
-// ends at once with status 75 naming that process, and one with --wait runs once it is free.
+// One batch at a time per INI file: while another process holds the INI file's lock (on its
+// lock file beside it), a batch ends at once with status 75 naming that process, and one with
+// --wait runs once it is free.
 class BatchLockTest : public ExecutableTest {
   protected:
     void SetUp() override {
@@ -221,7 +222,8 @@ class BatchLockTest : public ExecutableTest {
         test::WriteFile(folder_ / "people.csv", "ID,NAME\r\n1,a\r\n2,b\r\n");
         test::WriteFile(folder_ / "out.csv", "ID,NAME\r\n");
         test::WriteFile(home_.Path() / "Quorvane.ini", TextSection("S", folder_));
-        lock_ = ::open((home_.Path() / "Quorvane.ini").c_str(), O_RDONLY | O_CLOEXEC);
+        lock_ = ::open((home_.Path() / "Quorvane.ini.lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC,
+                       0600);
         ASSERT_EQ(::flock(lock_, LOCK_EX), 0);
     }
     void TearDown() override { ::close(lock_); }
@@ -271,6 +273,17 @@ TEST_F(BatchLockTest, ABatchOfALockedIniFileEndsAtOnceNamingTheHolder) {
                                   std::to_string(::getpid()) + ")"),
               std::string::npos)
         << outcome.output;
+    EXPECT_EQ(test::ReadFile(folder_ / "out.csv"), "ID,NAME\r\n");
+}
+
+// A save renames a new INI file over the old one while a batch runs: the next batch still
+// finds the lock.
+TEST_F(BatchLockTest, ABatchAfterTheIniFileWasReplacedStillFindsTheLock) {
+    const auto replacement = home_.Path() / "Quorvane.ini.new";
+    test::WriteFile(replacement, TextSection("S", folder_));
+    std::filesystem::rename(replacement, home_.Path() / "Quorvane.ini");
+    const test::ProgramOutcome outcome = RunProgram(home_.Path(), "");
+    EXPECT_EQ(outcome.status, 75) << outcome.output;
     EXPECT_EQ(test::ReadFile(folder_ / "out.csv"), "ID,NAME\r\n");
 }
 
