@@ -156,8 +156,12 @@ XlsxDateStyles PlanDateStyles(XlsxWorkbook& book, const std::set<NumberKind>& ki
         list.AddChildren(formats, missing.size(), plan.StylesEdits);
     }
     layout.CellFormats.AddChildren(cells, missing.size(), plan.StylesEdits);
+    // In the order of the part; an insertion before a change at the same place (a numFmts put
+    // right before a cellXfs that is the first child of the styleSheet).
     std::sort(plan.StylesEdits.begin(), plan.StylesEdits.end(),
-              [](const PartEdit& a, const PartEdit& b) { return a.Offset < b.Offset; });
+              [](const PartEdit& a, const PartEdit& b) {
+                  return a.Offset != b.Offset ? a.Offset < b.Offset : a.Length < b.Length;
+              });
     return plan;
 }
 

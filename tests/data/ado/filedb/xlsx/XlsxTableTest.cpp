@@ -394,18 +394,23 @@ INSTANTIATE_TEST_SUITE_P(
                    "Empty: first|2\n"}),
     [](const testing::TestParamInfo<AppendCase>& param) { return param.param.Name; });
 
-// A workbook openpyxl wrote without dates has no date style (its numFmts empty, or none at all).
+// A workbook openpyxl wrote without dates has no date style (its numFmts empty, or none at all,
+// or cellXfs the first element of its styles).
 const char* const kBookWithoutDates = R"(
-import os, sys, zipfile, openpyxl
+import os, re, sys, zipfile, openpyxl
 book = openpyxl.Workbook()
 sheet = book.active
 sheet.title = "Days"
 sheet.append(["Id", "Day", "At", "Time", "Big"])
 sheet.append([1])
 book.save(sys.argv[1])
-if os.path.basename(sys.argv[1]).startswith("no-numfmts"):
+kind = os.path.basename(sys.argv[1]).split(".")[0]
+if kind != "openpyxl":
     parts = {i.filename: zipfile.ZipFile(sys.argv[1]).read(i) for i in zipfile.ZipFile(sys.argv[1]).infolist()}
     parts["xl/styles.xml"] = parts["xl/styles.xml"].replace(b'<numFmts count="0"/>', b"")
+    if kind == "bare-styles":
+        parts["xl/styles.xml"] = re.sub(b"<fonts.*</cellStyleXfs>|<cellStyles.*</cellStyles>", b"",
+                                        parts["xl/styles.xml"])
     with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as package:
         for name, data in parts.items():
             package.writestr(name, data)
@@ -431,7 +436,8 @@ TEST_P(XlsxDateStyle, DatesGoInAsDateCellsWithAStyleAddedOnce) {
     EXPECT_EQ(OtherParts(dir, book, "xl/worksheets/sheet1.xml#xl/styles.xml"), before);
     EXPECT_EQ(
         RunPythonScript(dir, R"(
-import sys, re, zipfile, openpyxl
+import sys, re, warnings, zipfile, openpyxl
+warnings.simplefilter("ignore")
 sheet = openpyxl.load_workbook(sys.argv[1])["Days"]
 for row in sheet.iter_rows(min_row=3):
     print(",".join("%s %s" % (type(c.value).__name__, c.number_format) for c in row))
@@ -451,7 +457,8 @@ print(re.search('<cellXfs count="[0-9]+"', styles).group(0), styles.count("<numF
               (Rows{{"Day", "DATE"}, {"At", "TIMESTAMP"}, {"Time", "TEXT"}, {"Big", "TEXT"}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, XlsxDateStyle, testing::Values("openpyxl", "no-numfmts"),
+INSTANTIATE_TEST_SUITE_P(Styles, XlsxDateStyle,
+                         testing::Values("openpyxl", "no-numfmts", "bare-styles"),
                          [](const testing::TestParamInfo<std::string>& param) {
                              std::string name = param.param;
                              std::erase(name, '-');
