@@ -158,8 +158,19 @@ TEST(OdbcSqliteText, KeepsEveryByteOfATextWithANul) {
               "(\'text\', \'6162006364\')\n");
 }
 
+// The SQLSTATE of the error a statement raises; empty when it raises none or another kind.
+std::string SqlStateOf(AdoQuery& query) {
+    try {
+        query.ExecSQL();
+    } catch (const EOleException& error) {
+        return error.SqlState();
+    }
+    return {};
+}
+
 // PostgreSQL stores no NUL in text: the native provider refuses such a text rather than send it
-// cut at the NUL, in a batch (COPY) as in a single statement.
+// cut at the NUL, in a batch (COPY) as in a single statement, as an error of the value (class
+// 22, the server's own 22021), so that a load takes it as the row's and not the target's.
 TEST(NativePostgresqlText, RefusesATextWithANulRatherThanCuttingIt) {
     const auto server = quorvane::test::PostgresqlConnectionString();
     if (!server) {
@@ -173,9 +184,9 @@ TEST(NativePostgresqlText, RefusesATextWithANulRatherThanCuttingIt) {
     insert.SetPrepared(true);
     insert.SetSQL({"INSERT INTO qv_nul_native (z) VALUES (:Z)"});
     insert.Params(0).SetValue(kTextWithNul);
-    EXPECT_THROW(insert.ExecSQL(), EOleException);
+    EXPECT_EQ(SqlStateOf(insert), "22021");
     connection.BeginTrans(TransactionSpan::Batch);
-    EXPECT_THROW(insert.ExecSQL(), EOleException);
+    EXPECT_EQ(SqlStateOf(insert), "22021");
     connection.RollbackTrans();
     EXPECT_EQ(Scalar(connection, "SELECT COUNT(*) FROM qv_nul_native"), "0");
     Execute(connection, "DROP TABLE qv_nul_native");

@@ -135,9 +135,10 @@ void AppendValueText(std::string& out, const Variant& value) {
             out += value.Get<bool>() ? 't' : 'f';
             return;
         case VariantKind::Text:
-            // Sent as it is, a text would end at its NUL, silently shorter.
+            // Sent as it is, a text would end at its NUL, silently shorter. The error is the
+            // row's own, with the SQLSTATE the server gives a NUL byte (22021).
             if (value.Get<std::string>().find('\0') != std::string::npos) {
-                throw EOleException("PostgreSQL: a text cannot hold a NUL character");
+                throw EOleException("PostgreSQL: a text cannot hold a NUL character", "22021");
             }
             out += value.Get<std::string>();
             return;
