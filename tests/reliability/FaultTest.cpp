@@ -206,7 +206,9 @@ class FaultTest : public ::testing::TestWithParam<FaultCase> {
                 sourceTable = "PEOPLE";
                 break;
             case Store::PostgreSql:
-                lines = {"SourceType=UDL", "SourceUdl=" + server_->OdbcConnection()};
+                // Through the native provider: psqlODBC's cursor fetch (UseDeclareFetch) may
+                // crash the process when the server dies under it, a fault of the driver.
+                lines = {"SourceType=UDL", "SourceUdl=" + server_->NativeConnection()};
                 sourceTable = "people";
                 break;
             case Store::Dbase:

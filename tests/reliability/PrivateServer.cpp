@@ -365,6 +365,11 @@ std::string PrivateServer::OdbcConnection() const {
            ";Database=postgres;Uid=postgres;UseDeclareFetch=1;Fetch=500";
 }
 
+std::string PrivateServer::NativeConnection() const {
+    return "Provider=PostgreSQL;Host=127.0.0.1;Port=" + std::to_string(port_) +
+           ";Database=postgres;User ID=postgres";
+}
+
 std::string PrivateServer::FirebirdDatabase(const std::string& name) const {
     return "127.0.0.1/" + std::to_string(port_) + ":" + (dir_.Path() / name).string();
 }

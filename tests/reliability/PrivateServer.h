@@ -38,6 +38,8 @@ class PrivateServer {
     // PostgreSQL: an ODBC connection string to the cluster's database. The driver reads a result
     // in blocks, so that a reader notices a server that went away in the middle of it.
     std::string OdbcConnection() const;
+    // The connection string of the native PostgreSQL provider.
+    std::string NativeConnection() const;
     // Firebird: the connection path of the database `name` in the server's folder.
     std::string FirebirdDatabase(const std::string& name) const;
 
