@@ -182,9 +182,9 @@ class Bench {
         quorvane::SilentRunObserver silent;
         section.Run(silent);
         const double seconds = Seconds(start);
-        if (section.ErrorState != 0) {
-            std::fprintf(stderr, "section failed with %d; see %s\n", section.ErrorState.load(),
-                         (dir_ / "Logs").c_str());
+        if (section.Failed()) {
+            std::fprintf(stderr, "section failed with %d; see %s\n",
+                         static_cast<int>(section.ErrorState.load()), (dir_ / "Logs").c_str());
             std::exit(1);
         }
         return seconds;

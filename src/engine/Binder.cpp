@@ -61,7 +61,7 @@ std::optional<BindFailure> Binder::BindParameter(const Record& source, Dataset& 
     Parameter& parameter = target.Params(index);
     int& field = fieldIndex_[static_cast<size_t>(index)];
     std::string firstLine;
-    int errorState = kExceptionCaught;
+    RunError errorState = RunError::ExceptionCaught;
     bool blankAfterName = true;
     try {
         const int found = field >= 0 ? field : source.FieldIndex(parameter.Name());
@@ -81,7 +81,7 @@ std::optional<BindFailure> Binder::BindParameter(const Record& source, Dataset& 
             throw;
         }
         firstLine = rules_.unknownErrorLine;
-        errorState = kStepFailed;
+        errorState = RunError::StepFailed;
         blankAfterName = rules_.blankAfterNameOnUnknownError;
     }
     return BindFailure{firstLine,

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/RunError.h"
+
 namespace quorvane {
 
 class Dataset;
@@ -60,7 +62,7 @@ inline constexpr BindRules kBindIntoIb{
 struct BindFailure {
     std::string errorLine;      // the error, under the section's name
     std::string parameterLine;  // the parameter and its value, a failure detail
-    int errorState;
+    RunError errorState;
 };
 
 class Binder {

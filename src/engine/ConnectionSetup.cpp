@@ -137,7 +137,7 @@ bool TSection::PrepareSides(bool source, bool target) {
     } catch (const std::exception& e) {
         LogSection(*this,
                    std::string("Exception: при создании DB компонент: \"") + e.what() + "\"");
-        ErrorState = kExceptionCaught;
+        ErrorState = RunError::ExceptionCaught;
         return false;
     }
 }
@@ -155,7 +155,7 @@ bool TSection::OpenSides(bool source, bool target) {
                 }
             } catch (const std::exception& e) {
                 LogSection(*this, std::string("Exception: ADOConnectSource.Open ->") + e.what());
-                ErrorState = kExceptionCaught;
+                ErrorState = RunError::ExceptionCaught;
                 return false;
             }
         } else if (source) {
@@ -165,7 +165,7 @@ bool TSection::OpenSides(bool source, bool target) {
                 }
             } catch (const std::exception& e) {
                 LogSection(*this, std::string("Exception: IBDatabaseInt.Open->") + e.what());
-                ErrorState = kExceptionCaught;
+                ErrorState = RunError::ExceptionCaught;
                 return false;
             }
         }
@@ -177,7 +177,7 @@ bool TSection::OpenSides(bool source, bool target) {
             } catch (const std::exception& e) {
                 LogSection(*this, std::string("Exception: ADOConnectTarget.Open ->") + e.what());
                 TargetADOConnection->Close();
-                ErrorState = kExceptionCaught;
+                ErrorState = RunError::ExceptionCaught;
                 return false;
             }
         } else if (target) {
@@ -187,14 +187,14 @@ bool TSection::OpenSides(bool source, bool target) {
                 }
             } catch (const std::exception& e) {
                 LogSection(*this, std::string("Exception: IBDatabaseTarget.Open->") + e.what());
-                ErrorState = kExceptionCaught;
+                ErrorState = RunError::ExceptionCaught;
                 return false;
             }
         }
         return true;
     } catch (const std::exception& e) {
         LogSection(*this, std::string("Exception: ->") + e.what());
-        ErrorState = kExceptionCaught;
+        ErrorState = RunError::ExceptionCaught;
         return false;
     }
 }

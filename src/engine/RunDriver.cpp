@@ -27,7 +27,7 @@ void RunSteps(TSection& section, RunObserver& observer) {
         const std::string text =
             "Error: an earlier section of the INI file has this name; this one is not run";
         LogSection(section, text);
-        section.ErrorState = kStepFailed;
+        section.ErrorState = RunError::StepFailed;
         observer.StateChanged(section, RunState::StepFailed, text);
         return;
     }
@@ -37,7 +37,7 @@ void RunSteps(TSection& section, RunObserver& observer) {
 
     if (!section.PrepareConnections()) {
         LogSection(section, Msg(101));
-        section.ErrorState = kStepFailed;
+        section.ErrorState = RunError::StepFailed;
         observer.StateChanged(section, RunState::StepFailed, Msg(101));
         section.FreeConnections();
         return;
@@ -46,7 +46,7 @@ void RunSteps(TSection& section, RunObserver& observer) {
         ConnectionsReleaser releaser(section);
         if (!section.OpenConnections()) {
             LogSection(section, Msg(100));
-            section.ErrorState = kStepFailed;
+            section.ErrorState = RunError::StepFailed;
             observer.StateChanged(section, RunState::StepFailed, Msg(100));
             return;
         }
@@ -63,18 +63,18 @@ void RunSteps(TSection& section, RunObserver& observer) {
         }
     }
     observer.StateChanged(
-        section, section.ErrorState > 0 ? RunState::TransferFailed : RunState::TransferEnded, {});
+        section, section.Failed() ? RunState::TransferFailed : RunState::TransferEnded, {});
 }
 
 void ReportException(TSection& section, RunObserver& observer, const std::string& what) {
     const std::string text = Msg(102) + ": \"" + what + "\"";
     LogSection(section, text);
-    section.ErrorState = kExceptionCaught;
+    section.ErrorState = RunError::ExceptionCaught;
     observer.StateChanged(section, RunState::StepFailed, text);
 }
 
 RunOutcome OutcomeOf(const TSection& section) {
-    if (section.ErrorState > 0) {
+    if (section.Failed()) {
         return RunOutcome::Failed;
     }
     return section.KeepRunning ? RunOutcome::Ok : RunOutcome::Stopped;

@@ -55,7 +55,7 @@ TSection::~TSection() {
         Release();
     } catch (...) {
         WriteSectionLog(Name, "Except-> Destroy TSection");
-        ErrorState = kExceptionCaught;
+        ErrorState = RunError::ExceptionCaught;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "config/SectionSettings.h"
+#include "engine/RunError.h"
 #include "engine/RunObserver.h"
 
 namespace quorvane {
@@ -26,14 +27,6 @@ namespace ado {
 class AdoConnection;
 class AdoQuery;
 }  // namespace ado
-
-// Values of TSection::ErrorState; a run whose value is above kNoError failed.
-constexpr int kNoError = 0;
-// A step that reports failure without an exception: connecting, or a parameter that could not
-// be bound for a reason other than an error.
-constexpr int kStepFailed = 1;
-// An error was caught (and logged) while connecting, reading, binding or writing.
-constexpr int kExceptionCaught = 666;
 
 // A section's settings (config/SectionSettings.h) with what a run of them needs.
 class TSection : public SectionSettings {
@@ -96,7 +89,8 @@ class TSection : public SectionSettings {
     std::unique_ptr<ado::AdoQuery> SourceADOQuery;
     std::unique_ptr<ado::AdoQuery> TargetADOQuery;
 
-    std::atomic<int> ErrorState{kNoError};
+    std::atomic<RunError> ErrorState{RunError::None};
+    bool Failed() const { return ErrorState != RunError::None; }
     // The transfer loops go on only while this holds; cleared by other threads to stop a run.
     std::atomic<bool> KeepRunning{true};
     // Rows the running transfer has processed so far, for a progress display on another thread.

@@ -407,7 +407,7 @@ class TransferLoop {
                     return;
                 }
                 LogSection(s_, rules_.readPrefix + *error);
-                s_.ErrorState = kExceptionCaught;
+                s_.ErrorState = RunError::ExceptionCaught;
                 LogFailureDetail(
                     s_, name_ + rules_.readCountPrefix + std::to_string(transaction_.Committed()));
                 ReportFailure();
@@ -454,7 +454,7 @@ class TransferLoop {
             return true;
         }
         LogSection(s_, rules_.openPrefix + *error);
-        s_.ErrorState = kExceptionCaught;
+        s_.ErrorState = RunError::ExceptionCaught;
         if (rules_.logOpenErrorAgain) {
             LogFailureDetail(s_, name_ + " - " + *error);
         }
@@ -493,7 +493,7 @@ class TransferLoop {
     // A failure before the first row: logged under the section's name, the run failed.
     void FailBeforeRows(const std::string& text) {
         LogSection(s_, text);
-        s_.ErrorState = kExceptionCaught;
+        s_.ErrorState = RunError::ExceptionCaught;
     }
 
     // A row the binder could not bind is rejected when rejects are taken and the budget
@@ -788,7 +788,7 @@ class TransferLoop {
     Row StopAtWriteError(const std::string& prefix, const std::string& error) {
         EndTransactionAtFailure();
         LogSection(s_, prefix + error);
-        s_.ErrorState = kExceptionCaught;
+        s_.ErrorState = RunError::ExceptionCaught;
         if (rules_.dumpParametersAtStop) {
             LogFailureDetail(s_, Line(rules_.errorDump) + ParameterDump());
         }
@@ -807,7 +807,7 @@ class TransferLoop {
     void SkipRow(const std::string& error) {
         ++skipped_;
         EndTransactionAtFailure();
-        s_.ErrorState = kExceptionCaught;
+        s_.ErrorState = RunError::ExceptionCaught;
         LogSection(s_, rules_.skippedRowPrefix + error);
         LogFailureDetail(s_, Line(rules_.errorDump) + ParameterDump());
     }
@@ -824,7 +824,7 @@ class TransferLoop {
             return true;
         } catch (const std::exception& e) {
             LogSection(s_, std::string("Exception: IBTransactionExt.Commit ->") + e.what());
-            s_.ErrorState = kExceptionCaught;
+            s_.ErrorState = RunError::ExceptionCaught;
             LogFailureDetail(s_, name_ + "Обработано " + std::to_string(transaction_.Committed()));
             ReportFailure();
             s_.KeepRunning = false;

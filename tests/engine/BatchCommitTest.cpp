@@ -202,14 +202,14 @@ TEST_P(BatchCommitTest, CommitsEveryNRowsAndKeepsExactlyTheRowsBeforeAFailure) {
     }
     EXPECT_THAT(Stored(), ElementsAreArray(expected)) << ::testing::PrintToString(Log());
     if (GetParam().outcome == Outcome::AllRows) {
-        EXPECT_EQ(section->ErrorState, 0) << ::testing::PrintToString(Log());
+        EXPECT_EQ(section->ErrorState, RunError::None) << ::testing::PrintToString(Log());
         EXPECT_THAT(Events(), ::testing::ElementsAre("Started 0", "DoneCount 0 25", "Stopped 0"));
         // Rows 1-10, 11-20 and 21-25.
         if (const auto transactions = WritingTransactions()) {
             EXPECT_EQ(*transactions, 3);
         }
     } else {
-        EXPECT_EQ(section->ErrorState, 666);
+        EXPECT_EQ(section->ErrorState, RunError::ExceptionCaught);
         EXPECT_THAT(Events(),
                     ElementsAreArray(std::vector<std::string>{
                         "Started 0", "FailedCount 0 " + std::to_string(kept), "Failed 0"}));

@@ -376,7 +376,7 @@ class ExactValuesFixture : public EngineFixture {
         lines.push_back("TargetSQL2=VALUES (" + ColumnList(cases_, ":{}") + ")");
         const auto section = MakeSection(lines);
         section->Run(observer_);
-        ASSERT_EQ(section->ErrorState, 0) << ::testing::PrintToString(Log());
+        ASSERT_EQ(section->ErrorState, RunError::None) << ::testing::PrintToString(Log());
     }
 
     // isql-fb compares each value of the target with the case's literal (or check) itself.

@@ -33,7 +33,7 @@ TEST_F(SectionTest, AnEmptySectionHasTheDefaults) {
     EXPECT_TRUE(section.Target.Sql.empty());
     EXPECT_EQ(section.Source.Path, "");
     EXPECT_EQ(section.Source.LcCtype, "");
-    EXPECT_EQ(section.ErrorState, kNoError);
+    EXPECT_EQ(section.ErrorState, RunError::None);
     EXPECT_EQ(section.ListIndex, 0);
     EXPECT_TRUE(section.KeepRunning);
 }
@@ -91,7 +91,7 @@ TEST_F(SectionTest, ASnapshotCopiesTheSettingsAndNoLaterChange) {
     EXPECT_EQ(snapshot->Target.Password, "secret");
     EXPECT_EQ(snapshot->ListIndex, 4);
     EXPECT_FALSE(snapshot->KeepRunning);
-    EXPECT_EQ(snapshot->ErrorState, kNoError);
+    EXPECT_EQ(snapshot->ErrorState, RunError::None);
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ TEST_P(TransferPairTest, CopiesEveryRowAndReportsTheCount) {
 
     section->Run(observer_);
 
-    EXPECT_EQ(section->ErrorState, 0) << ::testing::PrintToString(Log());
+    EXPECT_EQ(section->ErrorState, RunError::None) << ::testing::PrintToString(Log());
     EXPECT_THAT(Events(), ElementsAre("Started 0", "DoneCount 0 3", "Stopped 0"));
     const RowTexts rows = GetParam().target == Kind::Firebird
                               ? ReadFirebird(target.path)
@@ -168,7 +168,7 @@ TEST_F(TransferTest, FirebirdToFirebirdCommitsRetainingEveryNRows) {
 
     section->Run(observer_);
 
-    EXPECT_EQ(section->ErrorState, 0);
+    EXPECT_EQ(section->ErrorState, RunError::None);
     EXPECT_EQ(CountLines("Processed 1000 records..."), 1);
     EXPECT_EQ(CountLines("Processed 2000 records..."), 1);
     EXPECT_THAT(Events(), ElementsAre("Started 0", "DoneCount 0 2500", "Stopped 0"));
@@ -188,7 +188,7 @@ TEST_F(TransferTest, FirebirdToFirebirdSkipsEachRowThatViolatesAConstraintAndDum
 
     const RunSummary summary = section->Run(observer_);
 
-    EXPECT_EQ(section->ErrorState, 666);
+    EXPECT_EQ(section->ErrorState, RunError::ExceptionCaught);
     EXPECT_THAT(Events(), ElementsAre("Started 0", "DoneCount 0 3", "Failed 0"));
     EXPECT_EQ(ReadFirebird(target), (RowTexts{"1|n|null", "3|n|null", "5|n|null"}));
     // Each skipped row's error is followed by the row's parameters.
@@ -239,7 +239,7 @@ TEST_F(TransferTest, FirebirdToFirebirdEndsAtOnceWhenTheTargetsDiskIsFull) {
 
     const RunSummary summary = section->Run(observer_);
 
-    EXPECT_EQ(section->ErrorState, 666);
+    EXPECT_EQ(section->ErrorState, RunError::ExceptionCaught);
     const auto log = Log();
     EXPECT_EQ(std::count_if(log.begin(), log.end(),
                             [](const std::string& line) {
@@ -267,7 +267,7 @@ TEST_F(TransferTest, AMacroInsideALiteralKeepsTheValueOneLiteral) {
 
     section->Run(observer_);
 
-    EXPECT_EQ(section->ErrorState, 0) << ::testing::PrintToString(Log());
+    EXPECT_EQ(section->ErrorState, RunError::None) << ::testing::PrintToString(Log());
     EXPECT_EQ(firebird_.back()->Scalar("SELECT NOTE FROM PEOPLE WHERE ID = 2").AsString(),
               "from O'Brien, 2");
     EXPECT_EQ(firebird_.back()->Scalar("SELECT COUNT(*) FROM PEOPLE").AsInt64(), 3);
@@ -299,7 +299,7 @@ TEST_P(MacroAttackTest, AValueStaysInsideItsLiteral) {
 
     section->Run(observer_);
 
-    EXPECT_EQ(section->ErrorState, 0) << ::testing::PrintToString(Log());
+    EXPECT_EQ(section->ErrorState, RunError::None) << ::testing::PrintToString(Log());
     RowTexts expected = before;
     expected.insert(expected.end(), GetParam().expected.begin(), GetParam().expected.end());
     EXPECT_EQ(ReadFirebird(target), expected);
@@ -334,7 +334,7 @@ void PrintTo(const BlockCase& c, std::ostream* os) {
 class TransferBlockTest : public EngineFixture, public ::testing::WithParamInterface<BlockCase> {
   protected:
     struct Outcome {
-        int errorState;
+        RunError errorState;
         std::vector<std::string> events;
         std::vector<std::string> failureLines;
         std::vector<std::string> progressLines;
@@ -429,7 +429,7 @@ struct FailureCase {
     const char* name;
     std::vector<std::string> lines;  // with @SRC@ (a Firebird PEOPLE database), @CSV@ (a Text
                                      // folder with people.csv), @DBF@ (an empty dBase folder)
-    int errorState;
+    RunError errorState;
     std::vector<std::string> events;
     std::vector<std::string> logLines;  // lines the log must hold, in this order
 };
@@ -476,26 +476,26 @@ INSTANTIATE_TEST_SUITE_P(
             "SourceStatementDoesNotParse",
             {"Source Data Path=@SRC@", "SourceSQL1=SELEKT 1", "TargetType=Text",
              "Target Data Path=@CSV@", "TargetSQL1=INSERT INTO [people.csv] (ID) VALUES (:ID)"},
-            666,
+            RunError::ExceptionCaught,
             {"Started 0", "Failed 0"},
             {"[S] START SourceSQL", "[S] M102: \"Dynamic SQL Error"}},
         FailureCase{
             "TargetDatabaseMissing",
             {"Source Data Path=@SRC@", "SourceSQL1=SELECT ID FROM PEOPLE",
              "Target Data Path=/nonexistent/target.fdb", "TargetSQL1=INSERT INTO T VALUES (:ID)"},
-            1,
+            RunError::StepFailed,
             {"Started 0", "Failed 0"},
             {"[S] Exception: IBDatabaseTarget.Open->", "[S] M100"}},
         FailureCase{"NoSourceStatement",
                     {"Source Data Path=@SRC@", "Target Data Path=@SRC@",
                      "TargetSQL1=SELECT 1 FROM RDB$DATABASE"},
-                    1,
+                    RunError::StepFailed,
                     {"Started 0", "Failed 0"},
                     {"[S] M110", "[S] M101"}},
         FailureCase{"NoAdoTargetStatement",
                     {"Source Data Path=@SRC@", "SourceSQL1=SELECT ID FROM PEOPLE",
                      "TargetType=Text", "Target Data Path=@CSV@"},
-                    1,
+                    RunError::StepFailed,
                     {"Started 0", "Failed 0"},
                     {"[S] Error: Нет SQL запроса в секции;", "[S] M101"}},
         FailureCase{
@@ -503,7 +503,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"Source Data Path=@SRC@", "SourceSQL1=SELECT ID FROM PEOPLE", "TargetType=dBase 5.0",
              "Target Data Path=@DBF@",
              "TargetSQL1=INSERT INTO people (ID, NAME) VALUES (:ID, :MISSING)"},
-            666,
+            RunError::ExceptionCaught,
             {"Started 0", "FailedCount 0 0", "Failed 0"},
             {"[S] Exception: ADOSetParam.EDatabaseError->", "[S] MISSING:=; ", "[S] Обработано 0"}},
         FailureCase{"AdoTargetRefusesAValue",
@@ -511,7 +511,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "TargetType=dBase 5.0", "Target Data Path=@DBF@",
                      "TargetSQL1=INSERT INTO people (ID, NAME) VALUES (:ID, :NAME || :NAME || "
                      ":NAME || :NAME || :NAME || :NAME || :NAME || :NAME || :NAME)"},
-                    666,
+                    RunError::ExceptionCaught,
                     {"Started 0", "FailedCount 0 1", "Failed 0"},
                     {"[S] Exception: ADO Target SQL->", "[S] ParamCount=2; ID:=2; NAME:=O'Brien; ",
                      "[S] ADO SQL: INSERT INTO people", "[S] Обработано 1"}},
@@ -519,7 +519,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Source Data Path=@SRC@", "SourceSQL1=SELECT ID FROM PEOPLE ORDER BY ID",
                      "TargetType=dBase 5.0", "Target Data Path=@DBF@",
                      "TargetSQL1=UPDATE people SET NAME = 'x' WHERE ID = :ID"},
-                    0,
+                    RunError::None,
                     {"Started 0", "DoneCount 0 0", "Stopped 0"},
                     {"!!! [S] Не обработано", "  ParamCount=1; ID:=1; ", "!!! [S] Не обработано",
                      "  ParamCount=1; ID:=2; "}},
@@ -527,7 +527,7 @@ INSTANTIATE_TEST_SUITE_P(
             "WronglyCasedTargetKind",
             {"Source Data Path=@SRC@", "SourceSQL1=SELECT ID FROM PEOPLE", "TargetType=text",
              "Target Data Path=@CSV@", "TargetSQL1=INSERT INTO [people.csv] (ID) VALUES (:ID)"},
-            1,
+            RunError::StepFailed,
             {"Started 0", "Failed 0"},
             {"[S] Exception: при создании DB компонент: \"Unknown database kind "
              "TargetType=text (letter case counts); the known kinds are InterBase, "
@@ -538,7 +538,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"SourceType=Oracle 9i", "Source Data Path=@CSV@",
                      "SourceSQL1=SELECT ID FROM [people.csv]", "Target Data Path=@SRC@",
                      "TargetSQL1=INSERT INTO PEOPLE (ID) VALUES (:ID)"},
-                    1,
+                    RunError::StepFailed,
                     {"Started 0", "Failed 0"},
                     {"[S] Exception: при создании DB компонент: \"Unknown database kind "
                      "SourceType=Oracle 9i (letter case counts)",
@@ -547,7 +547,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Source Data Path=@SRC@", "SourceSQL1=SELECT ID FROM PEOPLE", "TargetType=UDl",
                      "TargetUdl=Provider=SQLite;Data Source=@DBF@/x.db",
                      "TargetSQL1=INSERT INTO T (ID) VALUES (:ID)"},
-                    1,
+                    RunError::StepFailed,
                     {"Started 0", "Failed 0"},
                     {"[S] Exception: при создании DB компонент: \"Unknown database kind "
                      "TargetType=UDl (letter case counts)",
@@ -557,7 +557,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"SourceType=Text", "Source Data Path=@CSV@",
              "SourceSQL1=SELECT ID, NAME FROM [people.csv] ORDER BY ID", "Target Data Path=@SRC@",
              "TargetSQL1=INSERT INTO PEOPLE (ID, NAME) VALUES (:ID + 1, :NAME)"},
-            666,
+            RunError::ExceptionCaught,
             {"Started 0", "FailedCount 0 0", "Failed 0"},
             {"[S] Exception: IB_Target Execute SQL->", "IB_Ext SQL: INSERT INTO PEOPLE",
              "Обработано 0"}}),
@@ -591,7 +591,7 @@ TEST_P(TransferCodePageTest, FailsTheRowNamingColumnCharacterAndRow) {
 
     section->Run(observer_);
 
-    EXPECT_EQ(section->ErrorState, 666);
+    EXPECT_EQ(section->ErrorState, RunError::ExceptionCaught);
     EXPECT_THAT(Log(), Contains(HasSubstr(c.error)));
     EXPECT_THAT(Log(), Contains("[S] ParamCount=2; ID:=1; NAME:=" + c.text + "; "));
     if (c.firebirdTarget) {
@@ -667,7 +667,7 @@ TEST_F(TransferTest, ProtocolLinesNeverShowAPassword) {
 
     section->Run(observer_);
 
-    EXPECT_EQ(section->ErrorState, 0);
+    EXPECT_EQ(section->ErrorState, RunError::None);
     const auto log = Log();
     for (const std::string& line : log) {
         EXPECT_THAT(line, Not(HasSubstr("secret"))) << line;
