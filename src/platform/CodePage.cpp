@@ -31,8 +31,16 @@ constexpr std::array<char16_t, 128> kCp1251High = {
     0x043C, 0x043D, 0x043E, 0x043F, 0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F};
 
-// What a byte the code page leaves undefined is read as.
+// What a byte the code page leaves undefined is read as, unless it is refused.
 constexpr char32_t kReplacement = 0xFFFD;
+
+// Raises UndefinedBytes for the byte bytes[at], which codePage does not define.
+[[noreturn]] void RefuseByte(std::string_view bytes, size_t at, const std::string& codePage) {
+    char code[8];
+    std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(bytes[at]));
+    throw UndefinedBytes("the byte " + std::string(code) + " is no character of code page " +
+                         codePage);
+}
 
 // Raises UnrepresentableText for the character that starts at text[at].
 [[noreturn]] void Refuse(std::string_view text, size_t at, const std::string& codePage) {
@@ -52,7 +60,7 @@ constexpr char32_t kReplacement = 0xFFFD;
 class Iconv {
   public:
     Iconv(const std::string& to, const std::string& from)
-        : to_(to), handle_(iconv_open(to.c_str(), from.c_str())) {
+        : to_(to), from_(from), handle_(iconv_open(to.c_str(), from.c_str())) {
         if (handle_ == reinterpret_cast<iconv_t>(-1)) {
             throw Exception("Unknown code page conversion from " + from + " to " + to);
         }
@@ -61,12 +69,10 @@ class Iconv {
     Iconv(const Iconv&) = delete;
     Iconv& operator=(const Iconv&) = delete;
 
-    // What becomes of a character the target lacks.
-    enum class Unconvertible { Replace, Refuse };
-
-    // Converts all of input; a character that cannot be converted becomes U+FFFD (input is read
-    // into UTF-8) or raises UnrepresentableText (UTF-8 written into a code page). Each conversion
-    // starts in the initial shift state and ends back in it, whatever the one before left.
+    // Converts all of input; a character that cannot be converted becomes U+FFFD or is refused:
+    // UnrepresentableText when UTF-8 is written into a code page, UndefinedBytes when a code
+    // page is read. Each conversion starts in the initial shift state and ends back in it,
+    // whatever the one before left.
     std::string Convert(std::string_view input, Unconvertible unconvertible) {
         iconv(handle_, nullptr, nullptr, nullptr, nullptr);
         std::string out(input.size() * 2 + 16, '\0');
@@ -92,7 +98,11 @@ class Iconv {
             } else {
                 // A character the target lacks, or bytes that are no character of the source.
                 if (unconvertible == Unconvertible::Refuse) {
-                    Refuse(input, static_cast<size_t>(in - input.data()), to_);
+                    const auto at = static_cast<size_t>(in - input.data());
+                    if (from_ != "UTF-8") {
+                        RefuseByte(input, at, from_);
+                    }
+                    Refuse(input, at, to_);
                 }
                 out.resize(written);
                 AppendUtf8(kReplacement, out);
@@ -108,6 +118,7 @@ class Iconv {
 
   private:
     std::string to_;
+    std::string from_;
     iconv_t handle_;
 };
 
@@ -152,23 +163,27 @@ std::optional<char> Cp1251Byte(char32_t cp) {
 
 }  // namespace
 
-std::string Cp1251ToUtf8(std::string_view bytes) {
+std::string Cp1251ToUtf8(std::string_view bytes, Unconvertible undefined) {
     std::string out;
     out.reserve(bytes.size() * 2);
     size_t i = AppendAsciiRun(bytes, 0, out);
     while (i < bytes.size()) {
         const char16_t cp = kCp1251High[static_cast<unsigned char>(bytes[i]) - 0x80];
+        if (cp == 0 && undefined == Unconvertible::Refuse) {
+            RefuseByte(bytes, i, "CP1251");
+        }
         AppendUtf8(cp == 0 ? kReplacement : char32_t{cp}, out);
         i = AppendAsciiRun(bytes, i + 1, out);
     }
     return out;
 }
 
-std::string ConvertToUtf8(std::string_view bytes, const std::string& fromCodePage) {
+std::string ConvertToUtf8(std::string_view bytes, const std::string& fromCodePage,
+                          Unconvertible undefined) {
     if (fromCodePage == "CP1251") {
-        return Cp1251ToUtf8(bytes);
+        return Cp1251ToUtf8(bytes, undefined);
     }
-    return Converter("UTF-8", fromCodePage).Convert(bytes, Iconv::Unconvertible::Replace);
+    return Converter("UTF-8", fromCodePage).Convert(bytes, undefined);
 }
 
 std::string ConvertFromUtf8(std::string_view text, const std::string& toCodePage) {
@@ -179,7 +194,7 @@ std::string ConvertFromUtf8(std::string_view text, const std::string& toCodePage
 
 void ConvertFromUtf8(std::string_view text, const std::string& toCodePage, std::string& out) {
     if (toCodePage != "CP1251") {
-        out = Converter(toCodePage, "UTF-8").Convert(text, Iconv::Unconvertible::Refuse);
+        out = Converter(toCodePage, "UTF-8").Convert(text, Unconvertible::Refuse);
         return;
     }
     out.clear();

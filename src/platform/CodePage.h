@@ -18,12 +18,23 @@ class UnrepresentableText : public EConvertError {
     using EConvertError::EConvertError;
 };
 
-std::string Cp1251ToUtf8(std::string_view bytes);
+// Bytes that are no text of the code page they are read in (0x98 in Windows-1251). The message
+// names the byte and the code page; callers add the file, row and column.
+class UndefinedBytes : public EConvertError {
+  public:
+    using EConvertError::EConvertError;
+};
+
+// What a conversion does with what the other side cannot take: reading, a byte the code page
+// leaves undefined becomes U+FFFD or raises UndefinedBytes.
+enum class Unconvertible { Replace, Refuse };
+
+std::string Cp1251ToUtf8(std::string_view bytes, Unconvertible undefined = Unconvertible::Replace);
 
 // Any code page by its iconv name ("CP866", "CP1252", "UTF-8"); Windows-1251 by a table of its
-// own. Unknown names raise quorvane::Exception. Reading, a byte the code page leaves undefined
-// becomes U+FFFD.
-std::string ConvertToUtf8(std::string_view bytes, const std::string& fromCodePage);
+// own. Unknown names raise quorvane::Exception.
+std::string ConvertToUtf8(std::string_view bytes, const std::string& fromCodePage,
+                          Unconvertible undefined = Unconvertible::Replace);
 // The one way text leaves the program in an 8-bit code page: a character the code page lacks
 // raises UnrepresentableText, never turns into a replacement character.
 std::string ConvertFromUtf8(std::string_view text, const std::string& toCodePage);

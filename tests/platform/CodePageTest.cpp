@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <thread>
+#include <vector>
 
 namespace quorvane::platform {
 namespace {
@@ -84,10 +86,39 @@ TEST(CodePageTest, DecodesTextFilesByTheirBytes) {
 TEST(CodePageTest, ConvertsOtherCodePagesThroughIconv) {
     EXPECT_EQ(ConvertToUtf8("\x8F", "CP866"), "П");
     EXPECT_EQ(ConvertFromUtf8("П", "CP866"), "\x8F");
-    // A byte the code page leaves undefined is read as U+FFFD, by the table and by iconv.
-    EXPECT_EQ(ConvertToUtf8("a\x98", "CP1251"), "a\uFFFD");
-    EXPECT_EQ(ConvertToUtf8("a\x81", "CP1252"), "a\uFFFD");
     EXPECT_ANY_THROW(ConvertToUtf8("x", "NO-SUCH-CODEPAGE"));
+}
+
+// A byte the code page leaves undefined is read as U+FFFD, or refused naming the byte, by the
+// table and by iconv alike; every byte it defines reads the same either way.
+TEST(CodePageTest, UndefinedBytesAreReplacedOrRefused) {
+    const struct {
+        const char* CodePage;
+        std::vector<int> Undefined;
+    } cases[] = {{"CP1251", {0x98}}, {"CP1252", {0x81, 0x8D, 0x8F, 0x90, 0x9D}}, {"CP866", {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.CodePage);
+        std::vector<int> undefined;
+        for (int byte = 0x80; byte <= 0xFF; ++byte) {
+            const std::string bytes = "a" + std::string(1, static_cast<char>(byte)) + "b";
+            const std::string replaced = ConvertToUtf8(bytes, c.CodePage);
+            if (replaced != "a\uFFFDb") {
+                EXPECT_EQ(ConvertToUtf8(bytes, c.CodePage, Unconvertible::Refuse), replaced);
+                continue;
+            }
+            undefined.push_back(byte);
+            char code[8];
+            std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(byte));
+            try {
+                ConvertToUtf8(bytes, c.CodePage, Unconvertible::Refuse);
+                ADD_FAILURE() << code << " read";
+            } catch (const UndefinedBytes& error) {
+                EXPECT_EQ(error.Message(), std::string("the byte ") + code +
+                                               " is no character of code page " + c.CodePage);
+            }
+        }
+        EXPECT_EQ(undefined, c.Undefined);
+    }
 }
 
 // A thread keeps the converters it opened: each conversion still starts in the code page's

@@ -42,9 +42,9 @@ std::string TextCodec::Decode(std::string_view bytes) const {
         if (declared_) {
             throw EConvertError("the bytes are no valid text in the file's character set UTF-8");
         }
-        return platform::Cp1251ToUtf8(bytes);
+        return platform::Cp1251ToUtf8(bytes, platform::Unconvertible::Refuse);
     }
-    return platform::ConvertToUtf8(bytes, name_);
+    return platform::ConvertToUtf8(bytes, name_, platform::Unconvertible::Refuse);
 }
 
 std::string TextCodec::Encode(std::string text) const {

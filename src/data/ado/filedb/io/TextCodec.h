@@ -19,7 +19,8 @@ class TextCodec {
     static std::string Detect(std::string_view sample, bool wholeFile);
 
     // In a file guessed to be UTF-8 a field that is no UTF-8 is read as Windows-1251 rather than
-    // refused; in a file declared UTF-8 it raises EConvertError.
+    // refused; in a file declared UTF-8 it raises EConvertError. A byte the code page leaves
+    // undefined (0x98 in Windows-1251) raises platform::UndefinedBytes (an EConvertError).
     std::string Decode(std::string_view bytes) const;
     // A character the code page lacks raises platform::UnrepresentableText (an EConvertError).
     // Text that stays as it is (ASCII, or any text in UTF-8) is handed back without a copy.

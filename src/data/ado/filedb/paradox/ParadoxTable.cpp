@@ -168,7 +168,12 @@ ParadoxTable::ParadoxTable(std::string path, bool readOnly)
     for (int i = 0; i < head.px_numfields; ++i) {
         const pxfield_t& info = head.px_fields[i];
         ParadoxField field;
-        field.Name = codec_.Decode(info.px_fname != nullptr ? info.px_fname : "");
+        try {
+            field.Name = codec_.Decode(info.px_fname != nullptr ? info.px_fname : "");
+        } catch (const EConvertError& error) {
+            throw FileFormatError::CannotOpen(
+                path_, "the name of field " + std::to_string(i + 1) + ": " + error.Message());
+        }
         field.Type = info.px_ftype;
         field.Length = info.px_flen;
         field.Decimals = info.px_fdc;
@@ -206,20 +211,27 @@ Variant ParadoxTable::ReadField(const PxDocument& doc, char* record, std::size_t
     const auto bad = [&](const std::string& reason) {
         return FileFormatError::BadValue(path_, row, field.Name, reason);
     };
+    const auto text = [&](const std::string& bytes) {
+        try {
+            return Variant(codec_.Decode(bytes));
+        } catch (const EConvertError& error) {
+            throw bad(error.Message());
+        }
+    };
     // Paradox stores a null as a field of zero bytes, whatever its type.
     if (std::all_of(data, data + field.Length, [](char c) { return c == 0; })) {
         return {};
     }
     switch (field.Type) {
         case pxfAlpha: {
-            char* text = nullptr;
-            const int rc = PX_get_data_alpha(px, data, field.Length, &text);
-            if (rc <= 0 || text == nullptr) {
+            char* alpha = nullptr;
+            const int rc = PX_get_data_alpha(px, data, field.Length, &alpha);
+            if (rc <= 0 || alpha == nullptr) {
                 return {};
             }
-            std::string bytes(text);
-            doc.Free(text);
-            return Variant(codec_.Decode(bytes));
+            std::string bytes(alpha);
+            doc.Free(alpha);
+            return text(bytes);
         }
         case pxfShort: {
             short value = 0;
@@ -313,7 +325,7 @@ Variant ParadoxTable::ReadField(const PxDocument& doc, char* record, std::size_t
                 }
             }
             if (IsMemo(field)) {
-                return Variant(codec_.Decode(bytes));
+                return text(bytes);
             }
             return Variant(Binary{std::move(bytes)});
         }

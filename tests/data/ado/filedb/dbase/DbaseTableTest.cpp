@@ -330,6 +330,39 @@ TEST(DbaseCodePageMark, IsNamedUnlessTheConnectionGivesTheCodePage) {
     EXPECT_EQ(db.Query("SELECT NAME FROM t"), (Rows{{"\xC4\x87\xC5\xB9"}}));  // "ćŹ"
 }
 
+// A table's text reads in the code page its mark names; a byte that code page leaves undefined
+// is an error naming the table, row and column.
+TEST(DbaseCodePageMark, ReadsDefinedBytesAndRefusesUndefinedOnes) {
+    const struct {
+        char Mark;
+        std::string Name;    // the bytes of NAME in the second row
+        std::string Result;  // NAME read, or the error after the table's path
+    } cases[] = {
+        {'\xC9', "\xC8\xE2\xE0\xED", kIvanUtf8},
+        {'\x03', "\xE9\xFC", "\xC3\xA9\xC3\xBC"},
+        {'\x26', "\x8F\x98", "\xD0\x9F\xD0\xA8"},
+        {'\xC9', "\xC8\x98",
+         "row 2, column NAME: the byte 0x98 is no character of code page CP1251"},
+        {'\x03', "\xE9\x81",
+         "row 2, column NAME: the byte 0x81 is no character of code page CP1252"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Result);
+        TempDir dir;
+        WriteSampleDbf(dir.File("t.dbf"), {{"a", "1", "1", "1", "20240102", "T"},
+                                           {c.Name, "2", "1", "1", "20240102", "T"}});
+        std::string bytes = ReadFile(dir.File("t.dbf"));
+        bytes[29] = c.Mark;
+        WriteFile(dir.File("t.dbf"), bytes);
+        SqlConnection db(DbaseFolder(dir.Path().string(), true));
+        if (c.Result.starts_with("row")) {
+            EXPECT_EQ(db.Exec("SELECT NAME FROM t"), dir.File("t.dbf") + ": " + c.Result);
+        } else {
+            EXPECT_EQ(db.Query("SELECT NAME FROM t WHERE QTY = 2"), (Rows{{c.Result}}));
+        }
+    }
+}
+
 TEST(DbaseCpgFile, NamesTheCodePageOfTheTable) {
     TempDir dir;
     DBFHandle dbf = DBFCreateEx(dir.File("u.dbf").c_str(), "UTF-8");

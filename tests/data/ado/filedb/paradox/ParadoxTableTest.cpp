@@ -185,7 +185,8 @@ struct ParadoxCodePageCase {
 class ParadoxCodePages : public testing::TestWithParam<ParadoxCodePageCase> {};
 
 // The code page a table's header names by its number decodes its text, HP Roman-8 and Mac Roman
-// included; a number no converter knows is an error naming it.
+// included; a number no converter knows is an error naming it, and so is a byte the code page
+// leaves undefined, naming the row and column.
 TEST_P(ParadoxCodePages, DecodeTheTextOfTheTable) {
     TempDir dir;
     WriteGoods(dir.File("goods.db"), 1, GetParam().CodePage);
@@ -193,6 +194,9 @@ TEST_P(ParadoxCodePages, DecodeTheTextOfTheTable) {
     if (GetParam().Result.starts_with("unknown")) {
         EXPECT_EQ(db.Exec("SELECT * FROM goods"),
                   dir.File("goods.db") + ": cannot open: " + GetParam().Result);
+    } else if (GetParam().Result.starts_with("row")) {
+        EXPECT_EQ(db.Exec("SELECT NAME FROM goods"),
+                  dir.File("goods.db") + ": " + GetParam().Result);
     } else {
         EXPECT_EQ(db.Query("SELECT NAME FROM goods"), (Rows{{GetParam().Result}}));
     }
@@ -206,7 +210,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ParadoxCodePageCase{"Roman8", 1051, "\xC3\xA0\xC3\xA3\xC3\x81\xC3\x9A"},
                     ParadoxCodePageCase{"MacRoman", 10000,
                                         "\xC2\xBB\xE2\x80\x9A\xE2\x80\xA1\xC3\x8C"},
-                    ParadoxCodePageCase{"Unknown", 777, "unknown code page 777"}),
+                    ParadoxCodePageCase{"Unknown", 777, "unknown code page 777"},
+                    ParadoxCodePageCase{"ByteTheCodePageLacks", 28598,
+                                        "row 1, column NAME: the byte 0xC8 is no character of "
+                                        "code page ISO-8859-8"}),
     [](const auto& param) { return std::string(param.param.Name); });
 
 // The 17 bytes Paradox stores a BCD value of the given scale in: the sign and scale, then 32

@@ -491,6 +491,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "row 1, column 2: the bytes are no valid text in the file's character set "
                     "UTF-8",
                     "[bad.csv]\nCharacterSet=UTF-8\n"},
+        BadFileCase{"ByteWindows1251LeavesUndefined", "a,b\n1,\xC8\n2,\xC8\x98\n",
+                    "row 3, column b: the byte 0x98 is no character of code page CP1251",
+                    "[bad.csv]\nCharacterSet=1251\n"},
+        BadFileCase{"ByteWindows1252LeavesUndefined", "a,b\n1,\xE9\x81\n",
+                    "row 2, column b: the byte 0x81 is no character of code page CP1252",
+                    "[bad.csv]\nCharacterSet=1252\n"},
         BadFileCase{"Empty", "",
                     "the file is empty: with no header row and no columns in schema.ini, it has "
                     "no columns to read or write",
