@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,13 @@ constexpr std::size_t kExcelMaxRows = 65536;
 constexpr std::size_t kExcelMaxColumns = 256;
 // The most characters a cell holds, in .xls and .xlsx alike.
 constexpr std::size_t kMaxCellText = 32767;
+
+// Whether a number cell keeps every digit of whole: Excel keeps 15 digits of a number, so the
+// whole numbers from 10^15 on in size go into text cells that keep their digits.
+constexpr bool NumberCellKeeps(std::int64_t whole) {
+    constexpr std::int64_t kFirstTooLong = 1'000'000'000'000'000;
+    return whole < kFirstTooLong && whole > -kFirstTooLong;
+}
 
 struct Worksheet {
     std::string Name;

@@ -275,6 +275,12 @@ void PutBiffCell(std::string& out, std::size_t r, std::size_t c, const Variant& 
         case VariantKind::Null:
             return;
         case VariantKind::Integer:
+            // A longer integer than a number cell keeps goes into a text cell with its digits.
+            if (!NumberCellKeeps(value.Get<std::int64_t>())) {
+                break;
+            }
+            PutNumber(out, r, c, formats.General, value.AsDouble());
+            return;
         case VariantKind::Decimal:
         case VariantKind::Double:
             PutNumber(out, r, c, formats.General, value.AsDouble());
@@ -301,16 +307,15 @@ void PutBiffCell(std::string& out, std::size_t r, std::size_t c, const Variant& 
             PutBiffRecord(out, kBiffBoolErr, data);
             return;
         }
-        default: {
-            std::string data;
-            PutU16(data, static_cast<std::uint16_t>(r));
-            PutU16(data, static_cast<std::uint16_t>(c));
-            PutU16(data, formats.General);
-            PutU32(data, strings.Add(value.AsString()));
-            PutBiffRecord(out, kBiffLabelSst, data);
-            return;
-        }
+        default:
+            break;
     }
+    std::string data;
+    PutU16(data, static_cast<std::uint16_t>(r));
+    PutU16(data, static_cast<std::uint16_t>(c));
+    PutU16(data, formats.General);
+    PutU32(data, strings.Add(value.AsString()));
+    PutBiffRecord(out, kBiffLabelSst, data);
 }
 
 std::string BuildWorkbookStream(const Workbook& book, const std::string& where) {

@@ -60,7 +60,8 @@ struct BiffCellFormats {
 };
 
 // Appends the record of one cell (RK or NUMBER, BOOLERR, LABELSST with its text added to
-// strings) to out; nothing for null. Raises EConvertError for a value Excel cannot hold (a date
+// strings; an integer a number cell cannot keep every digit of is a LABELSST) to out; nothing
+// for null. Raises EConvertError for a value Excel cannot hold (a date
 // before the first its date system counts, a text longer than 32767 characters).
 void PutBiffCell(std::string& out, std::size_t row, std::size_t column, const Variant& value,
                  const BiffCellFormats& formats, BiffSharedStrings& strings);

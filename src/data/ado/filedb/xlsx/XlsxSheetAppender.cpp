@@ -29,9 +29,6 @@ std::string NumberText(double value) {
     return std::string(text, result.ptr);
 }
 
-// 10^15: the whole numbers below it in size have at most the 15 digits a cell keeps.
-constexpr std::int64_t kLargestWholeNumber = 1'000'000'000'000'000;
-
 class RowWriter {
   public:
     RowWriter(const XlsxWorkbook& book, const std::map<NumberKind, std::size_t>& dateStyles,
@@ -67,8 +64,7 @@ class RowWriter {
         switch (value.Kind()) {
             case VariantKind::Integer:
                 // Excel keeps 15 digits of a number: a longer integer keeps its digits as text.
-                if (const std::int64_t whole = value.Get<std::int64_t>();
-                    whole < kLargestWholeNumber && whole > -kLargestWholeNumber) {
+                if (NumberCellKeeps(value.Get<std::int64_t>())) {
                     return number("", value.AsString());
                 }
                 break;

@@ -3,7 +3,9 @@
 // with the same cells; damaged workbooks and the format's limits give clear errors.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 
 #include "SqlFixture.h"
 #include "data/Errors.h"
@@ -422,6 +424,60 @@ for r in range(1, sheet.nrows):
                               path),
               expectedXlrd);
     EXPECT_EQ(LibreOfficeCsv(dir, path), expectedCsv);
+}
+
+// A number cell keeps 15 digits: a longer integer goes into a text cell with every digit, in
+// the workbook written whole and in the rows appended to it alike.
+TEST(ExcelWrites, IntegersLongerThanANumberCellKeepsAreTextCellsWithEveryDigit) {
+    const struct {
+        std::int64_t Value;
+        const char* Xlrd;
+    } cases[] = {
+        {42, "number:42"},
+        {-999'999'999'999'999, "number:-999999999999999"},
+        {9'007'199'254'740'992, "text:9007199254740992"},
+        {9'007'199'254'740'993, "text:9007199254740993"},
+        {1'234'567'890'123'456'789, "text:1234567890123456789"},
+        {std::numeric_limits<std::int64_t>::min(), "text:-9223372036854775808"},
+    };
+    TempDir dir;
+    Workbook whole;
+    whole.Sheets.push_back({"Out", {{Variant("V")}}});
+    for (const auto& c : cases) {
+        whole.Sheets[0].Rows.push_back({Variant(c.Value)});
+    }
+    const std::string written = dir.File("whole.xls");
+    WriteFile(written, BuildXlsFile(whole, written));
+    const std::string appended = HeaderOnlyBook(dir, {Variant("V")});
+    {
+        SqlConnection db(ExcelFile(appended));
+        ASSERT_EQ(db.Exec("BEGIN"), "");
+        for (const auto& c : cases) {
+            ASSERT_EQ(db.Exec("INSERT INTO [Out$] VALUES (" + Variant(c.Value).AsString() + ")"),
+                      "");
+        }
+        ASSERT_EQ(db.Exec("COMMIT"), "");
+    }
+    std::string expectedXlrd;
+    Rows expected;
+    for (const auto& c : cases) {
+        expectedXlrd += std::string(c.Xlrd) + "\n";
+        expected.push_back({Variant(c.Value).AsString()});
+    }
+    for (const std::string& path : {written, appended}) {
+        EXPECT_EQ(RunPythonScript(dir, R"(
+import sys, xlrd
+sheet = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)
+for r in range(1, sheet.nrows):
+    cell = sheet.cell(r, 0)
+    print(("number:%d" % cell.value) if cell.ctype == xlrd.XL_CELL_NUMBER else "text:" + cell.value)
+)",
+                                  path),
+                  expectedXlrd)
+            << path;
+        SqlConnection db(ExcelFile(path, true));
+        EXPECT_EQ(db.Query("SELECT V FROM [Out$]"), expected) << path;
+    }
 }
 
 TEST(ExcelWrites, ASheetWrittenWithDatesAndNumbersReadsBackWithTheirTypes) {
