@@ -42,15 +42,9 @@ class OdbcConnection final : public ProviderConnection {
         canDescribeParameters_ = SQL_SUCCEEDED(SQLGetFunctions(
                                      connection_.Get(), SQL_API_SQLDESCRIBEPARAM, &supported)) &&
                                  supported == SQL_TRUE;
-        SQLUINTEGER rowCounts = 0;
-        batch_.Supported = SQL_SUCCEEDED(SQLGetInfoW(connection_.Get(), SQL_PARAM_ARRAY_ROW_COUNTS,
-                                                     &rowCounts, sizeof rowCounts, nullptr)) &&
-                           (rowCounts == SQL_PARC_BATCH || rowCounts == SQL_PARC_NO_BATCH);
-        batch_.RowCountPerSet = rowCounts == SQL_PARC_BATCH;
     }
 
     ~OdbcConnection() override {
-        batch_.Pending.reset();
         if (inTransaction_) {
             SQLEndTran(SQL_HANDLE_DBC, connection_.Get(), SQL_ROLLBACK);
         }
@@ -60,28 +54,15 @@ class OdbcConnection final : public ProviderConnection {
     }
 
     std::unique_ptr<ProviderStatement> Prepare(const std::string& sql) override {
-        return std::make_unique<OdbcStatement>(connection_, sql, canDescribeParameters_, batch_);
+        return std::make_unique<OdbcStatement>(connection_, sql, canDescribeParameters_);
     }
 
-    void BeginTransaction(TransactionSpan span) override {
+    void BeginTransaction(TransactionSpan /*span*/) override {
         SetAutoCommit(false);
         inTransaction_ = true;
-        batch_.InBatch = span == TransactionSpan::Batch;
     }
-    void Commit() override {
-        // The rows kept for arrays are sent first; a row's failure ends the transaction.
-        try {
-            batch_.Flush();
-        } catch (const EOleException&) {
-            Rollback();
-            throw;
-        }
-        EndTransaction(SQL_COMMIT, "SQLEndTran(SQL_COMMIT)");
-    }
-    void Rollback() override {
-        batch_.Pending.reset();
-        EndTransaction(SQL_ROLLBACK, "SQLEndTran(SQL_ROLLBACK)");
-    }
+    void Commit() override { EndTransaction(SQL_COMMIT, "SQLEndTran(SQL_COMMIT)"); }
+    void Rollback() override { EndTransaction(SQL_ROLLBACK, "SQLEndTran(SQL_ROLLBACK)"); }
 
   private:
     void SetAutoCommit(bool on) {
@@ -94,7 +75,6 @@ class OdbcConnection final : public ProviderConnection {
     void EndTransaction(SQLSMALLINT completion, const char* call) {
         // Whatever the outcome the transaction is over: the next statement commits by itself.
         inTransaction_ = false;
-        batch_.InBatch = false;
         try {
             Check(SQLEndTran(SQL_HANDLE_DBC, connection_.Get(), completion), connection_, call);
         } catch (const EOleException&) {
@@ -115,7 +95,6 @@ class OdbcConnection final : public ProviderConnection {
     bool connected_ = false;
     bool inTransaction_ = false;
     bool canDescribeParameters_ = false;
-    OdbcArrayBatch batch_;
 };
 
 }  // namespace

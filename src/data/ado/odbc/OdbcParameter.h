@@ -26,7 +26,6 @@ class OdbcParameter {
     SQLPOINTER Buffer();
     SQLLEN BufferLength() const;
     SQLLEN* Indicator() { return &indicator_; }
-    bool IsNull() const { return indicator_ == SQL_NULL_DATA; }
 
   private:
     std::variant<std::int64_t, double, unsigned char, SQL_DATE_STRUCT, SQL_TIMESTAMP_STRUCT,

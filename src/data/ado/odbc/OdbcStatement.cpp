@@ -1,23 +1,17 @@
 #include "data/ado/odbc/OdbcStatement.h"
 
 #include "data/Errors.h"
-#include "data/PlainInsert.h"
 
 namespace quorvane::ado::odbc {
 
 OdbcStatement::OdbcStatement(const OdbcHandle& connection, const std::string& sql,
-                             bool canDescribeParameters, OdbcArrayBatch& batch)
-    : statement_(std::make_shared<OdbcHandle>(SQL_HANDLE_STMT, connection.Get())),
-      sql_(sql),
-      batch_(batch),
-      // The statements that store exactly one row per execution.
-      plainInsert_(PlainInsertOf(sql).has_value()),
-      canDescribeParameters_(canDescribeParameters) {
+                             bool canDescribeParameters)
+    : statement_(SQL_HANDLE_STMT, connection.Get()), canDescribeParameters_(canDescribeParameters) {
     std::u16string text = ToOdbcText(sql);
-    Check(SQLPrepareW(statement_->Get(), OdbcChars(text), static_cast<SQLINTEGER>(text.size())),
-          *statement_, "SQLPrepare");
+    Check(SQLPrepareW(statement_.Get(), OdbcChars(text), static_cast<SQLINTEGER>(text.size())),
+          statement_, "SQLPrepare");
     SQLSMALLINT count = 0;
-    Check(SQLNumParams(statement_->Get(), &count), *statement_, "SQLNumParams");
+    Check(SQLNumParams(statement_.Get(), &count), statement_, "SQLNumParams");
     parameters_.resize(static_cast<size_t>(count));
     describedTypes_.assign(static_cast<size_t>(count), 0);
 }
@@ -36,7 +30,7 @@ SQLSMALLINT OdbcStatement::NullType(int index) {
         SQLSMALLINT digits = 0;
         SQLSMALLINT nullable = 0;
         if (canDescribeParameters_ &&
-            SQL_SUCCEEDED(SQLDescribeParam(statement_->Get(), static_cast<SQLUSMALLINT>(index + 1),
+            SQL_SUCCEEDED(SQLDescribeParam(statement_.Get(), static_cast<SQLUSMALLINT>(index + 1),
                                            &described, &size, &digits, &nullable)) &&
             described != SQL_UNKNOWN_TYPE) {
             type = described;
@@ -48,75 +42,26 @@ SQLSMALLINT OdbcStatement::NullType(int index) {
 void OdbcStatement::Bind(int index, const Variant& value) {
     OdbcParameter& parameter = parameters_.at(static_cast<size_t>(index));
     parameter.Set(value, value.IsNull() ? NullType(index) : SQL_VARCHAR);
-    BindBuffer(index);
-}
-
-void OdbcStatement::BindBuffer(int index) {
-    OdbcParameter& parameter = parameters_.at(static_cast<size_t>(index));
-    Check(SQLBindParameter(statement_->Get(), static_cast<SQLUSMALLINT>(index + 1), SQL_PARAM_INPUT,
+    Check(SQLBindParameter(statement_.Get(), static_cast<SQLUSMALLINT>(index + 1), SQL_PARAM_INPUT,
                            parameter.CType(), parameter.SqlType(), parameter.ColumnSize(),
                            parameter.DecimalDigits(), parameter.Buffer(), parameter.BufferLength(),
                            parameter.Indicator()),
-          *statement_, "SQLBindParameter");
-}
-
-// Whether this execution's row joins the batch's arrays; the first time, whether the driver
-// takes sets of more than one row on this statement.
-bool OdbcStatement::TakesArrays() {
-    if (!plainInsert_ || !batch_.Takes(sql_)) {
-        return false;
-    }
-    if (!arraysProbed_) {
-        arraysProbed_ = true;
-        SQLULEN size = 0;
-        plainInsert_ = SQL_SUCCEEDED(SQLSetStmtAttr(statement_->Get(), SQL_ATTR_PARAMSET_SIZE,
-                                                    reinterpret_cast<SQLPOINTER>(SQLULEN{2}), 0)) &&
-                       SQL_SUCCEEDED(SQLGetStmtAttr(statement_->Get(), SQL_ATTR_PARAMSET_SIZE,
-                                                    &size, 0, nullptr)) &&
-                       size == 2;
-        SQLSetStmtAttr(statement_->Get(), SQL_ATTR_PARAMSET_SIZE,
-                       reinterpret_cast<SQLPOINTER>(SQLULEN{1}), 0);
-    }
-    return plainInsert_;
+          statement_, "SQLBindParameter");
 }
 
 SQLRETURN OdbcStatement::Run() {
     CloseCursor();
-    batch_.Flush();
-    if (arraysBound_) {
-        arraysBound_ = false;
-        for (int i = 0; i < ParameterCount(); ++i) {
-            BindBuffer(i);
-        }
-    }
-    return Check(SQLExecute(statement_->Get()), *statement_, "SQLExecute");
+    return Check(SQLExecute(statement_.Get()), statement_, "SQLExecute");
 }
 
 std::int64_t OdbcStatement::Execute() {
-    if (TakesArrays()) {
-        CloseCursor();
-        if (batch_.Pending &&
-            (batch_.Pending->Sql() != sql_ || !batch_.Pending->Fits(parameters_))) {
-            batch_.Flush();
-        }
-        if (!batch_.Pending) {
-            batch_.Pending =
-                std::make_unique<OdbcParameterArrays>(statement_, sql_, batch_.RowCountPerSet);
-        }
-        batch_.Pending->Add(parameters_);
-        arraysBound_ = true;
-        if (batch_.Pending->Full()) {
-            batch_.Flush();
-        }
-        return 1;
-    }
     // An UPDATE or DELETE that matched no row gives SQL_NO_DATA.
     if (Run() == SQL_NO_DATA) {
         return 0;
     }
     SQLLEN rows = -1;
-    Check(SQLRowCount(statement_->Get(), &rows), *statement_, "SQLRowCount");
-    SQLFreeStmt(statement_->Get(), SQL_CLOSE);
+    Check(SQLRowCount(statement_.Get(), &rows), statement_, "SQLRowCount");
+    SQLFreeStmt(statement_.Get(), SQL_CLOSE);
     return rows;
 }
 
@@ -124,10 +69,10 @@ void OdbcStatement::OpenCursor() {
     Run();
     cursorOpen_ = true;
     SQLSMALLINT count = 0;
-    Check(SQLNumResultCols(statement_->Get(), &count), *statement_, "SQLNumResultCols");
+    Check(SQLNumResultCols(statement_.Get(), &count), statement_, "SQLNumResultCols");
     columns_.clear();
     for (SQLSMALLINT i = 1; i <= count; ++i) {
-        columns_.emplace_back(*statement_, static_cast<SQLUSMALLINT>(i));
+        columns_.emplace_back(statement_, static_cast<SQLUSMALLINT>(i));
     }
     row_.assign(columns_.size(), Variant());
 }
@@ -137,19 +82,19 @@ bool OdbcStatement::Fetch() {
     if (!cursorOpen_ || columns_.empty()) {
         return false;
     }
-    if (Check(SQLFetch(statement_->Get()), *statement_, "SQLFetch") == SQL_NO_DATA) {
+    if (Check(SQLFetch(statement_.Get()), statement_, "SQLFetch") == SQL_NO_DATA) {
         CloseCursor();
         return false;
     }
     for (size_t i = 0; i < columns_.size(); ++i) {
-        row_[i] = columns_[i].Read(*statement_);
+        row_[i] = columns_[i].Read(statement_);
     }
     return true;
 }
 
 void OdbcStatement::CloseCursor() {
     if (cursorOpen_) {
-        SQLFreeStmt(statement_->Get(), SQL_CLOSE);
+        SQLFreeStmt(statement_.Get(), SQL_CLOSE);
         cursorOpen_ = false;
     }
 }

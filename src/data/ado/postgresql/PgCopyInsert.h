@@ -12,8 +12,9 @@
 
 namespace quorvane::ado::postgresql {
 
-// The COPY statement of a plain INSERT (PlainInsertOf) written with '?' parameters, or nullopt
-// for any other statement. Names keep their spelling and quotes.
+// The COPY statement of a plain INSERT written with '?' parameters, or nullopt for any other
+// statement: no column list, a value that is not a lone parameter, a literal, RETURNING,
+// ON CONFLICT, several rows, a SELECT. Names keep their spelling and quotes; comments go.
 std::optional<std::string> CopyStatementOf(std::string_view sql);
 
 // Appends one field of a COPY text line: \N for null, else the value's text with backslash,
