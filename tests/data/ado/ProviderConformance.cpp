@@ -293,6 +293,42 @@ TEST_P(ProviderConformance, ABatchWithARefusedRowFailsByItsCommitAndStoresNoRow)
               "a\tb\t\\N\r\n2");
 }
 
+// More rows than a provider sends at once, each value of its own length and nulls between them,
+// come back each as written and in order.
+TEST_P(ProviderConformance, KeepsEveryRowOfALongBatchWithValuesOfEveryLength) {
+    if (SkipUnlessAdoConnection()) {
+        GTEST_SKIP() << "an ADO connection's behaviour";
+    }
+    const auto connection = ConnectWithTable("qv_long", "id INTEGER, name " + GetParam().TextType);
+    const auto nameOf = [&](int id) {
+        return id % 7 == 3 ? Variant()
+                           : Variant(std::string(static_cast<size_t>(id % 90 + 1),
+                                                 GetParam().Unicode && id % 2 == 1 ? 'y' : 'x') +
+                                     (GetParam().Unicode && id % 5 == 0 ? "ü" : ""));
+    };
+    constexpr int kRows = 1203;
+    connection->BeginTrans(TransactionSpan::Batch);
+    AdoQuery insert;
+    insert.SetConnection(connection.get());
+    insert.SetSQL({"INSERT INTO " + T("qv_long") + " (id, name) VALUES (:ID, :NAME)"});
+    for (int id = 1; id <= kRows; ++id) {
+        insert.Params(0).SetValue(id);
+        insert.Params(1).SetValue(nameOf(id));
+        insert.ExecSQL();
+    }
+    connection->CommitTrans();
+    AdoTestConnection view(*connection);
+    const auto select = view.NewQuery({"SELECT id, name FROM " + T("qv_long") + " ORDER BY id"});
+    select->Open();
+    int id = 0;
+    for (; !select->Eof(); select->Next()) {
+        ++id;
+        ASSERT_EQ(select->Fields(0).AsVariant().AsString(), std::to_string(id));
+        ASSERT_EQ(select->Fields(1).AsVariant(), nameOf(id)) << "row " << id;
+    }
+    EXPECT_EQ(id, kRows);
+}
+
 TEST_P(ProviderConformance, KeepsTextWithQuotesSeparatorsAndNonLatinLetters) {
     if (!GetParam().Unicode) {
         GTEST_SKIP() << GetParam().Limits;
